@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# setup.sh: installs the Debian 12 packages that building, running and testing need.
+# Safe to run again; uses sudo only when not already root.
+set -euo pipefail
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+PACKAGES=(
+  build-essential cmake pkg-config git
+  libglfw3-dev libgl1-mesa-dev libgl1-mesa-dri
+  libopenal-dev libopenal1 libmikmod-dev libsdl2-2.0-0
+  libstb-dev libgtk-3-dev
+  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  clang libclang-rt-14-dev
+  xvfb x11-utils xdotool x11-xkb-utils xauth
+  sox
+)
+missing=()
+for p in "${PACKAGES[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ "${#missing[@]}" -gt 0 ]; then
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get update
+  $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
+fi
