@@ -1,0 +1,295 @@
+// string.cpp: String construction, operations and the text codecs.
+#include "runtime/string.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <cwctype>
+
+#include "runtime/array.h"
+#include "runtime/gc.h"
+
+StringRep emptyStringRep = {1, 0, {0}};
+
+namespace {
+
+constexpr std::size_t RepBytes(int n) { return offsetof(StringRep, units) + sizeof(uint16_t) * (n > 0 ? n : 1); }
+
+// Bytes the collector counts for a representation of n units.
+inline int32_t AccountedBytes(int n) { return n * 2 + 8; }
+
+// Clamps a slice bound: negative counts from the end, then into 0..length.
+int ClampIndex(int i, int length) {
+    if (i < 0) {
+        i += length;
+        if (i < 0) i = 0;
+    } else if (i > length) {
+        i = length;
+    }
+    return i;
+}
+
+}  // namespace
+
+StringRep* String::NewRep(int n) {
+    StringRep* rep = static_cast<StringRep*>(std::malloc(RepBytes(n)));
+    rep->refCount = 1;
+    rep->length = n;
+    AddNewBytes(AccountedBytes(n));
+    return rep;
+}
+
+void String::Release(StringRep* rep) {
+    if (--rep->refCount == 0 && rep != &emptyStringRep) {
+        AddNewBytes(-AccountedBytes(rep->length));
+        std::free(rep);
+    }
+}
+
+String::String(const char* ascii) : String(FromNarrow(ascii)) {}
+
+String String::FromUnits(const uint16_t* units, int n) {
+    if (n <= 0) return String();
+    StringRep* rep = NewRep(n);
+    std::memcpy(rep->units, units, sizeof(uint16_t) * n);
+    return String(rep);
+}
+
+String String::FromNarrow(const char* chars) {
+    int n = static_cast<int>(std::strlen(chars));
+    if (n == 0) return String();
+    StringRep* rep = NewRep(n);
+    for (int i = 0; i < n; ++i) rep->units[i] = static_cast<uint16_t>(static_cast<signed char>(chars[i]));
+    return String(rep);
+}
+
+String String::FromWide(const uint16_t* wchars) {
+    int n = 0;
+    while (wchars[n]) ++n;
+    return FromUnits(wchars, n);
+}
+
+String String::FromChar(int c) {
+    StringRep* rep = NewRep(1);
+    rep->units[0] = static_cast<uint16_t>(c);
+    return String(rep);
+}
+
+String String::FromInt(int i) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%i", i);
+    return FromNarrow(buf);
+}
+
+String String::FromBytes(const void* bytes, std::size_t n) {
+    if (n == 0) return String();
+    const uint8_t* b = static_cast<const uint8_t*>(bytes);
+    StringRep* rep = NewRep(static_cast<int>(n));
+    for (std::size_t i = 0; i < n; ++i) rep->units[i] = b[i];
+    return String(rep);
+}
+
+String String::DecodeText(const uint8_t* bytes, int n) {
+    if (n >= 2 && (bytes[0] == 0xFE && bytes[1] == 0xFF)) {
+        StringBuilder out((n - 2) / 2);
+        for (int i = 2; i + 1 < n; i += 2) out.Append(bytes[i] * 256 + bytes[i + 1]);
+        return out.ToString();
+    }
+    if (n >= 2 && (bytes[0] == 0xFF && bytes[1] == 0xFE)) {
+        StringBuilder out((n - 2) / 2);
+        for (int i = 2; i + 1 < n; i += 2) out.Append(bytes[i] + bytes[i + 1] * 256);
+        return out.ToString();
+    }
+    int start = (n > 2 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF) ? 3 : 0;
+    StringBuilder out(n - start);
+    bool valid = true;
+    for (int i = start; i < n && valid;) {
+        int c = bytes[i];
+        if (c < 0x80) {
+            out.Append(c);
+            i += 1;
+        } else if ((c & 0xE0) == 0xC0) {
+            if (i + 1 < n && (bytes[i + 1] & 0xC0) == 0x80) {
+                out.Append(((c & 0x1F) << 6) | (bytes[i + 1] & 0x3F));
+                i += 2;
+            } else {
+                valid = false;
+            }
+        } else if ((c & 0xF0) == 0xE0) {
+            if (i + 2 < n && (bytes[i + 1] & 0xC0) == 0x80 && (bytes[i + 2] & 0xC0) == 0x80) {
+                out.Append(((c << 12) | ((bytes[i + 1] & 0x3F) << 6) | (bytes[i + 2] & 0x3F)) & 0xFFFF);
+                i += 3;
+            } else {
+                valid = false;
+            }
+        } else {
+            valid = false;  // stray continuation byte or a four-byte lead
+        }
+    }
+    if (valid) return out.ToString();
+    // Not UTF-8: every byte of the input (the mark included) as one unit.
+    return FromBytes(bytes, static_cast<std::size_t>(n));
+}
+
+String String::Concat(const String& a, const String& b) {
+    if (a.IsEmpty()) return b;
+    if (b.IsEmpty()) return a;
+    int na = a.Length(), nb = b.Length();
+    StringRep* rep = NewRep(na + nb);
+    std::memcpy(rep->units, a.Data(), sizeof(uint16_t) * na);
+    std::memcpy(rep->units + na, b.Data(), sizeof(uint16_t) * nb);
+    return String(rep);
+}
+
+String String::Slice(int from, int to) const {
+    int length = Length();
+    from = ClampIndex(from, length);
+    to = ClampIndex(to, length);
+    if (to <= from) return String();
+    if (from == 0 && to == length) return *this;
+    return FromUnits(Data() + from, to - from);
+}
+
+bool String::Equals(const String& other) const {
+    if (rep_ == other.rep_) return true;
+    return Length() == other.Length() && std::memcmp(Data(), other.Data(), sizeof(uint16_t) * Length()) == 0;
+}
+
+bool String::StartsWith(const String& prefix) const {
+    return Length() >= prefix.Length() &&
+           std::memcmp(Data(), prefix.Data(), sizeof(uint16_t) * prefix.Length()) == 0;
+}
+
+String String::Trim() const {
+    int from = 0, to = Length();
+    while (from < to && Data()[from] <= 32) ++from;
+    while (to > from && Data()[to - 1] <= 32) --to;
+    return Slice(from, to);
+}
+
+String String::ToLower() const {
+    int n = Length();
+    for (int i = 0; i < n; ++i) {
+        if (static_cast<uint16_t>(std::towlower(Data()[i])) != Data()[i]) {
+            StringRep* rep = NewRep(n);
+            for (int k = 0; k < n; ++k) rep->units[k] = static_cast<uint16_t>(std::towlower(Data()[k]));
+            return String(rep);
+        }
+    }
+    return *this;
+}
+
+namespace {
+// Index of the first occurrence of `find` at or after `from`, or -1.
+int IndexOf(const String& s, const String& find, int from) {
+    int n = s.Length(), m = find.Length();
+    for (int i = from; i + m <= n; ++i)
+        if (std::memcmp(s.Data() + i, find.Data(), sizeof(uint16_t) * m) == 0) return i;
+    return -1;
+}
+}  // namespace
+
+String String::Replace(const String& find, const String& with) const {
+    if (find.IsEmpty()) return *this;
+    int at = IndexOf(*this, find, 0);
+    if (at < 0) return *this;
+    StringBuilder out(Length());
+    int from = 0;
+    while (at >= 0) {
+        for (int i = from; i < at; ++i) out.Append(Data()[i]);
+        out.Append(with);
+        from = at + find.Length();
+        at = IndexOf(*this, find, from);
+    }
+    for (int i = from; i < Length(); ++i) out.Append(Data()[i]);
+    return out.ToString();
+}
+
+Array<String> String::Split(const String& separator) const {
+    if (separator.IsEmpty()) {
+        if (IsEmpty()) return Array<String>();
+        Array<String> parts(Length());
+        for (int i = 0; i < Length(); ++i) parts[i] = FromChar(Data()[i]);
+        return parts;
+    }
+    int count = 0;
+    for (int at = IndexOf(*this, separator, 0); at >= 0; at = IndexOf(*this, separator, at + separator.Length()))
+        ++count;
+    Array<String> parts(count + 1);
+    if (count == 0) {
+        parts[0] = *this;
+        return parts;
+    }
+    int from = 0, k = 0;
+    for (int at = IndexOf(*this, separator, 0); at >= 0; at = IndexOf(*this, separator, from)) {
+        parts[k++] = Slice(from, at);
+        from = at + separator.Length();
+    }
+    parts[k] = Slice(from, Length());
+    return parts;
+}
+
+int String::ToInt() const {
+    char buf[64];
+    int n = Length() < 63 ? Length() : 63;
+    for (int i = 0; i < n; ++i) buf[i] = static_cast<char>(Data()[i] & 0xFF);
+    buf[n] = 0;
+    return std::atoi(buf);
+}
+
+std::string String::EncodeUtf8() const {
+    std::string out;
+    out.reserve(Length());
+    for (int i = 0; i < Length(); ++i) {
+        unsigned u = Data()[i];
+        if (u < 0x80) {
+            out.push_back(static_cast<char>(u));
+        } else if (u < 0x800) {
+            out.push_back(static_cast<char>(0xC0 | (u >> 6)));
+            out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
+        } else {
+            out.push_back(static_cast<char>(0xE0 | (u >> 12)));
+            out.push_back(static_cast<char>(0x80 | ((u >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
+        }
+    }
+    return out;
+}
+
+std::string String::ToNarrow() const {
+    std::string out(static_cast<std::size_t>(Length()), '\0');
+    for (int i = 0; i < Length(); ++i) out[i] = static_cast<char>(Data()[i] & 0xFF);
+    return out;
+}
+
+std::u16string String::ToWideCString() const {
+    return std::u16string(reinterpret_cast<const char16_t*>(Data()), static_cast<std::size_t>(Length()));
+}
+
+// ---- StringBuilder ----------------------------------------------------------
+
+StringBuilder::~StringBuilder() { std::free(buffer_); }
+
+void StringBuilder::Grow(int needed) {
+    int capacity = capacity_ < 16 ? 16 : capacity_ * 2;
+    if (capacity < needed) capacity = needed;
+    buffer_ = static_cast<StringRep*>(std::realloc(buffer_, RepBytes(capacity)));
+    capacity_ = capacity;
+}
+
+void StringBuilder::Append(const String& s) {
+    Reserve(length_ + s.Length());
+    if (s.Length()) std::memcpy(buffer_->units + length_, s.Data(), sizeof(uint16_t) * s.Length());
+    length_ += s.Length();
+}
+
+String StringBuilder::ToString() {
+    if (length_ == 0) return String();
+    StringRep* rep = static_cast<StringRep*>(std::realloc(buffer_, RepBytes(length_)));
+    rep->refCount = 1;
+    rep->length = length_;
+    AddNewBytes(AccountedBytes(length_));
+    buffer_ = nullptr;
+    length_ = capacity_ = 0;
+    return String(rep);
+}
