@@ -1,0 +1,47 @@
+// error.h: runtime errors, the console print and the debugger line protocol.
+//
+// A runtime error prints its message and then stops in DebugStop, which talks
+// to an attached debugger over the standard streams. Without one, standard
+// input is at end or closed and the process ends with status -1.
+#pragma once
+
+#include <string>
+
+#include "runtime/object.h"
+#include "runtime/string.h"
+
+// Base of everything that is thrown. Thrown values travel as native exceptions
+// of type ThrowableObject* (or a subclass pointer); only the host catches them.
+class ThrowableObject : public Object {};
+
+// Text of the current source position for diagnostics; this program keeps none.
+extern const char* debugLocation;
+
+// Where console lines go: receives the whole line, line feed included, as a
+// NUL-terminated byte string. The default writes it to standard output with
+// fputs and flushes. Tests install their own to capture prints.
+using ConsoleSink = void (*)(const char* line);
+void SetConsoleSink(ConsoleSink sink);  // nullptr restores the default
+void WriteConsoleToStdout(const char* line);
+
+// UTF-8 of the text plus a line feed, through the console sink.
+void Print(const String& text);
+// debugLocation and a line feed when it is set and not empty, else empty.
+String StackTrace();
+// Prints "Zanthrop Runtime Error : " and the message, then stops for a
+// debugger; repeats while the debugger asks to continue. Never returns.
+[[noreturn]] void RuntimeError(const char* message);
+// Empty message: exit with status 0 at once, printing nothing. Otherwise a
+// runtime error with the message cut to its low 8 bits per unit.
+[[noreturn]] void Error(const String& message);
+// The end-of-program request: exit with status 0.
+[[noreturn]] void EndApp();
+[[noreturn]] void Throw(ThrowableObject* exception);
+// One debugger stop: returns when the debugger asks to continue (e, l, r, s),
+// exits with 0 on q and with -1 on end of input or an unknown command.
+void DebugStop();
+
+// SIGSEGV, SIGILL and SIGFPE become runtime errors.
+void InstallFatalSignalHandlers();
+// The message a fatal signal reports ("Unknown signal" for any other number).
+const char* FatalSignalMessage(int signal);
