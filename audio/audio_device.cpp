@@ -1,0 +1,253 @@
+// audio_device.cpp: the OpenAL sample device, its samples and the application-level sounds.
+// Buffers of dropped samples are deleted lazily (FlushDiscarded) because OpenAL refuses to delete
+// a buffer that a source still holds.
+#include "audio/audio_device.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "audio/audio_data.h"
+
+Ref<gxtkAudio> audioDevice;
+
+static String IdentityPath(const String& path) { return path; }
+String (*soundPathResolver)(const String& path) = IdentityPath;
+
+namespace {
+
+std::vector<ALuint> discardedBuffers;  // buffer names still to delete
+
+void SayLine(const char* line) {
+    std::printf("%s\n", line);
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+int DiscardedBufferCount() { return int(discardedBuffers.size()); }
+
+// ---- gxtkSample ----------------------------------------------------------------------------
+
+gxtkSample::~gxtkSample() {
+    if (buffer) discardedBuffers.push_back(buffer);
+}
+
+void gxtkSample::Discard() {
+    if (buffer) {
+        discardedBuffers.push_back(buffer);
+        buffer = 0;
+    }
+}
+
+// ---- gxtkAudio -----------------------------------------------------------------------------
+
+gxtkAudio::gxtkAudio() {
+    audioDevice = this;
+    // The two names are what older OpenAL implementations offered when no default existed.
+    alDevice = alcOpenDevice(nullptr);
+    if (!alDevice) alDevice = alcOpenDevice("Generic Hardware");
+    if (!alDevice) alDevice = alcOpenDevice("Generic Software");
+    if (alDevice) {
+        alContext = alcCreateContext(alDevice, nullptr);
+        if (!alContext)
+            SayLine("OpenAl error: alcCreateContext failed");
+        else if (!alcMakeContextCurrent(alContext))
+            SayLine("OpenAl error: alcMakeContextCurrent failed");
+    } else {
+        SayLine("OpenAl error: alcOpenDevice failed");
+    }
+    // Positions only steer a sound (panning), they never make it quieter.
+    alDistanceModel(AL_NONE);
+    AcquireSource(kMusicChannel);
+}
+
+gxtkAudio::~gxtkAudio() {
+    for (Channel& ch : channels)
+        if (ch.source) alDeleteSources(1, &ch.source);
+    if (alContext) {
+        alcMakeContextCurrent(nullptr);
+        alcDestroyContext(alContext);
+    }
+    if (alDevice) alcCloseDevice(alDevice);
+}
+
+void gxtkAudio::Mark() {
+    // A sample keeps living while it sounds, even when the application has dropped it.
+    for (int c = 0; c <= kMusicChannel; ++c)
+        if (channels[c].state != 0 && !SourceReports(c, AL_STOPPED)) MarkObject(channels[c].sample);
+}
+
+bool gxtkAudio::SourceReports(int channel, ALint state) {
+    ALint s = 0;
+    alGetSourcei(channels[channel].source, AL_SOURCE_STATE, &s);
+    return s == state;
+}
+
+ALuint gxtkAudio::AcquireSource(int channel) {
+    Channel& ch = channels[channel];
+    if (ch.source) return ch.source;
+    alGetError();
+    ALuint s = 0;
+    alGenSources(1, &s);
+    if (alGetError() == AL_NO_ERROR && s) {
+        ch.source = s;
+        return s;
+    }
+    // Out of sources: take one from a sound channel that has gone quiet.
+    for (int i = 0; i < kSoundChannels; ++i) {
+        if (channels[i].source && ChannelState(i) == 0) {
+            ch.source = channels[i].source;
+            channels[i].source = 0;
+            return ch.source;
+        }
+    }
+    return 0;
+}
+
+void gxtkAudio::FlushDiscarded() {
+    if (discardedBuffers.empty()) return;
+    for (int c = 0; c <= kMusicChannel; ++c)
+        if (channels[c].state != 0 && SourceReports(c, AL_STOPPED))
+            alSourcei(channels[c].source, AL_BUFFER, 0);
+    std::vector<ALuint> kept;
+    for (ALuint b : discardedBuffers) {
+        alGetError();
+        alDeleteBuffers(1, &b);
+        if (alGetError() != AL_NO_ERROR) kept.push_back(b);  // still attached somewhere
+    }
+    discardedBuffers.swap(kept);
+}
+
+void gxtkAudio::Suspend() {
+    for (int c = 0; c <= kMusicChannel; ++c)
+        if (channels[c].state == 1 && SourceReports(c, AL_PLAYING)) alSourcePause(channels[c].source);
+}
+
+void gxtkAudio::Resume() {
+    for (int c = 0; c <= kMusicChannel; ++c)
+        if (channels[c].state == 1 && SourceReports(c, AL_PAUSED)) alSourcePlay(channels[c].source);
+}
+
+gxtkSample* gxtkAudio::LoadSample(const String& path) {
+    FlushDiscarded();
+    gxtkSample* sample = new gxtkSample();
+    if (!LoadSampleData(sample, path)) return nullptr;
+    return sample;
+}
+
+bool gxtkAudio::LoadSampleData(gxtkSample* sample, const String& path) {
+    AudioData d;
+    if (!LoadAudioData(path, &d)) return false;
+    ALenum format = 0;  // OpenAL rejects 0: such a sample plays silence
+    if (d.bytesPerSample == 1 && d.channels == 1) format = AL_FORMAT_MONO8;
+    if (d.bytesPerSample == 1 && d.channels == 2) format = AL_FORMAT_STEREO8;
+    if (d.bytesPerSample == 2 && d.channels == 1) format = AL_FORMAT_MONO16;
+    if (d.bytesPerSample == 2 && d.channels == 2) format = AL_FORMAT_STEREO16;
+    ALuint buffer = 0;
+    alGenBuffers(1, &buffer);
+    alBufferData(buffer, format, d.data, d.length * d.channels * d.bytesPerSample, d.rate);
+    std::free(d.data);
+    sample->buffer = buffer;
+    return true;
+}
+
+int gxtkAudio::PlaySample(gxtkSample* sample, int channel, int flags) {
+    FlushDiscarded();
+    const ALuint source = AcquireSource(channel);
+    if (!source) return -1;
+    alSourceStop(source);
+    alSourcei(source, AL_BUFFER, ALint(sample->buffer));
+    alSourcei(source, AL_LOOPING, flags != 0 ? 1 : 0);
+    alSourcePlay(source);
+    Channel& ch = channels[channel];
+    ch.sample = sample;
+    ch.loopFlags = flags;
+    ch.state = 1;
+    return 0;
+}
+
+void gxtkAudio::StopChannel(int channel) {
+    Channel& ch = channels[channel];
+    if (ch.state != 0) {
+        alSourceStop(ch.source);
+        ch.state = 0;
+    }
+}
+
+void gxtkAudio::PauseChannel(int channel) {
+    Channel& ch = channels[channel];
+    if (ch.state != 1) return;
+    if (SourceReports(channel, AL_STOPPED)) {
+        ch.state = 0;
+    } else {
+        alSourcePause(ch.source);
+        ch.state = 2;
+    }
+}
+
+void gxtkAudio::ResumeChannel(int channel) {
+    Channel& ch = channels[channel];
+    if (ch.state == 2) {
+        alSourcePlay(ch.source);
+        ch.state = 1;
+    }
+}
+
+int gxtkAudio::ChannelState(int channel) {
+    Channel& ch = channels[channel];
+    if (ch.state == 1 && SourceReports(channel, AL_STOPPED)) ch.state = 0;  // the sample ran out
+    return ch.state;
+}
+
+void gxtkAudio::SetVolume(int channel, float volume) {
+    alSourcef(AcquireSource(channel), AL_GAIN, volume);
+}
+
+void gxtkAudio::SetPan(int channel, float pan) {
+    alSource3f(AcquireSource(channel), AL_POSITION, std::sin(pan), 0.0f, -std::cos(pan));
+}
+
+void gxtkAudio::SetRate(int channel, float rate) {
+    alSourcef(AcquireSource(channel), AL_PITCH, rate);
+}
+
+int gxtkAudio::PlayMusic(const String& path, int flags) {
+    StopMusic();
+    gxtkSample* sample = LoadSample(path);
+    if (!sample) return -1;
+    PlaySample(sample, kMusicChannel, flags);
+    return 0;
+}
+
+void gxtkAudio::StopMusic() { StopChannel(kMusicChannel); }
+void gxtkAudio::PauseMusic() { PauseChannel(kMusicChannel); }
+void gxtkAudio::ResumeMusic() { ResumeChannel(kMusicChannel); }
+int gxtkAudio::MusicState() { return ChannelState(kMusicChannel); }
+void gxtkAudio::SetMusicVolume(float volume) { SetVolume(kMusicChannel, volume); }
+
+// ---- c_Sound and the application-level calls -----------------------------------------------
+
+c_Sound::c_Sound(gxtkSample* s) { sample = s; }
+
+void c_Sound::Mark() { MarkObject(sample); }
+
+c_Sound* LoadSound(const String& path) {
+    gxtkSample* sample = audioDevice->LoadSample(soundPathResolver(path));
+    if (!sample) return nullptr;
+    return new c_Sound(sample);
+}
+
+int PlaySound(c_Sound* sound, int channel, int flags) {
+    if (!sound || !sound->sample) return 0;
+    return audioDevice->PlaySample(sound->sample, channel, flags);
+}
+
+void StopChannel(int channel) { audioDevice->StopChannel(channel); }
+void PauseChannel(int channel) { audioDevice->PauseChannel(channel); }
+void ResumeChannel(int channel) { audioDevice->ResumeChannel(channel); }
+int ChannelState(int channel) { return audioDevice->ChannelState(channel); }
+void SetChannelVolume(int channel, float volume) { audioDevice->SetVolume(channel, volume); }
+void SetChannelPan(int channel, float pan) { audioDevice->SetPan(channel, pan); }
+void SetChannelRate(int channel, float rate) { audioDevice->SetRate(channel, rate); }

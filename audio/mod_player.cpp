@@ -1,0 +1,91 @@
+// mod_player.cpp: the module player over libmikmod. One module is loaded at a time; playback
+// advances only inside UpdatePlayer, called from the application's update.
+#include "audio/mod_player.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <mikmod.h>
+
+#include "runtime/string.h"
+
+namespace {
+
+MODULE* currentModule = nullptr;  // the module of the last PlayModule; null when none
+
+void FreeModule() {
+    if (currentModule) {
+        Player_Free(currentModule);
+        currentModule = nullptr;
+    }
+}
+
+// The path in the system's multibyte encoding, as the C library's file functions expect it.
+// False when a character has no representation there.
+bool ToMultibyte(const String& path, std::string* out) {
+    std::vector<wchar_t> wide;
+    for (int i = 0; i < path.Length(); ++i) wide.push_back(wchar_t(path[i]));
+    wide.push_back(0);
+    const size_t n = std::wcstombs(nullptr, wide.data(), 0);
+    if (n == size_t(-1)) return false;
+    std::vector<char> narrow(n + 1);
+    std::wcstombs(narrow.data(), wide.data(), n + 1);
+    out->assign(narrow.data(), n);
+    return true;
+}
+
+}  // namespace
+
+void InitSoundSystem() {
+    MikMod_InitThreads();
+    MikMod_RegisterAllDrivers();
+    MikMod_RegisterAllLoaders();
+    md_mode |= DMODE_16BITS | DMODE_STEREO | DMODE_FLOAT | DMODE_SURROUND | DMODE_INTERP;
+    md_pansep = 0;  // channels mixed to mono until the stereo control is used
+    if (MikMod_Init("") != 0)
+        std::fprintf(stderr, "Could not initialize sound, reason: %s\n", MikMod_strerror(MikMod_errno));
+}
+
+bool PlayModule(const String& path) {
+    FreeModule();
+    Player_Stop();
+    std::string name;
+    const bool converted = ToMultibyte(path, &name);
+    // 64 channels at most; not curious: hidden patterns stay unloaded.
+    if (converted) currentModule = Player_Load(name.c_str(), 64, 0);
+    if (!currentModule) {
+        // Cannot load what we just wrote ourselves: the caller tells the user, the program goes on.
+        const std::string shown = converted ? name : path.EncodeUtf8();
+        std::fprintf(stderr, "Could not load module \"%s\", reason: %s\n", shown.c_str(),
+                     converted ? MikMod_strerror(MikMod_errno) : "path not representable");
+        return false;
+    }
+    std::printf("Playing %s (%d chn)\n", currentModule->songname ? currentModule->songname : "",
+                int(currentModule->numchn));
+    std::fflush(stdout);
+    Player_Start(currentModule);
+    return true;
+}
+
+void UpdatePlayer() { MikMod_Update(); }
+
+void StopModule() {
+    FreeModule();
+    Player_Stop();
+}
+
+void SetPlayerSpeed(int speed) { Player_SetSpeed(UWORD(speed & 0xFF)); }
+
+void SetPlayerPosition(int position) { Player_SetPosition(UWORD(position & 0xFFFF)); }
+
+void MuteChannel(int channel) { Player_Mute(SLONG(channel & 0xFF)); }
+
+void UnmuteChannel(int channel) { Player_Unmute(SLONG(channel & 0xFF)); }
+
+void SetStereoSeparation(int value) {
+    md_pansep = UBYTE(value & 0xFF);
+    // Kept on purpose: the value also lands in the mode flags and is never cleared there.
+    md_mode |= UWORD(value & 0xFF);
+}
