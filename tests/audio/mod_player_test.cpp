@@ -1,0 +1,113 @@
+// The module player over real libmikmod, mixing into its wav disk writer. The test picks that
+// driver before the player starts; each UpdatePlayer then writes one fixed block (4096 float frames here), so these
+// tests run faster than real time and always hear the same thing.
+#include <gtest/gtest.h>
+
+#include <mikmod.h>
+#include <unistd.h>
+
+#include "audio/mod_player.h"
+#include "runtime/string.h"
+#include "tests/audio/sound_capture.h"
+
+namespace {
+
+class ModPlayerCapture : public ::testing::Test {
+protected:
+    static std::string dir;
+
+    static void SetUpTestSuite() {
+        if (!dir.empty()) return;
+        dir = MakeTempDir();
+        ASSERT_EQ(chdir(dir.c_str()), 0);  // the writer makes music.wav in the current directory
+        MikMod_RegisterAllDrivers();
+        md_device = UWORD(MikMod_DriverFromAlias("wav"));
+        InitSoundSystem();
+    }
+
+    static String Module(const std::string& name, const std::vector<int>& channels) {
+        WriteFile(dir + "/" + name, TinyMod(channels));
+        return String::FromNarrow((dir + "/" + name).c_str());
+    }
+    // Mixes n updates and returns what they wrote. The first updates after a change are mixed
+    // but not judged: up to one stdio buffer of earlier sound may still be on its way to the file.
+    static Capture Play(int skip, int n) {
+        for (int i = 0; i < skip; ++i) UpdatePlayer();
+        Capture before;
+        EXPECT_TRUE(before.Read(dir + "/music.wav"));
+        for (int i = 0; i < n; ++i) UpdatePlayer();
+        Capture c;
+        EXPECT_TRUE(c.Read(dir + "/music.wav", before.Frames()));
+        return c;
+    }
+};
+std::string ModPlayerCapture::dir;
+
+TEST_F(ModPlayerCapture, StartsWithTheModeBitsAndMonoSeparation) {
+    EXPECT_EQ(md_mode & 0x323, 0x323);  // 16-bit, stereo, float, surround, interpolation
+    EXPECT_EQ(md_pansep, 0);
+}
+
+TEST_F(ModPlayerCapture, PlaysAModuleAndMutedChannelsFallSilent) {
+    ::testing::internal::CaptureStdout();
+    ASSERT_TRUE(PlayModule(Module("two.mod", {0, 3})));
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Playing tiny (4 chn)\n");
+
+    const Capture sounding = Play(2, 4);
+    EXPECT_GE(sounding.Frames(), 3 * 4096);
+    EXPECT_GT(sounding.Rms(0, sounding.Frames()), 0.01);
+
+    MuteChannel(0);
+    const Capture oneLeft = Play(2, 4);
+    EXPECT_GT(oneLeft.Rms(0, oneLeft.Frames()), 0.01) << "channel 3 still plays";
+
+    MuteChannel(3);
+    const Capture muted = Play(2, 4);
+    EXPECT_GE(muted.Frames(), 3 * 4096);
+    EXPECT_EQ(muted.Rms(0, muted.Frames()), 0.0);
+
+    UnmuteChannel(0 + 256);  // only the low 8 bits name the channel
+    const Capture back = Play(2, 4);
+    EXPECT_GT(back.Rms(0, back.Frames()), 0.01);
+    UnmuteChannel(3);
+    StopModule();
+    EXPECT_EQ(Player_GetModule(), nullptr);
+}
+
+TEST_F(ModPlayerCapture, SpeedPositionAndSeparationTakeTheLowBits) {
+    ASSERT_TRUE(PlayModule(Module("speed.mod", {1})));
+    ASSERT_TRUE(PlayModule(Module("speed2.mod", {2})));  // replaces the first
+    MODULE* m = Player_GetModule();
+    ASSERT_NE(m, nullptr);
+    SetPlayerSpeed(0x104);
+    EXPECT_EQ(m->sngspd, 4);
+    SetPlayerPosition(0x10001);
+    EXPECT_EQ(m->sngpos, 1);
+
+    SetStereoSeparation(64);
+    EXPECT_EQ(md_pansep, 64);
+    SetStereoSeparation(128);
+    SetStereoSeparation(0);
+    EXPECT_EQ(md_pansep, 0);
+    // Kept on purpose: the separation values stay behind in the mode flags.
+    EXPECT_EQ(md_mode & 0xC0, 0xC0);
+    StopModule();
+    StopModule();  // nothing loaded: only stops the player
+    EXPECT_FALSE(Player_Active());
+}
+
+TEST_F(ModPlayerCapture, AModuleItCannotLoadIsReportedAndPlaybackGoesOn) {
+    WriteFile(dir + "/junk.mod", "not a module at all");
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(PlayModule(String::FromNarrow((dir + "/junk.mod").c_str())));
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err.rfind("Could not load module \"" + dir + "/junk.mod\", reason: ", 0), 0u) << err;
+    EXPECT_EQ(Player_GetModule(), nullptr);
+
+    ASSERT_TRUE(PlayModule(Module("after.mod", {0})));
+    const Capture c = Play(1, 2);
+    EXPECT_GT(c.Rms(0, c.Frames()), 0.01);
+    StopModule();
+}
+
+}  // namespace
