@@ -1,0 +1,31 @@
+// replace_file.h: writing a whole file so that it is replaced only when complete.
+//
+// A save first writes a temporary file in the target's folder and renames it over
+// the target once every byte has reached it. A save that fails at any step removes
+// the temporary file and leaves the old target exactly as it was.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+struct ReplaceFile {
+    FILE* file = nullptr;  // the temporary file, open for writing ("wb+")
+    std::string target;    // file-system path that Commit replaces
+    std::string temp;      // temporary file beside the target; "" when writing a device in place
+};
+
+// Opens a new temporary file beside `target` (UTF-8 path). False when the folder
+// does not exist or cannot be written; nothing is created then. A target that exists
+// and is not a regular file (a device, a pipe) is opened and written in place.
+bool BeginReplace(const std::string& target, ReplaceFile* out);
+
+// Flushes and closes the temporary file, then renames it over the target. Any
+// failure (short flush, full disk, a target that is a folder) removes the temporary
+// file and returns false; the target keeps its old contents.
+bool CommitReplace(ReplaceFile* r);
+
+// Closes and removes the temporary file; the target is left alone.
+void AbandonReplace(ReplaceFile* r);
+
+// True when `path` names an existing file that is not a regular file or a folder.
+bool IsSpecialFile(const std::string& path);
