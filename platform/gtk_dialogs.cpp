@@ -8,10 +8,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <memory>
 
 #include "platform/dialogs.h"
+#include "runtime/error.h"
 
 namespace {
 
@@ -29,8 +29,8 @@ bool StartGtk() {
 }
 
 void NoDisplay(const std::string& title) {
-    std::printf("Quillharbour: no display for the dialog \"%s\"\n", title.c_str());
-    std::fflush(stdout);
+    Print(String("No display: cannot show the dialog \"") + String::DecodeText(
+              reinterpret_cast<const uint8_t*>(title.data()), static_cast<int>(title.size())) + "\"");
 }
 
 void DrainEvents() {

@@ -36,6 +36,8 @@ bool BeginReplace(const std::string& target, ReplaceFile* out) {
         return out->file != nullptr;
     }
     std::string real = RealTarget(target);
+    struct stat st;
+    if (stat(real.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return false;  // as fopen "wb" refuses it
     static unsigned counter = 0;
     for (int attempt = 0; attempt < 100; ++attempt) {
         // 0666 so the process's umask decides the permissions, as for a plain fopen.
@@ -45,7 +47,6 @@ bool BeginReplace(const std::string& target, ReplaceFile* out) {
             if (errno == EEXIST) continue;
             return false;
         }
-        struct stat st;
         if (stat(real.c_str(), &st) == 0 && S_ISREG(st.st_mode)) fchmod(fd, st.st_mode & 07777);
         FILE* f = fdopen(fd, "wb+");
         if (!f) {

@@ -14,8 +14,8 @@ struct ReplaceFile {
     std::string temp;      // temporary file beside the target; "" when writing a device in place
 };
 
-// Opens a new temporary file beside `target` (UTF-8 path). False when the folder
-// does not exist or cannot be written; nothing is created then. A target that exists
+// Opens a new temporary file beside `target` (UTF-8 path). False when the target is a
+// folder or its folder does not exist or cannot be written; nothing is created then. A target that exists
 // and is not a regular file (a device, a pipe) is opened and written in place.
 bool BeginReplace(const std::string& target, ReplaceFile* out);
 
