@@ -1,0 +1,155 @@
+// app.cpp: the delegate between the host and the application: device
+// creation at start, the device size refresh, update and render framing,
+// input forwarding and the close request.
+#include "host/app.h"
+
+#include <unordered_set>
+#include <vector>
+
+#include "host/game.h"
+#include "runtime/error.h"
+#include "runtime/gc.h"
+
+DeviceHooks deviceHooks = {};
+
+Ref<c_App> currentApp;
+Ref<c_GameDelegate> currentDelegate;
+Ref<GraphicsDevice> graphicsDevice;
+Ref<AudioDevice> audioDevice;
+Ref<c_InputDevice> inputDevice;
+int deviceWidth = 0;
+int deviceHeight = 0;
+Array<c_DisplayMode*> displayModes;
+Ref<c_DisplayMode> desktopDisplayMode;
+
+c_App::c_App() {}
+int c_App::OnCreate() { return 0; }
+int c_App::OnUpdate() { return 0; }
+int c_App::OnRender() { return 0; }
+
+void MarkAppRoots() {
+    MarkObject(currentApp);
+    MarkObject(currentDelegate);
+    MarkObject(graphicsDevice);
+    MarkObject(audioDevice);
+    MarkObject(inputDevice);
+    MarkObject(displayModes);
+    MarkObject(desktopDisplayMode);
+}
+
+void InitAppGlobals() {
+    currentApp = nullptr;
+    currentDelegate = nullptr;
+    graphicsDevice = nullptr;
+    audioDevice = nullptr;
+    inputDevice = nullptr;
+    deviceWidth = 0;
+    deviceHeight = 0;
+    displayModes = Array<c_DisplayMode*>();
+    desktopDisplayMode = nullptr;
+    SetRootMarker(MarkAppRoots);
+}
+
+void RegisterApp(c_App* app) {
+    if (currentApp) RuntimeError("App has already been created");
+    currentApp = app;
+    currentDelegate = new c_GameDelegate();
+    currentHost->AttachDelegate(currentDelegate);
+}
+
+void RefreshDeviceSize() {
+    int w = currentHost->WindowWidth();
+    int h = currentHost->WindowHeight();
+    if (w != deviceWidth || h != deviceHeight) {
+        deviceWidth = w;
+        deviceHeight = h;
+    }
+}
+
+void c_GameDelegate::Mark() {
+    MarkObject(graphics);
+    MarkObject(audio);
+    MarkObject(input);
+}
+
+// Keeps the first mode of each width and height, in the monitor's order.
+static Array<c_DisplayMode*> DistinctDisplayModes(Array<BBDisplayMode*> modes) {
+    std::unordered_set<int> seen;
+    std::vector<BBDisplayMode*> kept;
+    for (int i = 0; i < modes.Length(); ++i) {
+        BBDisplayMode* m = modes[i];
+        if (seen.insert((m->width << 16) | m->height).second) kept.push_back(m);
+    }
+    Array<c_DisplayMode*> result(static_cast<int>(kept.size()));
+    for (size_t i = 0; i < kept.size(); ++i) {
+        result[static_cast<int>(i)] = new c_DisplayMode(kept[i]->width, kept[i]->height);
+    }
+    return result;
+}
+
+void c_GameDelegate::Start() {
+    if (deviceHooks.createGraphics) {
+        graphics = deviceHooks.createGraphics();
+        graphicsDevice = graphics;
+    }
+    if (deviceHooks.loadDefaultFont) deviceHooks.loadDefaultFont();
+    if (deviceHooks.createAudio) {
+        audio = deviceHooks.createAudio();
+        audioDevice = audio;
+    }
+    c_InputDevice* device = new c_InputDevice();
+    for (int port = 0; port < 4; ++port) device->joyStates[port] = new c_JoyState();
+    input = device;
+    inputDevice = device;
+    RefreshDeviceSize();
+
+    displayModes = DistinctDisplayModes(currentHost->GetDisplayModes());
+    BBDisplayMode* desktop = currentHost->GetDesktopMode();
+    desktopDisplayMode = desktop ? new c_DisplayMode(desktop->width, desktop->height)
+                                 : new c_DisplayMode(deviceWidth, deviceHeight);
+    currentApp->OnCreate();
+}
+
+void c_GameDelegate::Suspend() {
+    if (deviceHooks.suspendAudio) deviceHooks.suspendAudio(audio);
+}
+
+void c_GameDelegate::Resume() {
+    if (deviceHooks.resumeAudio) deviceHooks.resumeAudio(audio);
+}
+
+void c_GameDelegate::Update() {
+    RefreshDeviceSize();
+    input->BeginUpdate();
+    currentApp->OnUpdate();
+    input->EndUpdate();
+}
+
+void c_GameDelegate::Render() {
+    RefreshDeviceSize();
+    if (deviceHooks.beginFrame) deviceHooks.beginFrame(graphics);
+    currentApp->OnRender();
+    if (deviceHooks.endFrame) deviceHooks.endFrame(graphics);
+}
+
+void c_GameDelegate::KeyEvent(int kind, int code) {
+    input->KeyEvent(kind, code);
+    // The close button (and the quit key): end at once, nothing is saved.
+    if (kind == kEventKeyDown && (code == kKeyCloseRequest || code == kKeyQuitRequest)) EndApp();
+}
+
+void c_GameDelegate::MouseEvent(int kind, int button, float x, float y, float wheel) {
+    input->MouseEvent(kind, button, x, y, wheel);
+}
+
+void c_GameDelegate::TouchEvent(int kind, int finger, float x, float y) {
+    input->TouchEvent(kind, finger, x, y);
+}
+
+void c_GameDelegate::MotionEvent(int kind, int data, float x, float y, float z) {
+    input->MotionEvent(kind, data, x, y, z);
+}
+
+void c_GameDelegate::DiscardGraphics() {
+    if (deviceHooks.discardGraphics) deviceHooks.discardGraphics(graphics);
+}

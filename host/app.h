@@ -1,0 +1,83 @@
+// app.h: the application layer over the host: the application base c_App,
+// the delegate that receives every host event and owns the devices, and the
+// application-level globals through which the program reaches the devices.
+// The collected globals are the collector's roots.
+#pragma once
+
+#include "host/device_hooks.h"
+#include "host/input.h"
+#include "runtime/array.h"
+#include "runtime/object.h"
+#include "runtime/ref.h"
+
+class c_App : public Object {
+public:
+    c_App();
+    // Each returns a value nobody reads; the base versions do nothing.
+    virtual int OnCreate();
+    virtual int OnUpdate();
+    virtual int OnRender();
+};
+
+class c_DisplayMode : public Object {
+public:
+    c_DisplayMode(int w, int h) : width(w), height(h) {}
+    int width;   // pixels
+    int height;  // pixels
+};
+
+class BBGameDelegate : public Object {
+public:
+    virtual void Start() = 0;
+    virtual void Suspend() = 0;
+    virtual void Resume() = 0;
+    virtual void Update() = 0;
+    virtual void Render() = 0;
+    virtual void KeyEvent(int kind, int code) = 0;
+    virtual void MouseEvent(int kind, int button, float x, float y, float wheel) = 0;
+    virtual void TouchEvent(int kind, int finger, float x, float y) = 0;
+    virtual void MotionEvent(int kind, int data, float x, float y, float z) = 0;
+    virtual void DiscardGraphics() = 0;
+};
+
+class c_GameDelegate : public BBGameDelegate {
+public:
+    void Mark() override;
+
+    void Start() override;
+    void Suspend() override;
+    void Resume() override;
+    void Update() override;
+    void Render() override;
+    void KeyEvent(int kind, int code) override;
+    void MouseEvent(int kind, int button, float x, float y, float wheel) override;
+    void TouchEvent(int kind, int finger, float x, float y) override;
+    void MotionEvent(int kind, int data, float x, float y, float z) override;
+    void DiscardGraphics() override;
+
+    Ref<GraphicsDevice> graphics;  // drawing device, made by Start
+    Ref<AudioDevice> audio;        // sample-audio device, made by Start
+    Ref<c_InputDevice> input;      // keyboard, mouse and joysticks, made by Start
+};
+
+// >> Application-level globals (collected ones are roots, marked by MarkAppRoots)
+extern Ref<c_App> currentApp;
+extern Ref<c_GameDelegate> currentDelegate;
+extern Ref<GraphicsDevice> graphicsDevice;
+extern Ref<AudioDevice> audioDevice;
+extern Ref<c_InputDevice> inputDevice;
+extern int deviceWidth;   // last window width the host reported
+extern int deviceHeight;  // last window height the host reported
+extern Array<c_DisplayMode*> displayModes;  // distinct modes of the primary monitor, in its order
+extern Ref<c_DisplayMode> desktopDisplayMode;
+
+// Start-up: every global to its initial value, and the root marker installed.
+void InitAppGlobals();
+// Marks the root globals, in their fixed order (installed with SetRootMarker).
+void MarkAppRoots();
+// Makes app the application and attaches a new delegate to the host;
+// a second registration is a runtime error.
+void RegisterApp(c_App* app);
+// Takes the host's window size into deviceWidth/deviceHeight; the application
+// calls it after opening a new window.
+void RefreshDeviceSize();

@@ -1,0 +1,352 @@
+// glfw_game.cpp: the desktop host on GLFW: window creation with its hints,
+// the input and window callbacks, the render/sleep/poll/update loop, the
+// clipboard, display modes and joysticks.
+#include <GLFW/glfw3.h>
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "graphics/context_serial.h"
+#include "host/game.h"
+#include "host/host_clock.h"
+#include "host/input.h"
+#include "host/key_table.h"
+#include "runtime/error.h"
+
+namespace {
+
+const char* const kWindowTitle = "Quillharbour v1.0b by Vedra/Brindlecot";
+constexpr int kMaxCatchUpUpdates = 4;
+
+BBGlfwGame* GlfwHost() { return static_cast<BBGlfwGame*>(currentHost); }
+
+// >> Callbacks: raw GLFW input becomes host events with program key codes.
+
+void OnKey(GLFWwindow*, int key, int, int action, int) {
+    int code = ProgramKeyCode(key);
+    if (code == 0) return;
+    if (action == GLFW_RELEASE) {
+        currentHost->KeyEvent(kEventKeyUp, code);
+        return;
+    }
+    if (action != GLFW_PRESS && action != GLFW_REPEAT) return;
+    currentHost->KeyEvent(kEventKeyDown, code);
+    // Editing keys also arrive as characters, so text entry sees them on every repeat.
+    int ch = ControlCharForKey(code);
+    if (ch != 0) currentHost->KeyEvent(kEventChar, ch);
+}
+
+void OnChar(GLFWwindow*, unsigned int codePoint) {
+    currentHost->KeyEvent(kEventChar, static_cast<int>(codePoint));
+}
+
+void OnMouseButton(GLFWwindow* window, int button, int action, int) {
+    if (button > 2) return;
+    double x = 0, y = 0;
+    glfwGetCursorPos(window, &x, &y);
+    if (action == GLFW_PRESS) {
+        currentHost->MouseEvent(kEventMouseDown, button, static_cast<float>(x), static_cast<float>(y), 0);
+    } else if (action == GLFW_RELEASE) {
+        currentHost->MouseEvent(kEventMouseUp, button, static_cast<float>(x), static_cast<float>(y), 0);
+    }
+}
+
+void OnScroll(GLFWwindow* window, double, double yOffset) {
+    double x = 0, y = 0;
+    glfwGetCursorPos(window, &x, &y);
+    currentHost->MouseEvent(kEventMouseMove, -1, static_cast<float>(x), static_cast<float>(y),
+                            static_cast<float>(yOffset));
+}
+
+void OnCursorPos(GLFWwindow*, double x, double y) {
+    currentHost->MouseEvent(kEventMouseMove, -1, static_cast<float>(x), static_cast<float>(y), 0);
+}
+
+// The close button never ends the loop by itself: it becomes the close-request
+// key, and the application layer ends the process on its key-down.
+void OnWindowClose(GLFWwindow* window) {
+    glfwSetWindowShouldClose(window, GLFW_FALSE);
+    currentHost->KeyEvent(kEventKeyDown, kKeyCloseRequest);
+    currentHost->KeyEvent(kEventKeyUp, kKeyCloseRequest);
+}
+
+void OnWindowSize(GLFWwindow*, int width, int height) {
+    GlfwHost()->windowWidth = width;
+    GlfwHost()->windowHeight = height;
+}
+
+// Each 16-bit unit cut to its low byte, as the window system's narrow strings expect.
+std::string Narrow(const String& s) { return s.ToNarrow(); }
+
+}  // namespace
+
+BBGlfwGame::BBGlfwGame() {}
+
+void BBGlfwGame::ReadDesktopMode() {
+    GLFWmonitor* monitor = glfwGetPrimaryMonitor();
+    const GLFWvidmode* mode = monitor ? glfwGetVideoMode(monitor) : nullptr;
+    if (!mode) return;
+    desktopWidth = mode->width;
+    desktopHeight = mode->height;
+    desktopRedBits = mode->redBits;
+    desktopGreenBits = mode->greenBits;
+    desktopBlueBits = mode->blueBits;
+    desktopRefreshRate = mode->refreshRate;
+}
+
+void BBGlfwGame::SetUpdateRate(int hz) {
+    updateRate = hz;
+    if (hz != 0) updatePeriod = 1.0 / hz;
+    nextUpdate = 0;
+}
+
+int BBGlfwGame::Milliseconds() { return static_cast<int>(hostClock.now() * 1000); }
+
+void BBGlfwGame::OpenUrl(const String& url) {
+    std::string target = Narrow(url);
+    // Detach through an intermediate child so the opener never lingers as a zombie.
+    pid_t child = fork();
+    if (child == 0) {
+        pid_t opener = 0;
+        char* argv[] = {const_cast<char*>("xdg-open"), const_cast<char*>(target.c_str()), nullptr};
+        int rc = posix_spawnp(&opener, "xdg-open", nullptr, nullptr, argv, environ);
+        _exit(rc == 0 ? 0 : 1);
+    }
+    if (child > 0) waitpid(child, nullptr, 0);
+}
+
+void BBGlfwGame::SetMouseVisible(bool visible) {
+    if (!window) return;
+    glfwSetInputMode(window, GLFW_CURSOR, visible ? GLFW_CURSOR_NORMAL : GLFW_CURSOR_HIDDEN);
+}
+
+void BBGlfwGame::SetMousePos(double x, double y) {
+    if (window) glfwSetCursorPos(window, x, y);
+}
+
+void BBGlfwGame::SetClipboard(const String& text) {
+    if (window) glfwSetClipboardString(window, Narrow(text).c_str());
+}
+
+String BBGlfwGame::GetClipboard() {
+    const char* text = glfwGetClipboardString(window);
+    return text ? String::FromNarrow(text) : String();
+}
+
+int BBGlfwGame::WindowWidth() { return windowWidth; }
+int BBGlfwGame::WindowHeight() { return windowHeight; }
+
+// Sends a key-up for every mapped key that is down in the old window, so no
+// key stays down in the input device across the window change.
+void BBGlfwGame::ReleaseHeldKeys() {
+    for (int key = GLFW_KEY_SPACE; key <= GLFW_KEY_RIGHT_CONTROL; ++key) {
+        int code = ProgramKeyCode(key);
+        if (code != 0 && glfwGetKey(window, key) == GLFW_PRESS) KeyEvent(kEventKeyUp, code);
+    }
+}
+
+void BBGlfwGame::OpenWindow(int width, int height, int flags) {
+    if (window) {
+        ReleaseHeldKeys();
+        glfwDestroyWindow(window);
+        window = nullptr;
+    }
+    glfwWindowHint(GLFW_RED_BITS, 8);
+    glfwWindowHint(GLFW_GREEN_BITS, 8);
+    glfwWindowHint(GLFW_BLUE_BITS, 8);
+    glfwWindowHint(GLFW_ALPHA_BITS, 8);
+    glfwWindowHint(GLFW_DEPTH_BITS, (flags & kWindowDepthBuffer) ? 32 : 0);
+    glfwWindowHint(GLFW_STENCIL_BITS, (flags & kWindowStencilBuffer) ? 8 : 0);
+    glfwWindowHint(GLFW_RESIZABLE, (flags & kWindowResizable) ? GLFW_TRUE : GLFW_FALSE);
+    glfwWindowHint(GLFW_DECORATED, (flags & kWindowDecorated) ? GLFW_TRUE : GLFW_FALSE);
+    glfwWindowHint(GLFW_FLOATING, (flags & kWindowFloating) ? GLFW_TRUE : GLFW_FALSE);
+    glfwWindowHint(GLFW_VISIBLE, (flags & kWindowFullscreen) ? GLFW_TRUE : GLFW_FALSE);
+    glfwWindowHint(GLFW_DOUBLEBUFFER, (flags & kWindowSingleBuffer) ? GLFW_FALSE : GLFW_TRUE);
+    glfwWindowHint(GLFW_SAMPLES, 0);
+    glfwWindowHint(GLFW_REFRESH_RATE, 60);
+
+    if (flags & kWindowFullscreen) {
+        int count = 0;
+        GLFWmonitor** monitors = glfwGetMonitors(&count);
+        int wanted = (flags & kWindowSecondMonitor) ? 1 : 0;
+        // Without any monitor there is nothing to go full screen on: open a window instead.
+        GLFWmonitor* monitor = count > wanted ? monitors[wanted] : (count > 0 ? monitors[count - 1] : nullptr);
+        window = glfwCreateWindow(width, height, kWindowTitle, monitor, nullptr);
+        if (window) {
+            ++contextSerial;
+            windowWidth = width;
+            windowHeight = height;
+        }
+    } else {
+        // Created hidden and shown only once centred, so it never flashes at a default place.
+        window = glfwCreateWindow(width, height, kWindowTitle, nullptr, nullptr);
+        if (window) {
+            ++contextSerial;
+            windowWidth = width;
+            windowHeight = height;
+            glfwSetWindowPos(window, (desktopWidth - width) / 2, (desktopHeight - height) / 2);
+            glfwShowWindow(window);
+        }
+    }
+    if (!window) {
+        Print(String("glfwCreateWindow FAILED!"));
+        abort();
+    }
+    glfwMakeContextCurrent(window);
+    if (swapInterval >= 0) glfwSwapInterval(swapInterval);
+
+    glfwSetKeyCallback(window, OnKey);
+    glfwSetCharCallback(window, OnChar);
+    glfwSetMouseButtonCallback(window, OnMouseButton);
+    glfwSetScrollCallback(window, OnScroll);
+    glfwSetCursorPosCallback(window, OnCursorPos);
+    glfwSetWindowCloseCallback(window, OnWindowClose);
+    glfwSetWindowSizeCallback(window, OnWindowSize);
+}
+
+void BBGlfwGame::SetWindowIcon(const String& path) {
+    if (!window) return;
+    int w = 0, h = 0, depth = 0;
+    unsigned char* pixels = LoadImageData(path, &w, &h, &depth);
+    if (!pixels) return;
+    // GLFW takes RGBA only: widen grey, grey+alpha and RGB pixels.
+    unsigned char* rgba = static_cast<unsigned char*>(malloc(static_cast<size_t>(w) * h * 4));
+    if (rgba) {
+        for (int i = 0; i < w * h; ++i) {
+            const unsigned char* s = pixels + static_cast<size_t>(i) * depth;
+            unsigned char* d = rgba + static_cast<size_t>(i) * 4;
+            bool grey = depth <= 2;
+            d[0] = s[0];
+            d[1] = grey ? s[0] : s[1];
+            d[2] = grey ? s[0] : s[2];
+            d[3] = depth == 2 ? s[1] : depth == 4 ? s[3] : 255;
+        }
+        GLFWimage image{w, h, rgba};
+        glfwSetWindowIcon(window, 1, &image);
+        free(rgba);
+    }
+    free(pixels);
+}
+
+void BBGlfwGame::SetWindowPosition(int x, int y) {
+    if (window) glfwSetWindowPos(window, x, y);
+}
+
+void BBGlfwGame::SetWindowSize(int width, int height) {
+    if (window) glfwSetWindowSize(window, width, height);
+}
+
+void BBGlfwGame::SetWindowSizeLimits(int minWidth, int minHeight, int maxWidth, int maxHeight) {
+    if (window) glfwSetWindowSizeLimits(window, minWidth, minHeight, maxWidth, maxHeight);
+}
+
+void BBGlfwGame::SetWindowTitle(const String& title) {
+    if (window) glfwSetWindowTitle(window, Narrow(title).c_str());
+}
+
+Array<BBDisplayMode*> BBGlfwGame::GetDisplayModes() {
+    int count = 0;
+    GLFWmonitor* monitor = glfwGetPrimaryMonitor();
+    const GLFWvidmode* modes = monitor ? glfwGetVideoModes(monitor, &count) : nullptr;
+    int kept = 0;
+    for (int i = 0; i < count; ++i) {
+        if (modes[i].refreshRate == 0 || modes[i].refreshRate == 60) ++kept;
+    }
+    Array<BBDisplayMode*> result(kept);
+    int k = 0;
+    for (int i = 0; i < count; ++i) {
+        if (modes[i].refreshRate == 0 || modes[i].refreshRate == 60) {
+            result[k++] = new BBDisplayMode(modes[i].width, modes[i].height);
+        }
+    }
+    return result;
+}
+
+BBDisplayMode* BBGlfwGame::GetDesktopMode() { return new BBDisplayMode(desktopWidth, desktopHeight); }
+
+void BBGlfwGame::SetSwapInterval(int interval) {
+    swapInterval = interval;
+    if (interval >= 0 && window) glfwSwapInterval(interval);
+}
+
+// >> Joysticks
+
+void BBGlfwGame::ListJoysticks() {
+    joysticksListed = true;
+    joystickCount = 0;
+    for (int id = GLFW_JOYSTICK_1; id <= GLFW_JOYSTICK_LAST && joystickCount < 4; ++id) {
+        if (glfwJoystickPresent(id)) joystickIds[joystickCount++] = id;
+    }
+}
+
+int BBGlfwGame::CountJoysticks(bool refresh) {
+    if (refresh || !joysticksListed) ListJoysticks();
+    return joystickCount;
+}
+
+bool BBGlfwGame::PollJoystick(int port, Array<float> joyX, Array<float> joyY, Array<float> joyZ,
+                              Array<bool> buttons) {
+    // Listed once: joysticks plugged in later are not seen.
+    if (!joysticksListed) ListJoysticks();
+    if (port < 0 || port >= joystickCount) return false;
+    int axisCount = 0, buttonCount = 0;
+    const float* axes = glfwGetJoystickAxes(joystickIds[port], &axisCount);
+    const unsigned char* pressed = glfwGetJoystickButtons(joystickIds[port], &buttonCount);
+    if (!axes || !pressed) return false;
+    MapJoystick(axes, axisCount, pressed, buttonCount, joyX, joyY, joyZ, buttons);
+    return true;
+}
+
+// >> The main loop
+
+void BBGlfwGame::Run() {
+    OpenWindow(680, 552, kWindowDecorated);
+    StartApp();
+    while (!glfwWindowShouldClose(window)) RunPass();
+}
+
+void BBGlfwGame::RunPass() {
+    RenderApp();
+    glfwSwapBuffers(window);
+    WaitForNextUpdate();
+    if (suspended) {
+        glfwWaitEvents();
+    } else {
+        glfwPollEvents();
+    }
+    if (glfwGetWindowAttrib(window, GLFW_FOCUSED) && suspended) {
+        ResumeApp();
+        nextUpdate = 0;
+    }
+    if (suspended) return;
+    RunDueUpdates();
+}
+
+// The buffer swap does not wait for a retrace on every display (not under a
+// virtual X server, for one), so the loop paces itself here.
+void BBGlfwGame::WaitForNextUpdate() {
+    if (nextUpdate == 0) return;
+    double delay = nextUpdate - hostClock.now();
+    if (delay > 0) hostClock.sleepMs(static_cast<int64_t>(delay * 1000));
+}
+
+void BBGlfwGame::RunDueUpdates() {
+    if (updateRate == 0) {
+        UpdateApp();
+        return;
+    }
+    if (nextUpdate == 0) nextUpdate = hostClock.now();
+    for (int i = 0; i < kMaxCatchUpUpdates; ++i) {
+        UpdateApp();
+        // The application changed the rate: the next pass schedules afresh.
+        if (nextUpdate == 0) return;
+        nextUpdate += updatePeriod;
+        if (nextUpdate > hostClock.now()) return;
+    }
+    // Still behind after four updates (a stall): drop the backlog instead of replaying it.
+    nextUpdate = 0;
+}

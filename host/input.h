@@ -1,0 +1,84 @@
+// input.h: the input device: which keys are down, how often each went down
+// since the last update, the characters typed since then, the mouse and the
+// joysticks. Host events fill it during event polling; the application reads
+// it once per update, and EndUpdate clears the per-update parts.
+#pragma once
+
+#include "runtime/array.h"
+#include "runtime/object.h"
+#include "runtime/ref.h"
+
+// Program key codes beyond the keyboard (keyboard codes: see key_table.h).
+constexpr int kKeyMouseLeft = 1;       // 1..3: left, right, middle button
+constexpr int kKeyJoystickFirst = 256; // 256 + 32 * port + button
+constexpr int kKeyTouchFirst = 384;    // 384 + finger; 384 also follows the left button
+constexpr int kKeyQuitRequest = 416;   // ends the program like the close request
+constexpr int kKeyCloseRequest = 432;  // the window's close button
+constexpr int kKeyCount = 512;         // valid key indices 1..511
+constexpr int kHitQueueSize = 33;      // counted key-downs per update
+constexpr int kCharQueueSize = 32;     // characters per update
+constexpr int kCharNavigationFlag = 65536;  // added to navigation keys sent as characters
+
+// The character an editing key also produces (Backspace 8, Delete 127, Page Up 33 + 65536, ...),
+// or 0 for keys that produce none.
+int ControlCharForKey(int code);
+
+class c_JoyState : public Object {
+public:
+    c_JoyState();
+    void Mark() override;
+
+    Array<float> joyX;     // 2: two sticks' x values
+    Array<float> joyY;     // 2
+    Array<float> joyZ;     // 2: triggers
+    Array<bool> buttons;   // 32
+};
+
+// Fills the joystick arrays from GLFW's axes and buttons, choosing the layout
+// by the counts (5 axes and 14 buttons, or any other pad).
+void MapJoystick(const float* axes, int axisCount, const unsigned char* pressed, int buttonCount,
+                 Array<float> joyX, Array<float> joyY, Array<float> joyZ, Array<bool> buttons);
+
+class c_InputDevice : public Object {
+public:
+    c_InputDevice();
+    void Mark() override;
+
+    void KeyEvent(int kind, int code);
+    void MouseEvent(int kind, int button, float x, float y, float wheel);
+    void TouchEvent(int kind, int finger, float x, float y);
+    void MotionEvent(int kind, int data, float x, float y, float z);
+    // Polls the joysticks (before every update).
+    void BeginUpdate();
+    // Clears the hits and characters of the update just run.
+    void EndUpdate();
+
+    int KeyDown(int code);
+    int KeyHit(int code);
+    int GetChar();
+    float MouseX();
+    float MouseY();
+    // The wheel value of the last mouse event; reading it resets it.
+    float MouseZ();
+
+    void RecordKeyDown(int code);
+    void RecordKeyUp(int code);
+    void QueueChar(int ch);
+
+    Array<c_JoyState*> joyStates;  // ports 0..3
+    Array<bool> keyDown;           // 512, by program key code
+    int hitQueueCount = 0;         // entries used in hitQueue
+    Array<int> hitQueue;           // 33: codes whose hit count rose since the last update
+    Array<int> keyHits;            // 512: key-downs since the last update
+    int charGet = 0;               // read position in charQueue
+    int charPut = 0;               // characters queued
+    Array<int> charQueue;          // 32: characters typed since the last update
+    float mouseX = 0, mouseY = 0;  // window coordinates of the last event with a position
+    float mouseZ = 0;              // wheel value of the last mouse event
+    Array<float> touchX, touchY;   // 32 each; finger 0 follows the mouse
+    float accelX = 0, accelY = 0, accelZ = 0;  // never set by the desktop host
+
+private:
+    void CountHit(int code);
+    void SetTouch(int finger, float x, float y);
+};
