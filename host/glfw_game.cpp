@@ -12,6 +12,7 @@
 
 #include "graphics/context_serial.h"
 #include "host/game.h"
+#include "host/glfw_callbacks.h"
 #include "host/host_clock.h"
 #include "host/input.h"
 #include "host/key_table.h"
@@ -23,6 +24,11 @@ const char* const kWindowTitle = "Quillharbour v1.0b by Vedra/Brindlecot";
 constexpr int kMaxCatchUpUpdates = 4;
 
 BBGlfwGame* GlfwHost() { return static_cast<BBGlfwGame*>(currentHost); }
+
+// Each 16-bit unit cut to its low byte, as the window system's narrow strings expect.
+std::string Narrow(const String& s) { return s.ToNarrow(); }
+
+}  // namespace
 
 // >> Callbacks: raw GLFW input becomes host events with program key codes.
 
@@ -78,11 +84,6 @@ void OnWindowSize(GLFWwindow*, int width, int height) {
     GlfwHost()->windowWidth = width;
     GlfwHost()->windowHeight = height;
 }
-
-// Each 16-bit unit cut to its low byte, as the window system's narrow strings expect.
-std::string Narrow(const String& s) { return s.ToNarrow(); }
-
-}  // namespace
 
 BBGlfwGame::BBGlfwGame() {}
 

@@ -1,9 +1,23 @@
-// main.cpp: the process entry point.
-// The host and the tracker are being brought up subsystem by subsystem; until
-// the tracker application exists the program says so and ends cleanly.
-#include <cstdio>
+// main.cpp: the process entry point of quillharbour.
+// The tracker application is not built yet: the host runs a bare application
+// that draws nothing, and the window's close button ends the program.
+#include "host/app.h"
+#include "host/game.h"
+#include "host/program.h"
+
+namespace {
+
+class c_BareApp : public c_App {
+public:
+    // A fixed rate lets the loop sleep between frames instead of spinning a core.
+    int OnCreate() override {
+        currentHost->SetUpdateRate(50);
+        return 0;
+    }
+};
+
+}  // namespace
 
 int main() {
-    std::puts("Quillharbour: the tracker is not built yet (runtime core only).");
-    return 0;
+    return HostMain([]() -> c_App* { return new c_BareApp(); });
 }

@@ -1,0 +1,49 @@
+// program.cpp: the steps from process start to the main loop.
+#include "host/program.h"
+
+#include <GLFW/glfw3.h>
+
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+
+#include "host/app.h"
+#include "host/game.h"
+#include "runtime/error.h"
+#include "runtime/gc.h"
+
+namespace {
+
+void OnGlfwError(int code, const char* description) {
+    printf("GLFW Error: err=%i, msg=%s\n", code, description);
+    fflush(stdout);
+}
+
+}  // namespace
+
+int HostMain(c_App* (*makeApp)()) {
+    // Installed first so that initialisation errors are reported too.
+    glfwSetErrorCallback(OnGlfwError);
+    if (!glfwInit()) {
+        puts("glfwInit failed");
+        fflush(stdout);
+        exit(-1);
+    }
+    BBZanthropGame* host = new BBZanthropGame();
+    currentHost = host;
+    host->ReadDesktopMode();
+    InstallFatalSignalHandlers();
+    if (!setlocale(LC_CTYPE, "en_US.UTF-8")) setlocale(LC_CTYPE, "");
+    ResetObjectLists();
+    try {
+        InitAppGlobals();
+        MarkRoots();
+        RegisterApp(makeApp());
+    } catch (ThrowableObject* ex) {
+        glfwTerminate();
+        host->ReportUncaughtException(ex);
+    }
+    if (host->GetDelegate()) host->Run();
+    glfwTerminate();
+    return 0;
+}
