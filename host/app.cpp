@@ -10,12 +10,13 @@
 #include "runtime/error.h"
 #include "runtime/gc.h"
 
-DeviceHooks deviceHooks = {};
+static gxtkAudio* CreateAudio() { return new gxtkAudio(); }
+
+DeviceHooks deviceHooks = {nullptr, nullptr, CreateAudio, nullptr, nullptr, nullptr};
 
 Ref<c_App> currentApp;
 Ref<c_GameDelegate> currentDelegate;
 Ref<GraphicsDevice> graphicsDevice;
-Ref<AudioDevice> audioDevice;
 Ref<c_InputDevice> inputDevice;
 int deviceWidth = 0;
 int deviceHeight = 0;
@@ -111,11 +112,11 @@ void c_GameDelegate::Start() {
 }
 
 void c_GameDelegate::Suspend() {
-    if (deviceHooks.suspendAudio) deviceHooks.suspendAudio(audio);
+    if (audio) audio->Suspend();
 }
 
 void c_GameDelegate::Resume() {
-    if (deviceHooks.resumeAudio) deviceHooks.resumeAudio(audio);
+    if (audio) audio->Resume();
 }
 
 void c_GameDelegate::Update() {

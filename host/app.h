@@ -5,6 +5,7 @@
 #pragma once
 
 #include "host/device_hooks.h"
+#include "audio/audio_device.h"
 #include "host/input.h"
 #include "runtime/array.h"
 #include "runtime/object.h"
@@ -56,15 +57,15 @@ public:
     void DiscardGraphics() override;
 
     Ref<GraphicsDevice> graphics;  // drawing device, made by Start
-    Ref<AudioDevice> audio;        // sample-audio device, made by Start
+    Ref<gxtkAudio> audio;          // sample-audio device, made by Start
     Ref<c_InputDevice> input;      // keyboard, mouse and joysticks, made by Start
 };
 
-// >> Application-level globals (collected ones are roots, marked by MarkAppRoots)
+// >> Application-level globals (collected ones are roots, marked by MarkAppRoots;
+// audioDevice belongs to the audio library)
 extern Ref<c_App> currentApp;
 extern Ref<c_GameDelegate> currentDelegate;
 extern Ref<GraphicsDevice> graphicsDevice;
-extern Ref<AudioDevice> audioDevice;
 extern Ref<c_InputDevice> inputDevice;
 extern int deviceWidth;   // last window width the host reported
 extern int deviceHeight;  // last window height the host reported

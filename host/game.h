@@ -143,6 +143,8 @@ public:
     Array<BBDisplayMode*> GetDisplayModes() override;
     BBDisplayMode* GetDesktopMode() override;
     void SetSwapInterval(int interval) override;
+    unsigned char* LoadAudioData(const String& path, int* length, int* channels, int* bytesPerSample,
+                                 int* hertz) override;
 
     // The main loop: opens the first window, starts the application and runs
     // passes until the window's close flag is set.

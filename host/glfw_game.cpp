@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "audio/audio_data.h"
 #include "graphics/context_serial.h"
 #include "host/game.h"
 #include "host/glfw_callbacks.h"
@@ -272,6 +273,17 @@ BBDisplayMode* BBGlfwGame::GetDesktopMode() { return new BBDisplayMode(desktopWi
 void BBGlfwGame::SetSwapInterval(int interval) {
     swapInterval = interval;
     if (interval >= 0 && window) glfwSwapInterval(interval);
+}
+
+unsigned char* BBGlfwGame::LoadAudioData(const String& path, int* length, int* channels,
+                                         int* bytesPerSample, int* hertz) {
+    AudioData audio;
+    if (!::LoadAudioData(path, &audio)) return nullptr;
+    *length = audio.length;
+    *channels = audio.channels;
+    *bytesPerSample = audio.bytesPerSample;
+    *hertz = audio.rate;
+    return static_cast<unsigned char*>(audio.data);
 }
 
 // >> Joysticks

@@ -69,6 +69,7 @@ protected:
         currentHost = &host;
         host.windowWidth = 680;
         host.windowHeight = 552;
+        deviceHooks.createAudio = nullptr;  // no sound card in these tests
         host.modes = {{640, 480}, {800, 600}, {640, 480}, {1024, 768}, {800, 600}, {480, 640}};
         InitAppGlobals();
         app = new RecordingApp();
