@@ -15,15 +15,16 @@ function(qh_subsystem name)
   endif()
 endfunction()
 
-# qh_test(NAME SOURCES... [LIBS ...] [LABELS ...]): one GoogleTest binary registered with CTest.
+# qh_test(NAME SOURCES... [LIBS ...] [LABELS ...] [PROPERTIES key value ...]): one GoogleTest
+# binary registered with CTest; PROPERTIES go to every test case (e.g. RESOURCE_LOCK xinput).
 # Labels: unit (default), x11 (needs the test X server), audio (captured sound devices).
 function(qh_test name)
-  cmake_parse_arguments(QH "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(QH "" "" "SOURCES;LIBS;LABELS;PROPERTIES" ${ARGN})
   # "unit" tests need no display or sound device and also run under the sanitizers.
   if(NOT QH_LABELS)
     set(QH_LABELS unit)
   endif()
   add_executable(${name} ${QH_SOURCES} ${QH_UNPARSED_ARGUMENTS})
   target_link_libraries(${name} PRIVATE ${QH_LIBS} qh_test_support GTest::gtest GTest::gtest_main)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${QH_LABELS}")
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${QH_LABELS}" ${QH_PROPERTIES})
 endfunction()

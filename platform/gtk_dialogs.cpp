@@ -109,8 +109,8 @@ std::string GtkRequestFile(const FileRequest& r) {
                 result = path;
                 break;
             }
-            RunMessage(window, GTK_MESSAGE_WARNING, GTK_BUTTONS_OK, r.title, "The file \"" + path + "\" does not exist.",
-                       true);
+            RunMessage(window, GTK_MESSAGE_WARNING, GTK_BUTTONS_OK, "File not found",
+                       "The file \"" + path + "\" does not exist.", true);
             continue;
         }
         const FileFilter* selected = nullptr;
