@@ -14,6 +14,9 @@
 namespace {
 
 MODULE* currentModule = nullptr;  // the module of the last PlayModule; null when none
+// Why the player could not start, or null when it did. libmikmod crashes loading a module
+// without an initialised output, so loads are refused while this is set.
+const char* initFailure = "not initialised";
 
 void FreeModule() {
     if (currentModule) {
@@ -44,8 +47,12 @@ void InitSoundSystem() {
     MikMod_RegisterAllLoaders();
     md_mode |= DMODE_16BITS | DMODE_STEREO | DMODE_FLOAT | DMODE_SURROUND | DMODE_INTERP;
     md_pansep = 0;  // channels mixed to mono until the stereo control is used
-    if (MikMod_Init("") != 0)
-        std::fprintf(stderr, "Could not initialize sound, reason: %s\n", MikMod_strerror(MikMod_errno));
+    if (MikMod_Init("") != 0) {
+        initFailure = MikMod_strerror(MikMod_errno);
+        std::fprintf(stderr, "Could not initialize sound, reason: %s\n", initFailure);
+    } else {
+        initFailure = nullptr;
+    }
 }
 
 bool PlayModule(const String& path) {
@@ -54,12 +61,16 @@ bool PlayModule(const String& path) {
     std::string name;
     const bool converted = ToMultibyte(path, &name);
     // 64 channels at most; not curious: hidden patterns stay unloaded.
-    if (converted) currentModule = Player_Load(name.c_str(), 64, 0);
+    const char* reason = initFailure;
+    if (!converted) reason = "path not representable";
+    if (!reason) {
+        currentModule = Player_Load(name.c_str(), 64, 0);
+        if (!currentModule) reason = MikMod_strerror(MikMod_errno);
+    }
     if (!currentModule) {
-        // Cannot load what we just wrote ourselves: the caller tells the user, the program goes on.
+        // Not fatal: the caller keeps the editor running without playback.
         const std::string shown = converted ? name : path.EncodeUtf8();
-        std::fprintf(stderr, "Could not load module \"%s\", reason: %s\n", shown.c_str(),
-                     converted ? MikMod_strerror(MikMod_errno) : "path not representable");
+        std::fprintf(stderr, "Could not load module \"%s\", reason: %s\n", shown.c_str(), reason);
         return false;
     }
     std::printf("Playing %s (%d chn)\n", currentModule->songname ? currentModule->songname : "",
