@@ -1,0 +1,121 @@
+// gxtk_graphics.h: the drawing device and its texture surfaces.
+// Every primitive is transformed on the CPU into one vertex batch that reaches fixed-function
+// OpenGL as one draw call per run of the same kind and texture (up to 1024 vertices), so the
+// GL matrix stays fixed for the whole frame. Coordinates are window pixels, origin top left;
+// colours 0..255 per component, alpha 0..1, premultiplied into the vertices.
+#pragma once
+#include <cstdint>
+
+#include "runtime/array.h"
+#include "runtime/object.h"
+#include "runtime/ref.h"
+#include "runtime/string.h"
+
+// An image kept twice: decoded pixels in memory and a texture made from them on first use
+// under each OpenGL context, so that a re-created window gets its textures back.
+class gxtkSurface : public Object {
+public:
+    uint8_t* pixels = nullptr;  // premultiplied, rows top first, `depth` bytes a pixel; malloc'd, owned
+    int width = 0, height = 0;  // image size, pixels
+    int depth = 0;              // bytes a pixel, 1..4
+    unsigned format = 0;        // GL_LUMINANCE, GL_LUMINANCE_ALPHA, GL_RGB, GL_RGBA by depth; 0 otherwise
+    int textureSerial = -1;     // contextSerial the texture was made under; -1 none
+    unsigned texture = 0;       // GL texture name, 0 until made
+    float uScale = 1, vScale = 1;  // 1 / texture width and height (may exceed the image)
+
+    ~gxtkSurface() override;
+    virtual int Discard();
+    virtual int Width();
+    virtual int Height();
+    virtual int IsReady();
+    virtual int Bind();
+
+    // Takes ownership of a malloc'd buffer and premultiplies it (depths 2 and 4).
+    void SetPixelData(uint8_t* pixels, int width, int height, int depth);
+};
+
+class gxtkGraphics : public Object {
+public:
+    static constexpr int kMaxVertices = 1024;
+
+    // The batch vertex as OpenGL reads it: interleaved, stride 20.
+    struct Vertex {
+        float x, y;      // window pixels, already transformed
+        float u, v;      // texture coordinates; unused by untextured kinds
+        uint32_t color;  // bytes R, G, B, A in memory (premultiplied)
+    };
+
+    int width = 0, height = 0;  // window size in screen coordinates, read at every BeginRender
+    uint32_t packedColor = 0;   // premultiplied: bits 0-7 red, 8-15 green, 16-23 blue, 24-31 alpha
+    float colorR = 0, colorG = 0, colorB = 0;  // last colour set, 0..255
+    float alpha = 0;                           // last alpha set, 0..1
+    float ix = 1, iy = 0, jx = 0, jy = 1, tx = 0, ty = 0;  // (x, y) -> (ix x + jx y + tx, iy x + jy y + ty)
+    bool transformed = false;                              // matrix differs from identity
+    Vertex vertices[kMaxVertices] = {};
+    uint16_t quadIndices[kMaxVertices / 4 * 6];  // b, b+1, b+2, b, b+2, b+3 for quad q, b = 4q
+    int primitiveKind = 0;                       // vertices a primitive: 1 points, 2 lines, 3 triangles,
+                                                 // 4 quads, n >= 5 polygons (fans) of n
+    int vertexCount = 0;                         // pending in the batch, 0..1024
+    Ref<gxtkSurface> batchSurface;               // texture of the pending batch; null untextured
+    long drawCalls = 0;  // OpenGL draw calls issued so far: the measure of batching for tests and benchmarks
+
+    gxtkGraphics();
+    void Mark() override;
+
+    virtual int Width();
+    virtual int Height();
+    virtual int BeginRender();
+    virtual int EndRender();
+    virtual gxtkSurface* LoadSurface(const String& path);
+    virtual gxtkSurface* CreateSurface(int width, int height);
+    virtual int LoadSurfaceData(gxtkSurface* surface, const String& path);
+    virtual int Clear(float r, float g, float b);
+    virtual int SetAlpha(float a);
+    virtual int SetColor(float r, float g, float b);
+    virtual int SetBlend(int mode);
+    virtual int SetScissor(int x, int y, int w, int h);
+    virtual int SetMatrix(float ix, float iy, float jx, float jy, float tx, float ty);
+    virtual int DrawPoint(float x, float y);
+    virtual int DrawRect(float x, float y, float w, float h);
+    virtual int DrawLine(float x0, float y0, float x1, float y1);
+    virtual int DrawOval(float x, float y, float w, float h);
+    virtual int DrawPoly(Array<float> xy);
+    virtual int DrawTexturedPoly(Array<float> xyuv, gxtkSurface* surface, int srcX, int srcY);
+    virtual int DrawSurface(gxtkSurface* surface, float x, float y);
+    virtual int DrawSurfaceRect(gxtkSurface* surface, float x, float y, int srcX, int srcY, int srcW, int srcH);
+    virtual int ReadPixels(Array<int> pixels, int x, int y, int w, int h, int offset, int pitch);
+    virtual int WritePixels(gxtkSurface* surface, Array<int> pixels, int x, int y, int w, int h, int offset,
+                            int pitch);
+
+    // Draws the pending batch. Virtual so a benchmark can take the driver out of the measurement.
+    virtual void Flush();
+
+private:
+    // Reserves `count` vertices of one primitive, flushing first when the kind or texture changes
+    // or the batch would overflow.
+    Vertex* BeginPrimitive(int kind, int count, gxtkSurface* surface);
+    void UpdatePackedColor();
+    void Put(Vertex* v, float x, float y) {
+        if (transformed) {
+            v->x = ix * x + jx * y + tx;
+            v->y = iy * x + jy * y + ty;
+        } else {
+            v->x = x;
+            v->y = y;
+        }
+        v->color = packedColor;
+    }
+    void PutUV(Vertex* v, float x, float y, float u, float w) {
+        Put(v, x, y);
+        v->u = u;
+        v->v = w;
+    }
+};
+
+static_assert(sizeof(gxtkGraphics::Vertex) == 20, "OpenGL reads the batch with a stride of 20 bytes");
+
+// Decodes an image file (PNG, BMP and the other formats stb_image reads) opened through
+// hostOpenFile, keeping the file's own channel count as `depth` (1..4). Returns a malloc'd
+// buffer the caller owns and frees, or null when the file cannot be opened or decoded.
+// The host's image-data operation forwards here.
+uint8_t* LoadImageData(const String& path, int* width, int* height, int* depth);

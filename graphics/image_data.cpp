@@ -1,0 +1,29 @@
+// image_data.cpp: decoding image files into pixel buffers for surfaces.
+#include <stb/stb_image.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "graphics/gxtk_graphics.h"
+#include "graphics/host_link.h"
+#include "runtime/gc.h"
+
+uint8_t* LoadImageData(const String& path, int* width, int* height, int* depth) {
+    FILE* file = hostOpenFile(path, "rb");
+    if (!file) return nullptr;
+    int w = 0, h = 0, d = 0;
+    stbi_uc* decoded = stbi_load_from_file(file, &w, &h, &d, 0);  // 0: keep the file's own channels
+    std::fclose(file);
+    if (!decoded) return nullptr;
+    // stb's buffer goes back through stbi_image_free; callers own a plain malloc'd one.
+    size_t bytes = size_t(w) * h * d;
+    uint8_t* pixels = static_cast<uint8_t*>(std::malloc(bytes));
+    if (pixels) std::memcpy(pixels, decoded, bytes);
+    stbi_image_free(decoded);
+    if (!pixels) return nullptr;
+    AddExternalBytes(int(bytes));
+    *width = w;
+    *height = h;
+    *depth = d;
+    return pixels;
+}
