@@ -19,17 +19,33 @@ std::string ArtifactDir() {
     const char* env = std::getenv("QH_TEST_ARTIFACTS");
     std::string dir = env && *env ? env : "test-artifacts";
     mkdir(dir.c_str(), 0755);
+    char* absolute = realpath(dir.c_str(), nullptr);  // so the failure message names it in full
+    if (absolute) {
+        dir = absolute;
+        std::free(absolute);
+    }
     return dir;
 }
 
-bool WritePng(const std::string& path, const ScreenImage& image) {
+std::string ScratchDir() {
+    static std::string dir = [] {
+        const char* env = std::getenv("QH_TEST_TMP");
+        if (env && *env) return std::string(env);
+        char pattern[] = "/tmp/qh-test-XXXXXX";
+        const char* made = mkdtemp(pattern);
+        return std::string(made ? made : "/tmp");
+    }();
+    return dir;
+}
+
+bool WritePng(const std::string& path, const ScreenImage& image, bool keepAlpha) {
     std::vector<uint8_t> rgba(image.pixels.size() * 4);
     for (size_t i = 0; i < image.pixels.size(); ++i) {
         uint32_t p = image.pixels[i];
         rgba[i * 4 + 0] = uint8_t(p >> 16);
         rgba[i * 4 + 1] = uint8_t(p >> 8);
         rgba[i * 4 + 2] = uint8_t(p);
-        rgba[i * 4 + 3] = 255;  // saved opaque: the picture should look like the screen
+        rgba[i * 4 + 3] = keepAlpha ? uint8_t(p >> 24) : 255;  // a screen picture has no alpha to show
     }
     return stbi_write_png(path.c_str(), image.width, image.height, 4, rgba.data(), image.width * 4) != 0;
 }

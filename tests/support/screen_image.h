@@ -26,7 +26,10 @@ constexpr uint32_t Rgb(int r, int g, int b) { return 0xFF000000u | uint32_t(r) <
 // Folder for pictures a failing test leaves behind: $QH_TEST_ARTIFACTS, else "test-artifacts" in the
 // working directory (CTest runs a test in its build folder, where its log is).
 std::string ArtifactDir();
-bool WritePng(const std::string& path, const ScreenImage& image);
+// A scratch folder for files a test makes: $QH_TEST_TMP, else a new folder under /tmp.
+std::string ScratchDir();
+// Saved opaque unless keepAlpha (fixtures for image loaders need their alpha).
+bool WritePng(const std::string& path, const ScreenImage& image, bool keepAlpha = false);
 
 // Compares red, green and blue of every pixel (the window's alpha channel is not shown on screen).
 // Components may differ by up to `tolerance`. On a mismatch writes <name>.actual.png,
