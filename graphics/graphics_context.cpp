@@ -1,6 +1,8 @@
 // graphics_context.cpp: the drawing context, images and grid fonts over the device.
 #include "graphics/graphics_context.h"
 
+#include "platform/files.h"
+
 Ref<c_GraphicsContext> graphicsContext;
 Ref<gxtkGraphics> graphicsDevice;
 Ref<gxtkGraphics> renderDevice;
@@ -113,23 +115,6 @@ int DrawRect(float x, float y, float w, float h) {
 }
 
 // >> Images
-
-String ResolveDataPath(const String& path) {
-    int n = path.Length();
-    int firstSlash = -1, firstSchemeSlash = -1;
-    for (int i = 0; i < n; ++i) {
-        if (path[i] != '/') continue;
-        if (firstSlash < 0) firstSlash = i;
-        if (i > 0 && path[i - 1] == ':') {
-            firstSchemeSlash = i;
-            break;
-        }
-    }
-    // A scheme (zanthrop://...) or a drive (C:/...) before any other folder.
-    if (firstSchemeSlash >= 0 && firstSchemeSlash == firstSlash) return path;
-    if (path.StartsWith("./") || path.StartsWith("/")) return path;
-    return String("zanthrop://data/") + path;
-}
 
 c_Image* LoadImage(const String& path, int flags) {
     gxtkSurface* surface = graphicsDevice->LoadSurface(ResolveDataPath(path));

@@ -2,6 +2,7 @@
 // matrix, colour, alpha, blend, scissor and font; images cut into frames; bitmap fonts cut from
 // a strip of 96 cells. Drawing is valid only between BeginContextRender and the end of the
 // application's render handler, when renderDevice is set.
+// Plain relative names given to LoadImage and LoadFont are data paths (ResolveDataPath, platform/files.h).
 #pragma once
 #include "graphics/gxtk_graphics.h"
 
@@ -91,4 +92,3 @@ c_Font* LoadFont(const String& path, bool padded);
 int SetFont(c_Font* font);
 float TextWidth(const String& text);
 int DrawText(const String& text, int x, int y, float xAlign = 0, float yAlign = 0);
-String ResolveDataPath(const String& path);

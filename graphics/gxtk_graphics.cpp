@@ -15,11 +15,6 @@
 int contextSerial = 0;
 GLFWwindow* hostWindow = nullptr;
 
-static FILE* OpenAsItStands(const String& path, const char* mode) {
-    return std::fopen(path.EncodeUtf8().c_str(), mode);
-}
-FILE* (*hostOpenFile)(const String& path, const char* mode) = OpenAsItStands;
-
 // >> Surface
 
 static unsigned FormatForDepth(int depth) {

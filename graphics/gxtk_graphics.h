@@ -114,8 +114,8 @@ private:
 
 static_assert(sizeof(gxtkGraphics::Vertex) == 20, "OpenGL reads the batch with a stride of 20 bytes");
 
-// Decodes an image file (PNG, BMP and the other formats stb_image reads) opened through
-// hostOpenFile, keeping the file's own channel count as `depth` (1..4). Returns a malloc'd
+// Decodes an image file (PNG, BMP and the other formats stb_image reads) opened with
+// OpenFile (platform/files.h), keeping the file's own channel count as `depth` (1..4). Returns a malloc'd
 // buffer the caller owns and frees, or null when the file cannot be opened or decoded.
 // The host's image-data operation forwards here.
 uint8_t* LoadImageData(const String& path, int* width, int* height, int* depth);

@@ -5,11 +5,11 @@
 #include <cstring>
 
 #include "graphics/gxtk_graphics.h"
-#include "graphics/host_link.h"
+#include "platform/files.h"
 #include "runtime/gc.h"
 
 uint8_t* LoadImageData(const String& path, int* width, int* height, int* depth) {
-    FILE* file = hostOpenFile(path, "rb");
+    FILE* file = OpenFile(path, "rb");  // data paths map to the data folder
     if (!file) return nullptr;
     int w = 0, h = 0, d = 0;
     stbi_uc* decoded = stbi_load_from_file(file, &w, &h, &d, 0);  // 0: keep the file's own channels

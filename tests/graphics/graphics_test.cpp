@@ -1,6 +1,5 @@
-// graphics_test.cpp: the drawing layer's logic without a display: path resolution, colour
-// packing, image decoding and premultiplication, image flags, font cutting and the vertices
-// the batch receives. Nothing here reaches OpenGL: no window exists (contextSerial 0) and
+// graphics_test.cpp: the drawing layer's logic without a display: colour packing, image
+// decoding and premultiplication, image flags, font cutting and the vertices the batch receives. Nothing here reaches OpenGL: no window exists (contextSerial 0) and
 // no batch is ever flushed.
 #include <gtest/gtest.h>
 
@@ -32,22 +31,6 @@ protected:
     }
     gxtkGraphics* device() { return graphicsDevice; }
 };
-
-TEST(ResolveDataPath, PlainRelativeNamesBecomeDataPaths) {
-    struct Case { const char* in; const char* out; } cases[] = {
-        {"skin.png", "zanthrop://data/skin.png"},
-        {"./skin.png", "./skin.png"},
-        {"/tmp/skin.png", "/tmp/skin.png"},
-        {"C:/skin.png", "C:/skin.png"},
-        {"zanthrop://data/skin.png", "zanthrop://data/skin.png"},
-        {"a/b:/c", "zanthrop://data/a/b:/c"},  // the ":/" comes after a folder: not a scheme
-        {"fonts/a.png", "zanthrop://data/fonts/a.png"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.in);
-        EXPECT_EQ(ResolveDataPath(c.in).EncodeUtf8(), c.out);
-    }
-}
 
 TEST_F(DrawingLayer, ColourIsPremultipliedAndPackedRgbaInMemory) {
     device()->SetColor(200, 100, 50);
@@ -254,7 +237,7 @@ TEST_F(DrawingLayer, TextPenStartsAtTheAlignmentAndSkipsUnknownCharacters) {
 }
 
 TEST_F(DrawingLayer, MissingDefaultFontLeavesNoFontAndDrawsNothing) {
-    SetFont(nullptr);  // the data path does not open here: no host maps it
+    SetFont(nullptr);  // no data folder beside the test binary
     EXPECT_EQ(graphicsContext->font.get(), nullptr);
     DrawText("Hello", 0, 0);
     EXPECT_EQ(TextWidth("Hello"), 0);
