@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "graphics/graphics_context.h"
-#include "graphics/host_link.h"
+#include "graphics/context_serial.h"
 
 namespace {
 
@@ -146,7 +146,6 @@ int main(int argc, char** argv) {
     }
     glfwMakeContextCurrent(window);
     glfwSwapInterval(0);
-    hostWindow = window;
     ++contextSerial;
     deviceWidth = kWidth, deviceHeight = kHeight;
     graphicsContext = new c_GraphicsContext();

@@ -10,10 +10,11 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "graphics/host_link.h"
+#include "graphics/context_serial.h"
 
-int contextSerial = 0;
-GLFWwindow* hostWindow = nullptr;
+// The host makes its window's context current as soon as it opens the window, so the
+// current context names the window to measure.
+static GLFWwindow* HostWindow() { return glfwGetCurrentContext(); }
 
 // >> Surface
 
@@ -113,7 +114,7 @@ gxtkGraphics::gxtkGraphics() {
         e[0] = b, e[1] = uint16_t(b + 1), e[2] = uint16_t(b + 2);
         e[3] = b, e[4] = uint16_t(b + 2), e[5] = uint16_t(b + 3);
     }
-    if (hostWindow) glfwGetWindowSize(hostWindow, &width, &height);
+    if (GLFWwindow* window = HostWindow()) glfwGetWindowSize(window, &width, &height);
 }
 
 void gxtkGraphics::Mark() { MarkObject(batchSurface); }
@@ -123,9 +124,9 @@ int gxtkGraphics::Height() { return height; }
 
 int gxtkGraphics::BeginRender() {
     int fbWidth = width, fbHeight = height;
-    if (hostWindow) {
-        glfwGetWindowSize(hostWindow, &width, &height);
-        glfwGetFramebufferSize(hostWindow, &fbWidth, &fbHeight);
+    if (GLFWwindow* window = HostWindow()) {
+        glfwGetWindowSize(window, &width, &height);
+        glfwGetFramebufferSize(window, &fbWidth, &fbHeight);
     }
     glViewport(0, 0, fbWidth, fbHeight);
     glMatrixMode(GL_PROJECTION);

@@ -16,10 +16,7 @@ DeviceHooks deviceHooks = {nullptr, nullptr, CreateAudio, nullptr, nullptr, null
 
 Ref<c_App> currentApp;
 Ref<c_GameDelegate> currentDelegate;
-Ref<GraphicsDevice> graphicsDevice;
 Ref<c_InputDevice> inputDevice;
-int deviceWidth = 0;
-int deviceHeight = 0;
 Array<c_DisplayMode*> displayModes;
 Ref<c_DisplayMode> desktopDisplayMode;
 
@@ -32,16 +29,20 @@ void MarkAppRoots() {
     MarkObject(currentApp);
     MarkObject(currentDelegate);
     MarkObject(graphicsDevice);
+    MarkObject(graphicsContext);
     MarkObject(audioDevice);
     MarkObject(inputDevice);
     MarkObject(displayModes);
     MarkObject(desktopDisplayMode);
+    MarkObject(renderDevice);
 }
 
 void InitAppGlobals() {
     currentApp = nullptr;
     currentDelegate = nullptr;
     graphicsDevice = nullptr;
+    graphicsContext = new c_GraphicsContext();
+    renderDevice = nullptr;
     audioDevice = nullptr;
     inputDevice = nullptr;
     deviceWidth = 0;

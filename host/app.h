@@ -6,6 +6,7 @@
 
 #include "host/device_hooks.h"
 #include "audio/audio_device.h"
+#include "graphics/graphics_context.h"
 #include "host/input.h"
 #include "runtime/array.h"
 #include "runtime/object.h"
@@ -62,13 +63,11 @@ public:
 };
 
 // >> Application-level globals (collected ones are roots, marked by MarkAppRoots;
-// audioDevice belongs to the audio library)
+// audioDevice belongs to the audio library; graphicsDevice, graphicsContext, renderDevice,
+// deviceWidth and deviceHeight to the drawing layer)
 extern Ref<c_App> currentApp;
 extern Ref<c_GameDelegate> currentDelegate;
-extern Ref<GraphicsDevice> graphicsDevice;
 extern Ref<c_InputDevice> inputDevice;
-extern int deviceWidth;   // last window width the host reported
-extern int deviceHeight;  // last window height the host reported
 extern Array<c_DisplayMode*> displayModes;  // distinct modes of the primary monitor, in its order
 extern Ref<c_DisplayMode> desktopDisplayMode;
 

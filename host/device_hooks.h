@@ -6,7 +6,8 @@
 #include "runtime/object.h"
 
 class gxtkAudio;
-using GraphicsDevice = Object;
+class gxtkGraphics;
+using GraphicsDevice = gxtkGraphics;
 
 struct DeviceHooks {
     GraphicsDevice* (*createGraphics)();          // reads the current window size

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "graphics/graphics_context.h"
-#include "graphics/host_link.h"
+#include "graphics/context_serial.h"
 #include "tests/support/screen_image.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "graphics/graphics_context.h"
-#include "graphics/host_link.h"
+#include "graphics/context_serial.h"
 #include "tests/support/screen_image.h"
 #include "tests/support/test_window.h"
 
@@ -27,13 +27,11 @@ protected:
     }
     void TearDown() override {
         renderDevice = nullptr;
-        hostWindow = nullptr;
     }
     // What the host does when it (re-)creates its window.
     void OpenWindow() {
         window.reset();
         window = std::make_unique<TestWindow>(W, H);
-        hostWindow = window->Handle();
         ++contextSerial;
         deviceWidth = W, deviceHeight = H;
     }
