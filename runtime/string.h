@@ -24,10 +24,15 @@ struct StringRep {
 
 class String {
 public:
-    String() : rep_(EmptyRep()) {}
+    // Every holder of the empty representation counts too, so its count stays
+    // balanced however many empty strings come and go.
+    String() : rep_(EmptyRep()) { Retain(rep_); }
     String(const char* ascii);  // NOLINT: literals read naturally; same as FromNarrow
     String(const String& other) : rep_(other.rep_) { Retain(rep_); }
-    String(String&& other) noexcept : rep_(other.rep_) { other.rep_ = EmptyRep(); }
+    String(String&& other) noexcept : rep_(other.rep_) {
+        other.rep_ = EmptyRep();
+        Retain(other.rep_);
+    }
     ~String() { Release(rep_); }
     String& operator=(const String& other) {
         Retain(other.rep_);  // before the release, so self-assignment is safe
@@ -40,6 +45,7 @@ public:
             Release(rep_);
             rep_ = other.rep_;
             other.rep_ = EmptyRep();
+            Retain(other.rep_);
         }
         return *this;
     }
