@@ -28,7 +28,12 @@ Lists& L() {
 }
 
 // Free lists for sizes 8..56, linked through succ; index size/8.
-gc_object* freeLists[8];
+// Returned blocks hold no live object any more (the destructor has run), so the
+// free lists link them as plain memory, not through gc_object members.
+struct FreeBlock {
+    FreeBlock* next;
+};
+FreeBlock* freeLists[8];
 
 void (*rootMarker)() = nullptr;
 
@@ -127,9 +132,9 @@ void* AllocateObject(std::size_t n) {
 
     void* block;
     if (size <= 56 && freeLists[size / 8]) {
-        gc_object* o = freeLists[size / 8];
-        freeLists[size / 8] = o->succ;
-        block = o;
+        FreeBlock* b = freeLists[size / 8];
+        freeLists[size / 8] = b->next;
+        block = b;
     } else {
         block = std::malloc(size);
     }
@@ -144,9 +149,9 @@ void* AllocateObject(std::size_t n) {
 void ReleaseObjectMemory(void* object, int size) {
     gcCounters.garbageBytes -= size;
     if (size <= 56) {
-        gc_object* o = static_cast<gc_object*>(object);
-        o->succ = freeLists[size / 8];
-        freeLists[size / 8] = o;
+        FreeBlock* b = static_cast<FreeBlock*>(object);
+        b->next = freeLists[size / 8];
+        freeLists[size / 8] = b;
     } else {
         std::free(object);
     }

@@ -189,5 +189,5 @@ TEST_F(AppTest, ExceptionOutOfAnUpdateIsReportedAndEndsWithMinusOne) {
         host.UpdateApp();
     });
     EXPECT_EQ(r.status, 255);
-    EXPECT_EQ(r.out, "Zanthrop Runtime Error : Uncaught Zanthrop Exception\n");
+    EXPECT_EQ(r.out, "Zanthrop Runtime Error : Uncaught Zanthrop Exception\n") << r.err;
 }
