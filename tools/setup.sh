@@ -8,7 +8,7 @@ PACKAGES=(
   build-essential cmake pkg-config git
   libglfw3-dev libgl1-mesa-dev libgl1-mesa-dri
   libopenal-dev libopenal1 libmikmod-dev libsdl2-2.0-0
-  libstb-dev libgtk-3-dev
+  libstb-dev libgtk-3-dev libx11-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   xvfb x11-utils xdotool x11-xkb-utils xauth

@@ -1,0 +1,236 @@
+// The host on a real X server: the window, the loop's order, real X input
+// through the GLFW callbacks, and the close button ending the process.
+#include <GLFW/glfw3.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "graphics/context_serial.h"
+#include "host/app.h"
+#include "host/game.h"
+#include "host/program.h"
+#include "tests/host/x_window.h"
+
+namespace {
+
+std::string Shell(const std::string& command) {
+    std::string out;
+    FILE* p = popen(command.c_str(), "r");
+    if (!p) return out;
+    char buf[256];
+    while (fgets(buf, sizeof buf, p)) out += buf;
+    pclose(p);
+    return out;
+}
+
+void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+// The id of the program's visible window, or 0 after 10 s.
+unsigned long FindProgramWindow() {
+    std::string out = Shell("timeout 10 xdotool search --sync --onlyvisible --name '^Quillharbour v1.0b' 2>/dev/null");
+    return strtoul(out.c_str(), nullptr, 10);
+}
+
+// Waits up to 10 s for the child; kills it when it does not end. Returns the exit status or -1.
+int WaitForChild(pid_t pid) {
+    for (int i = 0; i < 200; ++i) {
+        int ws = 0;
+        if (waitpid(pid, &ws, WNOHANG) == pid) return WIFEXITED(ws) ? WEXITSTATUS(ws) : -1;
+        Sleep(50);
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    return -1;
+}
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream f(path);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+std::string ScratchFile(const char* name) {
+    const char* base = getenv("QH_TEST_TMP");
+    return std::string(base ? base : "/tmp") + "/" + name + "_" + std::to_string(getpid());
+}
+
+// Starts HostMain with makeApp in a child whose standard output goes to outPath.
+pid_t StartProgram(c_App* (*makeApp)(), const std::string& outPath) {
+    fflush(stdout);
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (!freopen(outPath.c_str(), "w", stdout)) _exit(98);
+        deviceHooks.createAudio = nullptr;  // no sound card on the test server
+        exit(HostMain(makeApp));
+    }
+    return pid;
+}
+
+// Writes one line per loop event; ends the loop after 12 updates.
+class OrderApp : public c_App {
+public:
+    int updates = 0;
+    int OnCreate() override {
+        currentHost->SetUpdateRate(50);
+        printf("create %dx%d serial %d\n", deviceWidth, deviceHeight, contextSerial);
+        return 0;
+    }
+    int OnUpdate() override {
+        printf("U");
+        if (++updates == 12) glfwSetWindowShouldClose(static_cast<BBGlfwGame*>(currentHost)->window, GLFW_TRUE);
+        return 0;
+    }
+    int OnRender() override {
+        printf("R");
+        return 0;
+    }
+};
+
+// Reports every input it sees, one line per item, flushed at once.
+class InputEchoApp : public c_App {
+public:
+    float lastX = -1, lastY = -1;
+    int OnCreate() override {
+        currentHost->SetUpdateRate(50);
+        return 0;
+    }
+    int OnUpdate() override {
+        c_InputDevice* in = inputDevice;
+        for (int i = 0; i < in->hitQueueCount; ++i) printf("hit %d\n", in->hitQueue[i]);
+        for (int ch = in->GetChar(); ch != 0; ch = in->GetChar()) printf("char %d\n", ch);
+        float z = in->MouseZ();
+        if (z != 0) printf("wheel %g\n", z);
+        if (in->MouseX() != lastX || in->MouseY() != lastY) {
+            lastX = in->MouseX();
+            lastY = in->MouseY();
+            printf("move %g %g\n", lastX, lastY);
+        }
+        // K held: re-create the window; the held key must be released by the host.
+        if (in->KeyHit('K')) {
+            int before = contextSerial;
+            currentHost->OpenWindow(680, 552, kWindowDecorated);
+            RefreshDeviceSize();
+            printf("reopened serial +%d K down %d\n", contextSerial - before, in->KeyDown('K'));
+        }
+        fflush(stdout);
+        return 0;
+    }
+};
+
+}  // namespace
+
+TEST(HostWindow, LoopRendersFirstAndNeverRunsMoreThanFourUpdatesPerFrame) {
+    std::string out = ScratchFile("order");
+    pid_t pid = StartProgram([]() -> c_App* { return new OrderApp(); }, out);
+    ASSERT_EQ(WaitForChild(pid), 0);  // Run returned when the close flag was set
+    std::string text = ReadAll(out);
+    ASSERT_EQ(text.rfind("create 680x552 serial 1\nR", 0), 0u) << text;
+    std::string order = text.substr(text.find('\n') + 1);
+    EXPECT_EQ(std::count(order.begin(), order.end(), 'U'), 12) << order;
+    EXPECT_EQ(order.find("UUUUU"), std::string::npos) << order;
+    remove(out.c_str());
+}
+
+TEST(HostWindow, OpensCentredDecoratedFixedWindowAndReopensWithANewContext) {
+    ASSERT_TRUE(glfwInit());
+    BBZanthropGame host;
+    currentHost = &host;
+    host.ReadDesktopMode();
+    int serial = contextSerial;
+    host.OpenWindow(680, 552, kWindowDecorated);
+    ASSERT_NE(host.window, nullptr);
+    EXPECT_EQ(contextSerial, serial + 1);
+    int x = 0, y = 0, w = 0, h = 0;
+    glfwGetWindowSize(host.window, &w, &h);
+    EXPECT_EQ(w, 680);
+    EXPECT_EQ(h, 552);
+    glfwGetWindowPos(host.window, &x, &y);
+    EXPECT_EQ(x, (host.desktopWidth - 680) / 2);
+    EXPECT_EQ(y, (host.desktopHeight - 552) / 2);
+    EXPECT_EQ(glfwGetWindowAttrib(host.window, GLFW_DECORATED), GLFW_TRUE);
+    EXPECT_EQ(glfwGetWindowAttrib(host.window, GLFW_RESIZABLE), GLFW_FALSE);
+    EXPECT_EQ(glfwGetWindowAttrib(host.window, GLFW_VISIBLE), GLFW_TRUE);
+    EXPECT_EQ(glfwGetCurrentContext(), host.window);
+
+    host.OpenWindow(1020, 828, kWindowDecorated | kWindowResizable);
+    EXPECT_EQ(contextSerial, serial + 2);
+    EXPECT_EQ(host.WindowWidth(), 1020);
+    EXPECT_EQ(glfwGetWindowAttrib(host.window, GLFW_RESIZABLE), GLFW_TRUE);
+    EXPECT_EQ(glfwGetCurrentContext(), host.window);
+    // A size change from outside reaches the host through the size callback.
+    glfwSetWindowSize(host.window, 900, 700);
+    for (int i = 0; i < 100 && host.WindowWidth() != 900; ++i) {
+        glfwPollEvents();
+        Sleep(10);
+    }
+    EXPECT_EQ(host.WindowWidth(), 900);
+    EXPECT_EQ(host.WindowHeight(), 700);
+    glfwDestroyWindow(host.window);
+    currentHost = nullptr;
+    glfwTerminate();
+}
+
+TEST(HostWindowInput, RealKeysClicksAndScrollReachTheApplicationAndCloseEndsIt) {
+    std::string out = ScratchFile("input");
+    pid_t pid = StartProgram([]() -> c_App* { return new InputEchoApp(); }, out);
+    unsigned long w = FindProgramWindow();
+    ASSERT_NE(w, 0ul);
+    Shell("xdotool windowfocus --sync " + std::to_string(w));
+    Shell("xdotool key a Delete Prior");
+    Shell("xdotool mousemove --window " + std::to_string(w) + " 100 50");
+    Sleep(200);  // the button callback asks the server for the pointer position
+    Shell("xdotool click 1");
+    Sleep(100);
+    Shell("xdotool click 4");
+    Sleep(100);
+    Shell("xdotool keydown k");
+    Sleep(300);
+    Shell("xdotool keyup k");
+    Sleep(100);
+    unsigned long w2 = FindProgramWindow();
+    ASSERT_NE(w2, 0ul);
+    SendDeleteWindow(w2);
+    int status = WaitForChild(pid);
+    std::string text = ReadAll(out);
+    EXPECT_EQ(status, 0) << text;
+    const char* expected[] = {
+        "hit 65\n",        "char 97\n",      // the letter key and its character
+        "hit 46\n",        "char 127\n",     // Delete also types DEL
+        "hit 33\n",        "char 65569\n",   // Page Up types 33 + 65536
+        "move 100 50\n",                     // cursor position in window coordinates
+        "hit 1\n",         "hit 384\n",      // left button, paired with finger 0
+        "wheel 1\n",                         // one notch up
+        "reopened serial +1 K down 0\n",     // the held K was released before the new window
+    };
+    for (const char* line : expected) EXPECT_NE(text.find(line), std::string::npos) << line << "in:\n" << text;
+    remove(out.c_str());
+}
+
+TEST(HostProgram, ClosingTheProgramWindowEndsWithStatusZero) {
+    pid_t pid = fork();
+    if (pid == 0) {
+        setenv("ALSOFT_DRIVERS", "null", 1);  // keep the sound device quiet on a server without one
+        execl(QH_PROGRAM, QH_PROGRAM, static_cast<char*>(nullptr));
+        _exit(97);
+    }
+    unsigned long w = FindProgramWindow();
+    ASSERT_NE(w, 0ul);
+    int x = 0, y = 0, width = 0, height = 0;
+    WindowGeometry(w, &x, &y, &width, &height);
+    EXPECT_EQ(width, 680);
+    EXPECT_EQ(height, 552);
+    Sleep(200);  // let the loop run a few passes
+    SendDeleteWindow(w);
+    EXPECT_EQ(WaitForChild(pid), 0);
+}
