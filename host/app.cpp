@@ -10,9 +10,20 @@
 #include "runtime/error.h"
 #include "runtime/gc.h"
 
-static gxtkAudio* CreateAudio() { return new gxtkAudio(); }
+namespace {
 
-DeviceHooks deviceHooks = {nullptr, nullptr, CreateAudio, nullptr, nullptr, nullptr};
+gxtkGraphics* CreateGraphics() { return new gxtkGraphics(); }
+void LoadDefaultFont() { SetFont(nullptr); }
+gxtkAudio* CreateAudio() { return new gxtkAudio(); }
+void BeginFrame(gxtkGraphics* graphics) {
+    graphics->BeginRender();
+    BeginContextRender();
+}
+void EndFrame(gxtkGraphics* graphics) { graphics->EndRender(); }
+
+}  // namespace
+
+DeviceHooks deviceHooks = {CreateGraphics, LoadDefaultFont, CreateAudio, BeginFrame, EndFrame};
 
 Ref<c_App> currentApp;
 Ref<c_GameDelegate> currentDelegate;
@@ -131,6 +142,7 @@ void c_GameDelegate::Render() {
     RefreshDeviceSize();
     if (deviceHooks.beginFrame) deviceHooks.beginFrame(graphics);
     currentApp->OnRender();
+    renderDevice = nullptr;
     if (deviceHooks.endFrame) deviceHooks.endFrame(graphics);
 }
 
@@ -152,6 +164,5 @@ void c_GameDelegate::MotionEvent(int kind, int data, float x, float y, float z) 
     input->MotionEvent(kind, data, x, y, z);
 }
 
-void c_GameDelegate::DiscardGraphics() {
-    if (deviceHooks.discardGraphics) deviceHooks.discardGraphics(graphics);
-}
+// The drawing device keeps its pixels and rebuilds textures on a new context by itself.
+void c_GameDelegate::DiscardGraphics() {}

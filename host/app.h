@@ -7,6 +7,7 @@
 #include "host/device_hooks.h"
 #include "audio/audio_device.h"
 #include "graphics/graphics_context.h"
+#include "graphics/gxtk_graphics.h"
 #include "host/input.h"
 #include "runtime/array.h"
 #include "runtime/object.h"
@@ -57,7 +58,7 @@ public:
     void MotionEvent(int kind, int data, float x, float y, float z) override;
     void DiscardGraphics() override;
 
-    Ref<GraphicsDevice> graphics;  // drawing device, made by Start
+    Ref<gxtkGraphics> graphics;    // drawing device, made by Start
     Ref<gxtkAudio> audio;          // sample-audio device, made by Start
     Ref<c_InputDevice> input;      // keyboard, mouse and joysticks, made by Start
 };

@@ -7,15 +7,13 @@
 
 class gxtkAudio;
 class gxtkGraphics;
-using GraphicsDevice = gxtkGraphics;
 
 struct DeviceHooks {
-    GraphicsDevice* (*createGraphics)();          // reads the current window size
-    void (*loadDefaultFont)();                    // makes the default font current
-    gxtkAudio* (*createAudio)();                  // the OpenAL sample device
-    void (*beginFrame)(GraphicsDevice* graphics); // device frame set-up, then the drawing context's
-    void (*endFrame)(GraphicsDevice* graphics);   // ends the context's frame, flushes the batch
-    void (*discardGraphics)(GraphicsDevice* graphics);
+    gxtkGraphics* (*createGraphics)();          // reads the current window size
+    void (*loadDefaultFont)();                  // makes the default font current
+    gxtkAudio* (*createAudio)();                // the OpenAL sample device
+    void (*beginFrame)(gxtkGraphics* graphics); // device frame set-up, then the drawing context's
+    void (*endFrame)(gxtkGraphics* graphics);   // flushes what is still batched
 };
 
 extern DeviceHooks deviceHooks;

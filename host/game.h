@@ -143,6 +143,9 @@ public:
     Array<BBDisplayMode*> GetDisplayModes() override;
     BBDisplayMode* GetDesktopMode() override;
     void SetSwapInterval(int interval) override;
+    String MapDataPath(const String& path) override;
+    FILE* OpenFile(const String& path, const char* mode) override;
+    unsigned char* LoadImageData(const String& path, int* width, int* height, int* depth) override;
     unsigned char* LoadAudioData(const String& path, int* length, int* channels, int* bytesPerSample,
                                  int* hertz) override;
 

@@ -12,11 +12,13 @@
 
 #include "audio/audio_data.h"
 #include "graphics/context_serial.h"
+#include "graphics/gxtk_graphics.h"
 #include "host/game.h"
 #include "host/glfw_callbacks.h"
 #include "host/host_clock.h"
 #include "host/input.h"
 #include "host/key_table.h"
+#include "platform/files.h"
 #include "runtime/error.h"
 
 namespace {
@@ -273,6 +275,15 @@ BBDisplayMode* BBGlfwGame::GetDesktopMode() { return new BBDisplayMode(desktopWi
 void BBGlfwGame::SetSwapInterval(int interval) {
     swapInterval = interval;
     if (interval >= 0 && window) glfwSwapInterval(interval);
+}
+
+// The executable's folder is found and kept by the platform's path mapping.
+String BBGlfwGame::MapDataPath(const String& path) { return ::MapDataPath(path); }
+
+FILE* BBGlfwGame::OpenFile(const String& path, const char* mode) { return ::OpenFile(path, mode); }
+
+unsigned char* BBGlfwGame::LoadImageData(const String& path, int* width, int* height, int* depth) {
+    return ::LoadImageData(path, width, height, depth);
 }
 
 unsigned char* BBGlfwGame::LoadAudioData(const String& path, int* length, int* channels,

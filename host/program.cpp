@@ -8,8 +8,10 @@
 #include <cstdlib>
 
 #include "audio/audio_data.h"
+#include "audio/audio_device.h"
 #include "host/app.h"
 #include "host/game.h"
+#include "platform/files.h"
 #include "runtime/error.h"
 #include "runtime/gc.h"
 
@@ -37,6 +39,7 @@ int HostMain(c_App* (*makeApp)()) {
     currentHost = host;
     host->ReadDesktopMode();
     audioOpenFile = OpenFileThroughHost;
+    soundPathResolver = ResolveDataPath;
     InstallFatalSignalHandlers();
     if (!setlocale(LC_CTYPE, "en_US.UTF-8")) setlocale(LC_CTYPE, "");
     ResetObjectLists();

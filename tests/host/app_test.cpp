@@ -69,7 +69,7 @@ protected:
         currentHost = &host;
         host.windowWidth = 680;
         host.windowHeight = 552;
-        deviceHooks.createAudio = nullptr;  // no sound card in these tests
+        deviceHooks = {};  // no display or sound card: the delegate runs without its devices
         host.modes = {{640, 480}, {800, 600}, {640, 480}, {1024, 768}, {800, 600}, {480, 640}};
         InitAppGlobals();
         app = new RecordingApp();

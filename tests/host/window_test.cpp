@@ -71,7 +71,7 @@ pid_t StartProgram(c_App* (*makeApp)(), const std::string& outPath) {
     pid_t pid = fork();
     if (pid == 0) {
         if (!freopen(outPath.c_str(), "w", stdout)) _exit(98);
-        deviceHooks.createAudio = nullptr;  // no sound card on the test server
+        setenv("ALSOFT_DRIVERS", "null", 1);  // keep the sound device quiet on a server without one
         exit(HostMain(makeApp));
     }
     return pid;
