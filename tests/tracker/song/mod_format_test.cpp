@@ -1,0 +1,404 @@
+// The MOD writer and reader: round trips, pinned bytes, refused texts, periods off the table.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "runtime/error.h"
+#include "tracker/song/my_app.h"
+
+namespace {
+
+std::vector<std::string> printed;
+void CaptureLine(const char* line) { printed.push_back(line); }
+
+struct ConsoleCapture {
+    ConsoleCapture() { printed.clear(), SetConsoleSink(CaptureLine); }
+    ~ConsoleCapture() { SetConsoleSink(nullptr); }
+};
+
+c_MyApp& NewApp() {
+    c_MyApp& app = *new c_MyApp();
+    app.ClearSamples();
+    app.ClearPatterns();
+    app.songTitle = "____________________";
+    return app;
+}
+
+String Bytes(const std::string& s) { return String::FromBytes(s.data(), s.size()); }
+String Bytes(const std::vector<int>& v) {
+    std::string s;
+    for (int b : v) s += static_cast<char>(b);
+    return Bytes(s);
+}
+std::string Raw(const String& s) { return s.ToBytes(); }
+
+String SampleBytes(int n, int seed) {
+    std::string s;
+    for (int k = 0; k < n; ++k) s += static_cast<char>((k * 7 + seed * 31) & 255);
+    return Bytes(s);
+}
+
+// A song using every field: titles, loops, finetunes, three patterns with notes in every channel.
+void FillSmallSong(c_MyApp& app) {
+    app.songTitle = "round trip song_____";
+    for (int i = 1; i <= 31; i += 3) {
+        app.sampleNames[i] = String("sample ") + String::FromInt(i) + String("______________");
+        app.sampleNames[i] = app.sampleNames[i].Slice(0, 22);
+        app.sampleLength[i] = 2 * (i * 37);
+        app.sampleData[i] = SampleBytes(app.sampleLength[i], i);
+        app.sampleFinetune[i] = i & 15;
+        app.sampleVolume[i] = i * 2;
+        app.sampleRepeatStart[i] = i * 2;
+        app.sampleRepeatLength[i] = i * 4;
+    }
+    app.songLength = 4;
+    const int order[] = {0, 2, 1, 2};
+    for (int k = 0; k < 4; ++k) app.orderList[k] = order[k];
+    for (int p = 0; p <= 2; ++p)
+        for (int r = 0; r < 64; ++r)
+            for (int c = 0; c < 4; ++c) {
+                int n = (p * 64 + r + c) % 40;
+                Cell cell{n < 4 ? 0 : 9 + n, (r + c) % 32, (r * 3 + c) & 15, (p * 77 + r * 5 + c) & 255};
+                app.SetCell(c, p * 64 + r, cell);
+            }
+}
+
+void ExpectSameSong(const c_MyApp& a, const c_MyApp& b) {
+    EXPECT_EQ(Raw(a.songTitle), Raw(b.songTitle));
+    for (int i = 1; i <= 31; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(Raw(a.sampleNames[i]), Raw(b.sampleNames[i]));
+        EXPECT_EQ(a.sampleLength[i], b.sampleLength[i]);
+        EXPECT_EQ(a.sampleFinetune[i], b.sampleFinetune[i]);
+        EXPECT_EQ(a.sampleVolume[i], b.sampleVolume[i]);
+        EXPECT_EQ(a.sampleRepeatStart[i], b.sampleRepeatStart[i]);
+        EXPECT_EQ(a.sampleRepeatLength[i], b.sampleRepeatLength[i]);
+        EXPECT_EQ(a.sampleData[i].Length(), b.sampleData[i].Length());
+        EXPECT_TRUE(a.sampleData[i] == b.sampleData[i]);
+    }
+    EXPECT_EQ(a.songLength, b.songLength);
+    EXPECT_EQ(a.highestPattern, b.highestPattern);
+    for (int k = 0; k < 128; ++k) EXPECT_EQ(a.orderList[k], b.orderList[k]) << k;
+    for (int k = 0; k < (a.highestPattern + 1) * 64; ++k)
+        for (int c = 0; c < 4; ++c) {
+            Cell x = a.GetCell(c, k), y = b.GetCell(c, k);
+            ASSERT_TRUE(x.note == y.note && x.sample == y.sample && x.effect == y.effect && x.param == y.param)
+                << "cell " << k << " channel " << c;
+        }
+}
+
+TEST(ModuleRoundTrip, EverySongTheWriterMakesReadsBackTheSame) {
+    ConsoleCapture quiet;
+    struct Case { const char* why; void (*fill)(c_MyApp&); };
+    const Case cases[] = {
+        {"cleared song", [](c_MyApp&) {}},
+        {"small song", FillSmallSong},
+        {"foreign sample numbers and finetune bytes are kept",
+         [](c_MyApp& app) {
+             FillSmallSong(app);
+             app.SetCell(2, 5, Cell{25, 200, 4, 9});
+             app.SetCell(0, 70, Cell{0, 255, 15, 255});
+             app.sampleFinetune[4] = 0xF3;
+         }},
+        {"largest slots and pattern numbers",
+         [](c_MyApp& app) {
+             app.sampleLength[1] = 131070;
+             app.sampleData[1] = SampleBytes(131070, 1);
+             app.sampleLength[31] = 131070;
+             app.sampleData[31] = SampleBytes(131070, 31);
+             app.sampleRepeatStart[31] = 131068;
+             app.sampleRepeatLength[31] = 131070;
+             app.songLength = 255;
+             app.orderList[127] = 255;
+             app.SetCell(3, 255 * 64 + 63, Cell{48, 31, 15, 255});
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        c_MyApp& a = NewApp();
+        c.fill(a);
+        a.BuildModule(String(), 0);
+        c_MyApp& b = NewApp();
+        b.moduleText = a.moduleText;
+        ASSERT_EQ(b.ParseModule(), 0);
+        ExpectSameSong(a, b);
+        b.BuildModule(String(), 0);
+        EXPECT_TRUE(b.moduleOut == a.moduleOut);
+    }
+}
+
+// A module as another program may write it: its own signature and restart byte,
+// finetuned periods, a pattern beyond the order list and bytes after the samples.
+TEST(ModuleRoundTrip, ReadAndWrittenAgainDiffersOnlyWhereDocumented) {
+    ConsoleCapture quiet;
+    c_MyApp& app = NewApp();
+    std::vector<int> m(1084 + 3 * 1024, 0);
+    for (int k = 0; k < 20; ++k) m[k] = 'A' + k;
+    for (int i = 1; i <= 31; ++i) {
+        int h = 20 + 30 * (i - 1);
+        for (int k = 0; k < 22; ++k) m[h + k] = (i + k) & 255;
+        m[h + 23] = i % 3;           // length in words
+        m[h + 24] = i * 9 & 255;     // finetune byte, some above 15
+        m[h + 25] = i * 2;
+        m[h + 27] = i & 1;
+        m[h + 29] = 1;
+    }
+    m[950] = 3;
+    m[951] = 0x78;                   // restart byte: rewritten as 127
+    m[952] = 2, m[953] = 0, m[954] = 1;
+    m[1080] = '4', m[1081] = 'C', m[1082] = 'H', m[1083] = 'N';
+    for (int cell = 0; cell < 3 * 256; ++cell) {
+        int period = app.periodTable[(cell * 5) % 36];
+        int s = cell % 40, e = cell % 16;
+        int* b = &m[1084 + cell * 4];
+        b[0] = (s & 0xF0) | period >> 8, b[1] = period & 255, b[2] = (s & 15) << 4 | e, b[3] = cell & 255;
+    }
+    int sampleBytes = 0;
+    for (int i = 1; i <= 31; ++i) sampleBytes += 2 * (i % 3);
+    for (int k = 0; k < sampleBytes; ++k) m.push_back((k * 13) & 255);
+    for (int k = 0; k < 5; ++k) m.push_back(0xEE);  // trailing bytes: not part of any slot
+
+    app.moduleText = Bytes(m);
+    ASSERT_EQ(app.ParseModule(), 0);
+    app.BuildModule(String(), 0);
+    std::string in = Raw(Bytes(m)), out = Raw(app.moduleOut);
+    ASSERT_EQ(out.size(), in.size() - 5);
+    for (size_t k = 0; k < out.size(); ++k) {
+        if (k == 951 || (k >= 1080 && k < 1084)) continue;
+        ASSERT_EQ(out[k], in[k]) << "byte " << k;
+    }
+    EXPECT_EQ(out.substr(1080, 4), "M.K.");
+    EXPECT_EQ(out[951], 127);
+}
+
+struct PinCase {
+    const char* why;
+    void (*setup)(c_MyApp&);
+    int offset;
+    std::vector<int> bytes;
+    int length;  // expected module length; 0 = not checked
+};
+
+TEST(ModuleWriter, PinnedBytes) {
+    const PinCase cases[] = {
+        {"cleared song: one empty pattern, no sample data", [](c_MyApp&) {}, 1080, {'M', '.', 'K', '.'}, 2108},
+        {"restart byte", [](c_MyApp&) {}, 950, {1, 127}, 0},
+        {"10000 bytes are 5000 words", [](c_MyApp& a) { a.sampleLength[1] = 10000; }, 42, {0x13, 0x88}, 2108 + 10000},
+        {"sample header fields in order",
+         [](c_MyApp& a) {
+             a.sampleFinetune[2] = 0x0E, a.sampleVolume[2] = 0x40;
+             a.sampleRepeatStart[2] = 0x1234, a.sampleRepeatLength[2] = 0x0246;
+         },
+         50 + 24, {0x0E, 0x40, 0x09, 0x1A, 0x01, 0x23}, 0},
+        {"note 13, sample 17, effect C 20",
+         [](c_MyApp& a) { a.SetCell(0, 0, Cell{13, 17, 12, 0x20}); }, 1084, {0x13, 0x58, 0x1C, 0x20}, 0},
+        {"channel 4 of row 1", [](c_MyApp& a) { a.SetCell(3, 1, Cell{48, 1, 0, 0}); }, 1084 + 16 + 12, {0x00, 0x71, 0x10, 0}, 0},
+        {"order 0, 3 stores patterns 0..3",
+         [](c_MyApp& a) { a.songLength = 2, a.orderList[1] = 3; }, 952, {0, 3, 0}, 1084 + 4096},
+        {"an odd length gains one zero byte",
+         [](c_MyApp& a) { a.sampleLength[1] = 3, a.sampleData[1] = Bytes(std::string("\x05\x06\x07")); },
+         42, {0, 2}, 2108 + 4},
+        {"the padding byte is zero",
+         [](c_MyApp& a) { a.sampleLength[1] = 3, a.sampleData[1] = Bytes(std::string("\x05\x06\x07")); },
+         2108, {5, 6, 7, 0}, 0},
+        {"data shorter than the length is padded",
+         [](c_MyApp& a) { a.sampleLength[1] = 4, a.sampleData[1] = Bytes(std::string("\x09")); }, 2108, {9, 0, 0, 0}, 2112},
+        {"length capped at 65535 words, area capped to match",
+         [](c_MyApp& a) { a.sampleLength[1] = 140000, a.sampleData[1] = SampleBytes(140000, 0); },
+         42, {0xFF, 0xFF}, 2108 + 131070},
+        {"repeat fields capped at 65535 words",
+         [](c_MyApp& a) { a.sampleRepeatStart[1] = 200000, a.sampleRepeatLength[1] = 131072; }, 46, {0xFF, 0xFF, 0xFF, 0xFF}, 0},
+    };
+    for (const PinCase& c : cases) {
+        SCOPED_TRACE(c.why);
+        c_MyApp& app = NewApp();
+        app.songTitle = "";
+        c.setup(app);
+        app.BuildModule(String(), 0);
+        if (c.length) {
+            EXPECT_EQ(app.moduleOut.Length(), c.length);
+        }
+        ASSERT_LE(c.offset + static_cast<int>(c.bytes.size()), app.moduleOut.Length());
+        for (size_t k = 0; k < c.bytes.size(); ++k) EXPECT_EQ(app.moduleOut[c.offset + k], c.bytes[k]) << "at +" << k;
+        EXPECT_TRUE(app.moduleText.SharesWith(app.moduleOut));
+    }
+}
+
+TEST(ModuleWriter, TitleAndNamesArePaddedWithUnderscores) {
+    c_MyApp& app = NewApp();
+    app.songTitle = "abc";
+    app.sampleNames[31] = "a much longer name than twenty-two";
+    app.BuildModule(String(), 0);
+    std::string out = Raw(app.moduleOut);
+    EXPECT_EQ(out.substr(0, 20), "abc_________________");
+    EXPECT_EQ(out.substr(20 + 30 * 30, 22), "a much longer name tha");
+}
+
+// A minimal valid module with one pattern; callers spoil it.
+std::vector<int> MinimalModule() {
+    std::vector<int> m(2108, 0);
+    m[950] = 1;
+    m[1080] = 'M', m[1081] = '.', m[1082] = 'K', m[1083] = '.';
+    return m;
+}
+
+TEST(ModuleReader, RefusesTextsItCannotReadAndKeepsTheSong) {
+    struct Refused { const char* why; std::vector<int> (*make)(); };
+    const Refused cases[] = {
+        {"empty text", [] { return std::vector<int>(); }},
+        {"shorter than the header", [] { auto m = MinimalModule(); m.resize(1083); return m; }},
+        {"header without the pattern", [] { auto m = MinimalModule(); m.resize(1084); return m; }},
+        {"order table names a pattern that is missing", [] { auto m = MinimalModule(); m[960] = 1; return m; }},
+        {"foreign signature", [] { auto m = MinimalModule(); m[1081] = 'X'; return m; }},
+        {"eight-channel signature", [] { auto m = MinimalModule(); m[1080] = '8', m[1081] = 'C', m[1082] = 'H', m[1083] = 'N'; return m; }},
+    };
+    ConsoleCapture quiet;
+    for (const Refused& c : cases) {
+        SCOPED_TRACE(c.why);
+        c_MyApp& app = NewApp();
+        FillSmallSong(app);
+        app.BuildModule(String(), 0);
+        std::string before = Raw(app.moduleOut);
+        int orderLength = app.orderList.Length();
+        app.songPosition = 2;
+        app.moduleText = Bytes(c.make());
+        EXPECT_EQ(app.ParseModule(), -1);
+        EXPECT_EQ(app.songPosition, 2);
+        EXPECT_EQ(app.orderList.Length(), orderLength);
+        app.BuildModule(String(), 0);
+        EXPECT_TRUE(Raw(app.moduleOut) == before);
+    }
+    EXPECT_TRUE(printed.empty());
+}
+
+TEST(ModuleReader, AcceptsTheFourChannelSignatures) {
+    ConsoleCapture quiet;
+    for (const char* sig : {"M.K.", "M!K!", "4CHN", "FLT4"}) {
+        auto m = MinimalModule();
+        for (int k = 0; k < 4; ++k) m[1080 + k] = sig[k];
+        c_MyApp& app = NewApp();
+        app.moduleText = Bytes(m);
+        EXPECT_EQ(app.ParseModule(), 0) << sig;
+    }
+}
+
+TEST(ModuleReader, SampleDataPastTheEndGivesShortSlots) {
+    ConsoleCapture quiet;
+    auto m = MinimalModule();
+    m[20 + 23] = 50;               // slot 1: 100 bytes announced
+    m[50 + 23] = 4;                // slot 2: 8 bytes announced
+    for (int k = 0; k < 40; ++k) m.push_back(k + 1);  // only 40 present
+    c_MyApp& app = NewApp();
+    app.moduleText = Bytes(m);
+    ASSERT_EQ(app.ParseModule(), 0);
+    EXPECT_EQ(app.sampleLength[1], 100);
+    EXPECT_EQ(app.sampleData[1].Length(), 40);
+    EXPECT_EQ(app.sampleData[1][39], 40);
+    EXPECT_EQ(app.sampleLength[2], 8);
+    EXPECT_EQ(app.sampleData[2].Length(), 0);
+    EXPECT_EQ(app.sampleDataOffset, 2108);
+    EXPECT_EQ(app.songPosition, 1);  // the pattern counter ends one past the highest pattern
+}
+
+TEST(ModuleReader, PrintsPatternAndSongLength) {
+    ConsoleCapture capture;
+    c_MyApp& app = NewApp();
+    app.songLength = 2;
+    app.orderList[1] = 3;
+    app.BuildModule(String(), 0);
+    app.ParseModule();
+    ASSERT_EQ(printed.size(), 2u);
+    EXPECT_EQ(printed[0], "Patternlength: 3\n");
+    EXPECT_EQ(printed[1], "Songlength: 2\n");
+}
+
+TEST(ModuleReader, PeriodsOffTheTableReadAsNearestNoteOrNone) {
+    struct PeriodCase { int period; int note; const char* why; };
+    const PeriodCase cases[] = {
+        {0, 0, "no note"},
+        {0x358, 13, "C-1 exactly"},
+        {0x35A, 13, "two above C-1"},
+        {850, 13, "C-1 at finetune +1"},
+        {832, 13, "C-1 at finetune +4"},
+        {814, 14, "C-1 at finetune +7 is nearer C#1"},
+        {880, 13, "just inside half a semitone below C-1"},
+        {882, 0, "just outside half a semitone below C-1"},
+        {113, 48, "B-3 exactly"},
+        {110, 48, "just inside above B-3"},
+        {109, 0, "just outside above B-3"},
+        {1712, 0, "an octave below the table"},
+        {4095, 0, "largest period"},
+    };
+    ConsoleCapture capture;
+    auto m = MinimalModule();
+    for (size_t k = 0; k < sizeof cases / sizeof cases[0]; ++k) {
+        m[1084 + 4 * k] = 0x20 | cases[k].period >> 8;  // sample 33 (> 31) stays in the cell
+        m[1085 + 4 * k] = cases[k].period & 255;
+        m[1086 + 4 * k] = 0x1A;
+        m[1087 + 4 * k] = 0x40;
+    }
+    c_MyApp& app = NewApp();
+    app.moduleText = Bytes(m);
+    ASSERT_EQ(app.ParseModule(), 0);
+    int off = 0;
+    for (size_t k = 0; k < sizeof cases / sizeof cases[0]; ++k) {
+        SCOPED_TRACE(cases[k].why);
+        Cell c = app.GetCell(k % 4, k / 4);
+        EXPECT_EQ(c.note, cases[k].note);
+        EXPECT_EQ(c.sample, 33);
+        EXPECT_EQ(c.effect, 10);
+        EXPECT_EQ(c.param, 0x40);
+        if (cases[k].period != 0 && cases[k].note == 0) ++off;
+    }
+    ASSERT_EQ(printed.size(), 3u);
+    EXPECT_EQ(printed[2], "Notes off the period table, read as empty: " + std::to_string(off) + "\n");
+}
+
+// The cell coding is one inverse pair over every sample, note, effect and parameter.
+TEST(ModuleCells, PackAndUnpackAreInverseOverTheWholeDomain) {
+    c_MyApp& app = NewApp();
+    int notes[37] = {0};
+    for (int n = 13; n <= 48; ++n) notes[n - 12] = n;
+    long mismatches = 0;
+    for (int s = 0; s < 256; ++s)
+        for (int n : notes)
+            for (int e = 0; e < 16; ++e)
+                for (int x = 0; x < 256; ++x) {
+                    int b[4];
+                    app.PackCell(Cell{n, s, e, x}, b);
+                    Cell c = app.UnpackCell(b);
+                    mismatches += c.note != n || c.sample != s || c.effect != e || c.param != x;
+                }
+    EXPECT_EQ(mismatches, 0);
+    // And the other way: every byte combination with a table period packs back to itself.
+    for (int i = 0; i < 36; ++i)
+        for (int b0 = 0; b0 < 256; b0 += 16)
+            for (int b2 = 0; b2 < 256; ++b2) {
+                int period = app.periodTable[i];
+                int in[4] = {b0 | period >> 8, period & 255, b2, 0x5A}, out[4];
+                app.PackCell(app.UnpackCell(in), out);
+                ASSERT_TRUE(in[0] == out[0] && in[1] == out[1] && in[2] == out[2] && in[3] == out[3]) << i << " " << b0 << " " << b2;
+            }
+}
+
+TEST(ModuleRefresh, LengthChangesCutOrExtendOneSlot) {
+    c_MyApp& app = NewApp();
+    FillSmallSong(app);
+    app.BuildModule(String(), 0);
+    std::string slot1 = Raw(app.sampleData[1]);
+    std::vector<std::string> others;
+    for (int i = 2; i <= 31; ++i) others.push_back(Raw(app.sampleData[i]));
+
+    app.sampleLength[1] += 16;
+    app.RefreshSampleData();
+    EXPECT_EQ(Raw(app.sampleData[1]), slot1 + std::string(16, '\0'));
+    for (int i = 2; i <= 31; ++i) EXPECT_EQ(Raw(app.sampleData[i]), others[i - 2]) << i;
+
+    app.sampleLength[1] = 11;  // odd: the module pads it, the slot keeps 11 bytes
+    app.RefreshSampleData();
+    EXPECT_EQ(Raw(app.sampleData[1]), slot1.substr(0, 11));
+    for (int i = 2; i <= 31; ++i) EXPECT_EQ(Raw(app.sampleData[i]), others[i - 2]) << i;
+}
+
+}  // namespace

@@ -1,0 +1,254 @@
+// mod_format.cpp: the song <-> MOD byte string, both directions.
+//
+// One layout (below) is walked by the writer, which appends each field, and by
+// the reader, which reads the same fields in the same order. Reading refuses a
+// text that is too short for its header and patterns or carries a foreign
+// signature, and then leaves the song as it was. The reader uses songPosition
+// as its pattern counter; sample data that runs past the end is cut short.
+#include <cmath>
+#include <cstdint>
+
+#include "platform/stream.h"
+#include "runtime/error.h"
+#include "tracker/song/my_app.h"
+
+namespace {
+
+// >> Layout: offsets in bytes, numbers big-endian
+const int kTitleSize = 20;               // offset 0
+const int kSampleHeaders = 20;           // header of sample i at 20 + 30 * (i - 1)
+const int kSampleHeaderSize = 30;        //   name 22, length 2, finetune 1, volume 1, repeat start 2, repeat length 2
+const int kSampleNameSize = 22;
+const int kSampleLengthField = 22;       //   within a sample header: length in words
+const int kSongLengthOffset = 950;
+const int kRestartByte = 127;            // offset 951; written, never read
+const int kOrderTableOffset = 952;
+const int kOrderEntries = 128;
+const int kSignatureOffset = 1080;
+const int kPatternDataOffset = 1084;
+const int kPatternSize = 1024;           // 64 rows x 4 channels x 4 bytes
+const int kMaxWords = 65535;             // largest 16-bit word count
+
+const char* const kSignatures[] = {"M.K.", "M!K!", "4CHN", "FLT4"};  // four-channel 31-sample modules
+
+// Byte k of the module text; 0 past the end. The one place that decides how a short text reads.
+int ModuleByte(const String& text, int k) { return k >= 0 && k < text.Length() ? text[k] & 255 : 0; }
+
+int Clamp(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; }
+
+// Words a slot's length is stored as: rounded up so no byte is lost, capped at the field's range.
+int LengthWords(int bytes) { return Clamp(bytes / 2 + (bytes & 1), 0, kMaxWords); }
+// Loop fields are stored truncated, capped likewise.
+int PlainWords(int bytes) { return Clamp(bytes / 2, 0, kMaxWords); }
+
+// Writer side: every field appended to one builder, one byte per unit.
+struct ModuleWriter {
+    StringBuilder& out;
+    const c_MyApp& app;
+
+    void Byte(const int& v) { out.Append(v & 255); }
+    void Constant(int v) { out.Append(v); }
+    void Word(int w) { out.Append(w >> 8 & 255), out.Append(w & 255); }
+    void Text(const String& s, int n) {  // padded with "_" to n
+        for (int k = 0; k < n; ++k) out.Append(k < s.Length() ? s[k] & 255 : '_');
+    }
+    void SampleLength(const int& bytes) { Word(LengthWords(bytes)); }
+    void LoopWords(const int& bytes) { Word(PlainWords(bytes)); }
+    void Signature() { Text(String(kSignatures[0]), 4); }
+    void Cell(int channel, int index) {
+        int b[4];
+        app.PackCell(app.GetCell(channel, index), b);
+        for (int x : b) out.Append(x);
+    }
+};
+
+// Reader side: the same fields read at the cursor, which advances by each field's size.
+struct ModuleReader {
+    const String& text;
+    c_MyApp& app;
+    int& cursor;
+    int offTable = 0;  // cells whose period matched no note
+
+    int Next() { return ModuleByte(text, cursor++); }
+    void Byte(int& v) { v = Next(); }
+    void Constant(int) { ++cursor; }
+    int Word() { int hi = Next(); return hi * 256 + Next(); }
+    void Text(String& s, int n) {
+        StringBuilder b(n);
+        for (int k = 0; k < n; ++k) b.Append(Next());
+        s = b.ToString();
+    }
+    void SampleLength(int& bytes) { bytes = Word() * 2; }
+    void LoopWords(int& bytes) { bytes = Word() * 2; }
+    void Signature() { cursor += 4; }  // checked before anything is read
+    void Cell(int channel, int index) {
+        int b[4] = {Next(), Next(), Next(), Next()};
+        ::Cell c = app.UnpackCell(b);
+        if (c.note == 0 && ((b[0] & 15) * 256 + b[1]) != 0) ++offTable;
+        app.SetCell(channel, index, c);
+    }
+};
+
+// The header, sample headers, song length and order table, in file order.
+template <class Walker, class App>
+void WalkHeader(App& app, Walker& w) {
+    w.Text(app.songTitle, kTitleSize);
+    for (int i = 1; i <= 31; ++i) {
+        w.Text(app.sampleNames[i], kSampleNameSize);
+        w.SampleLength(app.sampleLength[i]);
+        w.Byte(app.sampleFinetune[i]);
+        w.Byte(app.sampleVolume[i]);
+        w.LoopWords(app.sampleRepeatStart[i]);
+        w.LoopWords(app.sampleRepeatLength[i]);
+    }
+    w.Byte(app.songLength);
+    w.Constant(kRestartByte);
+    for (int k = 0; k < kOrderEntries; ++k) w.Byte(app.orderList[k]);
+    w.Signature();
+}
+
+// Patterns 0..highest, row by row, channel 1 first.
+template <class Walker>
+void WalkPatterns(Walker& w, int highest, int& p) {
+    for (p = 0; p <= highest; ++p)
+        for (int r = 0; r < c_MyApp::kRows; ++r)
+            for (int c = 0; c < 4; ++c) w.Cell(c, p * c_MyApp::kRows + r);
+}
+
+int HighestPattern(const String& text) {
+    int highest = 0;
+    for (int k = 0; k < kOrderEntries; ++k) {
+        int p = ModuleByte(text, kOrderTableOffset + k);
+        if (p > highest) highest = p;
+    }
+    return highest;
+}
+
+// Bytes slot i occupies in the sample area, from the header in text.
+int StoredSampleBytes(const String& text, int i) {
+    int h = kSampleHeaders + kSampleHeaderSize * (i - 1) + kSampleLengthField;
+    return (ModuleByte(text, h) * 256 + ModuleByte(text, h + 1)) * 2;
+}
+
+bool KnownSignature(const String& text) {
+    for (const char* s : kSignatures) {
+        bool same = true;
+        for (int k = 0; k < 4; ++k) same = same && text.Length() > kSignatureOffset + k && text[kSignatureOffset + k] == s[k];
+        if (same) return true;
+    }
+    return false;
+}
+
+// Nearest note of every 12-bit period: within half a semitone of a finetune-0
+// period, else -1. Finetuned periods written by other programs land on their note.
+struct PeriodLookup {
+    int8_t note[4096];
+    explicit PeriodLookup(const Array<int>& periods) {
+        const double halfSemitone = std::log(2.0) / 24.0;
+        note[0] = 0;
+        for (int period = 1; period < 4096; ++period) {
+            int best = -1;
+            double bestDistance = halfSemitone + 1e-12;
+            for (int m = 0; m < c_MyApp::kNotes; ++m) {
+                double d = std::fabs(std::log(static_cast<double>(period) / periods[m]));
+                if (d < bestDistance) bestDistance = d, best = m;
+            }
+            note[period] = static_cast<int8_t>(best < 0 ? -1 : 48 - best);
+        }
+    }
+};
+
+}  // namespace
+
+void c_MyApp::PackCell(const ::Cell& c, int b[4]) const {
+    bool hasNote = c.note >= 13 && c.note <= 48;  // anything else is stored as period 0
+    int i = 48 - c.note;
+    b[0] = (c.sample & 0xF0) + (hasNote ? periodHigh[i] : 0);
+    b[1] = hasNote ? periodLow[i] : 0;
+    b[2] = (c.sample & 15) * 16 + (c.effect & 15);
+    b[3] = c.param & 255;
+}
+
+::Cell c_MyApp::UnpackCell(const int b[4]) const {
+    int note = NoteOfPeriod((b[0] & 15) * 256 + b[1]);
+    return {note < 0 ? 0 : note, (b[0] & 0xF0) + (b[2] >> 4), b[2] & 15, b[3]};
+}
+
+int c_MyApp::NoteOfPeriod(int period) const {
+    static const PeriodLookup lookup(periodTable);
+    return period >= 0 && period < 4096 ? lookup.note[period] : -1;
+}
+
+String c_MyApp::BuildModule(const String& path, int writeFile) {
+    highestPattern = 0;
+    for (int k = 0; k < kOrderEntries; ++k)
+        if ((orderList[k] & 255) > highestPattern) highestPattern = orderList[k] & 255;
+
+    int sampleBytes = 0;
+    for (int i = 1; i <= 31; ++i) sampleBytes += 2 * LengthWords(sampleLength[i]);
+    StringBuilder out(kPatternDataOffset + kPatternSize * (highestPattern + 1) + sampleBytes);
+    ModuleWriter w{out, *this};
+    WalkHeader(*this, w);
+    int p = 0;
+    WalkPatterns(w, highestPattern, p);
+
+    // Each slot fills exactly the words its header announces: an odd length
+    // gains one zero byte, a short data string is padded with zeros.
+    for (int i = 1; i <= 31; ++i) {
+        int stored = 2 * LengthWords(sampleLength[i]);
+        const String& data = sampleData[i];
+        int n = Clamp(sampleLength[i], 0, stored);
+        if (n > data.Length()) n = data.Length();
+        for (int k = 0; k < n; ++k) out.Append(data[k] & 255);
+        for (int k = n; k < stored; ++k) out.Append(0);
+    }
+
+    moduleOut = out.ToString();
+    moduleText = moduleOut;
+    // A failed write throws the stream write error and keeps the old file; the caller reports it.
+    if (writeFile == 1) SaveBytes(moduleOut, path, moduleOut.Length());
+    return String();
+}
+
+int c_MyApp::ParseModule() {
+    const String text = moduleText;
+    int highest = HighestPattern(text);
+    if (text.Length() < kPatternDataOffset + kPatternSize * (highest + 1) || !KnownSignature(text)) return -1;
+
+    orderList = Array<int>(255);
+    ModuleReader r{text, *this, moduleCursor};
+    moduleCursor = 0;
+    WalkHeader(*this, r);
+    highestPattern = highest;
+    Print(String("Patternlength: ") + String::FromInt(highestPattern));
+    Print(String("Songlength: ") + String::FromInt(songLength));
+
+    moduleCursor = patternDataOffset;
+    // Kept on purpose: songPosition ends at highestPattern + 1; callers reset it.
+    WalkPatterns(r, highestPattern, songPosition);
+    if (r.offTable > 0) Print(String("Notes off the period table, read as empty: ") + String::FromInt(r.offTable));
+
+    CutSampleData();
+    return 0;
+}
+
+int c_MyApp::RefreshSampleData() {
+    BuildModule(String(), 0);
+    CutSampleData();
+    return 0;
+}
+
+// Every slot's data cut out of moduleText again, at most its declared length;
+// the cursor steps by the bytes the header announces, so slots stay aligned.
+void c_MyApp::CutSampleData() {
+    sampleDataCursor = 0;
+    sampleDataOffset = kPatternDataOffset + kPatternSize * (highestPattern + 1);
+    sampleData[0] = String();
+    for (int i = 1; i <= 31; ++i) {
+        int stored = StoredSampleBytes(moduleText, i);
+        int start = sampleDataOffset + sampleDataCursor;
+        sampleData[i] = moduleText.Slice(start, start + Clamp(sampleLength[i], 0, stored));
+        sampleDataCursor += stored;
+        MakeSampleSounds(i);
+    }
+}

@@ -1,0 +1,203 @@
+// my_app.cpp: the application object's construction, marking, the song resets
+// and the constant tables (MOD periods, note names, the title and logo).
+#include "tracker/song/my_app.h"
+
+namespace {
+
+// MOD periods, one row per finetune nibble, one column per note from B-3 (left)
+// down to C-1 (right). Rows 8..15 are the negative finetunes -8..-1, which is
+// why row 8 starts a semitone below row 0.
+const int kPeriodRows[c_MyApp::kFinetunes][c_MyApp::kNotes] = {
+    //  B-3  A#3  A-3  G#3  G-3  F#3  F-3  E-3  D#3  D-3  C#3  C-3   B-2  A#2  A-2  G#2  G-2  F#2  F-2  E-2  D#2  D-2  C#2  C-2   B-1  A#1  A-1  G#1  G-1  F#1  F-1  E-1  D#1  D-1  C#1  C-1
+    {113, 120, 127, 135, 143, 151, 160, 170, 180, 190, 202, 214,  226, 240, 254, 269, 285, 302, 320, 339, 360, 381, 404, 428,  453, 480, 508, 538, 570, 604, 640, 678, 720, 762, 808, 856},  //  0: +0
+    {113, 119, 126, 134, 142, 150, 159, 169, 179, 189, 201, 213,  225, 239, 253, 268, 284, 300, 318, 337, 357, 379, 401, 425,  450, 477, 505, 535, 567, 601, 637, 674, 715, 757, 802, 850},  //  1: +1
+    {112, 118, 125, 133, 141, 149, 158, 167, 177, 188, 199, 211,  224, 237, 251, 266, 282, 298, 316, 335, 355, 376, 398, 422,  447, 474, 502, 532, 563, 597, 632, 670, 709, 752, 796, 844},  //  2: +2
+    {111, 118, 125, 132, 140, 148, 157, 166, 176, 187, 198, 209,  222, 235, 249, 264, 280, 296, 314, 332, 352, 373, 395, 419,  444, 470, 498, 528, 559, 592, 628, 665, 704, 746, 791, 838},  //  3: +3
+    {110, 117, 124, 131, 139, 147, 156, 165, 175, 185, 196, 208,  220, 233, 247, 262, 278, 294, 312, 330, 350, 370, 392, 416,  441, 467, 495, 524, 555, 588, 623, 660, 699, 741, 785, 832},  //  4: +4
+    {109, 116, 123, 130, 138, 146, 155, 164, 174, 184, 195, 206,  219, 232, 245, 260, 276, 292, 309, 328, 347, 368, 390, 413,  437, 463, 491, 520, 551, 584, 619, 655, 694, 736, 779, 826},  //  5: +5
+    {109, 115, 122, 129, 137, 145, 154, 163, 172, 183, 193, 205,  217, 230, 244, 258, 274, 290, 307, 325, 345, 365, 387, 410,  434, 460, 487, 516, 547, 580, 614, 651, 689, 730, 774, 820},  //  6: +6
+    {108, 114, 121, 128, 136, 144, 152, 161, 171, 181, 192, 204,  216, 228, 242, 256, 272, 288, 305, 323, 342, 363, 384, 407,  431, 457, 484, 513, 543, 575, 610, 646, 684, 725, 768, 814},  //  7: +7
+    {120, 127, 135, 143, 151, 160, 170, 180, 190, 202, 214, 226,  240, 254, 269, 285, 302, 320, 339, 360, 381, 404, 428, 453,  480, 508, 538, 570, 604, 640, 678, 720, 762, 808, 856, 907},  //  8: -8
+    {119, 126, 134, 142, 150, 159, 169, 179, 189, 200, 212, 225,  238, 253, 268, 284, 300, 318, 337, 357, 379, 401, 425, 450,  477, 505, 535, 567, 601, 636, 675, 715, 757, 802, 850, 900},  //  9: -7
+    {118, 125, 133, 141, 149, 158, 167, 177, 188, 199, 211, 223,  237, 251, 266, 282, 298, 316, 335, 355, 376, 398, 422, 447,  474, 502, 532, 563, 597, 632, 670, 709, 752, 796, 844, 894},  // 10: -6
+    {118, 125, 132, 140, 148, 157, 166, 176, 187, 198, 209, 222,  235, 249, 264, 280, 296, 314, 332, 352, 373, 395, 419, 444,  470, 498, 528, 559, 592, 628, 665, 704, 746, 791, 838, 887},  // 11: -5
+    {117, 123, 131, 139, 147, 156, 165, 175, 185, 196, 208, 220,  233, 247, 262, 278, 294, 312, 330, 350, 370, 392, 416, 441,  467, 494, 524, 555, 588, 623, 660, 699, 741, 785, 832, 881},  // 12: -4
+    {116, 123, 130, 138, 146, 155, 164, 174, 184, 195, 206, 219,  232, 245, 260, 276, 292, 309, 328, 347, 368, 390, 413, 437,  463, 491, 520, 551, 584, 619, 655, 694, 736, 779, 826, 875},  // 13: -3
+    {115, 122, 129, 137, 145, 154, 163, 172, 183, 193, 205, 217,  230, 244, 258, 274, 290, 307, 325, 345, 365, 387, 410, 434,  460, 487, 516, 547, 580, 614, 651, 689, 730, 774, 820, 868},  // 14: -2
+    {114, 121, 128, 136, 144, 152, 161, 171, 181, 192, 203, 216,  228, 242, 256, 272, 288, 305, 323, 342, 363, 384, 407, 431,  457, 484, 513, 543, 575, 610, 646, 684, 725, 768, 814, 862},  // 15: -1
+};
+
+const char* const kNoteNames[c_MyApp::kNotes] = {
+    "B-3", "A#3", "A-3", "G#3", "G-3", "F#3", "F-3", "E-3", "D#3", "D-3", "C#3", "C-3",
+    "B-2", "A#2", "A-2", "G#2", "G-2", "F#2", "F-2", "E-2", "D#2", "D-2", "C#2", "C-2",
+    "B-1", "A#1", "A-1", "G#1", "G-1", "F#1", "F-1", "E-1", "D#1", "D-1", "C#1", "C-1",
+};
+
+const char kTitle[] = "QUILLHARBOUR V1.0B";
+
+// The about logo, 17 columns by 5 rows: "Q", "H" and a little wave.
+const char kLogoBits[] =
+    "01100100100010000"
+    "10010100100101000"
+    "10010111101000101"
+    "10110100100000010"
+    "01110100100000000";
+
+// Spectrum band of note number 13 + i.
+const int kSpectrumBarOfNote[37] = {1,  1,  1,  2,  2,  3,  3,  3,  4,  5,  6,  6,  7,  8,  9,  10, 10, 11, 12,
+                                    13, 13, 14, 15, 16, 16, 17, 18, 18, 19, 19, 20, 20, 21, 21, 22, 22, 23};
+
+Array<String> StringArray(int n) { return Array<String>(n); }
+
+}  // namespace
+
+c_MyApp::c_MyApp() {
+    orderList = Array<int>(kTrackCells);
+
+    sampleNames = StringArray(kSlots);
+    sampleLength = Array<int>(kSlots);
+    sampleFinetune = Array<int>(kSlots);
+    sampleVolume = Array<int>(kSlots);
+    sampleRepeatStart = Array<int>(kSlots);
+    sampleRepeatLength = Array<int>(kSlots);
+    sampleData = StringArray(kSlots);
+    previewSounds = Array<c_Sound*>(kSlots);
+    loopSounds = Array<c_Sound*>(kSlots);
+    noSounds = Array<c_Sound*>(kSlots);
+
+    Array<int>* tracks[16] = {&chan1Note, &chan1Sample, &chan1Effect, &chan1Param, &chan2Note, &chan2Sample,
+                              &chan2Effect, &chan2Param, &chan3Note, &chan3Sample, &chan3Effect, &chan3Param,
+                              &chan4Note, &chan4Sample, &chan4Effect, &chan4Param};
+    for (Array<int>* track : tracks) *track = Array<int>(kTrackCells);
+
+    periodTable = Array<int>(kFinetunes * kNotes);
+    for (int f = 0; f < kFinetunes; ++f)
+        for (int i = 0; i < kNotes; ++i) periodTable[f * kNotes + i] = kPeriodRows[f][i];
+    noteNumbers = Array<int>(kNotes);
+    periodHigh = Array<int>(kNotes);
+    periodLow = Array<int>(kNotes);
+    noteNames = StringArray(kNotes);
+    for (int i = 0; i < kNotes; ++i) {
+        noteNumbers[i] = 48 - i;
+        periodHigh[i] = kPeriodRows[0][i] >> 8;
+        periodLow[i] = kPeriodRows[0][i] & 255;
+        noteNames[i] = String(kNoteNames[i]);
+    }
+
+    titleCodes = Array<int>(18);
+    for (int i = 0; i < 18; ++i) titleCodes[i] = kTitle[i];
+    logoBits = String(kLogoBits);
+
+    copyNotes = Array<int>(kRows);
+    copySamples = Array<int>(kRows);
+    copyEffects = Array<int>(kRows);
+    copyParams = Array<int>(kRows);
+    spectrumBins = Array<float>(36);
+    spectrumLeftBins = Array<float>(36);
+    spectrumRightBins = Array<float>(36);
+    spectrumBarOfNote = Array<int>(37);
+    for (int i = 0; i < 37; ++i) spectrumBarOfNote[i] = kSpectrumBarOfNote[i];
+}
+
+void c_MyApp::Mark() {
+    c_App::Mark();
+    MarkObject(orderList);
+    MarkObject(sampleNames);
+    MarkObject(sampleLength);
+    MarkObject(sampleFinetune);
+    MarkObject(sampleVolume);
+    MarkObject(sampleRepeatStart);
+    MarkObject(sampleRepeatLength);
+    MarkObject(sampleData);
+    MarkObject(previewSounds);
+    MarkObject(loopSounds);
+    MarkObject(noSounds);
+    MarkObject(chan1Note), MarkObject(chan1Sample), MarkObject(chan1Effect), MarkObject(chan1Param);
+    MarkObject(chan2Note), MarkObject(chan2Sample), MarkObject(chan2Effect), MarkObject(chan2Param);
+    MarkObject(chan3Note), MarkObject(chan3Sample), MarkObject(chan3Effect), MarkObject(chan3Param);
+    MarkObject(chan4Note), MarkObject(chan4Sample), MarkObject(chan4Effect), MarkObject(chan4Param);
+    MarkObject(periodTable);
+    MarkObject(noteNumbers);
+    MarkObject(periodHigh);
+    MarkObject(periodLow);
+    MarkObject(noteNames);
+    MarkObject(titleCodes);
+    MarkObject(configItems);
+    MarkObject(configList0), MarkObject(configList1), MarkObject(configList2), MarkObject(configList3);
+    MarkObject(configList4), MarkObject(configList5), MarkObject(configList6), MarkObject(configList7);
+    MarkObject(backgroundImage);
+    MarkObject(sampleDisplayImage);
+    MarkObject(mouseCursorImage);
+    MarkObject(spectraBackImage);
+    MarkObject(aboutImage);
+    MarkObject(clearImage);
+    MarkObject(vuMeterBackImage);
+    MarkObject(redCursorImage);
+    MarkObject(spectraImage);
+    MarkObject(panelFont);
+    MarkObject(bigFont);
+    MarkObject(altFont);
+    MarkObject(copyNotes), MarkObject(copySamples), MarkObject(copyEffects), MarkObject(copyParams);
+    MarkObject(spectrumBins);
+    MarkObject(spectrumLeftBins);
+    MarkObject(spectrumRightBins);
+    MarkObject(spectrumBarOfNote);
+}
+
+int c_MyApp::ClearSamples() {
+    String blankName("______________________");  // 22
+    for (int i = 1; i <= 31; ++i) {
+        sampleNames[i] = blankName;
+        sampleVolume[i] = 64;
+        sampleLength[i] = 0;
+        sampleRepeatStart[i] = 0;
+        sampleRepeatLength[i] = 2;
+        sampleFinetune[i] = 0;
+        sampleData[i] = String();
+        previewSounds[i] = noSounds[0];
+        loopSounds[i] = noSounds[0];
+    }
+    return 0;
+}
+
+int c_MyApp::ClearPatterns() {
+    orderList = Array<int>(255);
+    songLength = 1;
+    // Patterns 0..127 and row 0 of pattern 128: the editor never reaches further.
+    for (int k = 0; k <= 8192; ++k) {
+        chan1Note[k] = chan1Sample[k] = chan1Effect[k] = chan1Param[k] = 0;
+        chan2Note[k] = chan2Sample[k] = chan2Effect[k] = chan2Param[k] = 0;
+        chan3Note[k] = chan3Sample[k] = chan3Effect[k] = chan3Param[k] = 0;
+        chan4Note[k] = chan4Sample[k] = chan4Effect[k] = chan4Param[k] = 0;
+    }
+    return 0;
+}
+
+String c_MyApp::NoteName(int note) const {
+    if (note >= 13 && note <= 48) return noteNames[48 - note];
+    return String("---");
+}
+
+// A file may name samples 32..255; they stay in the cell but have no slot.
+int c_MyApp::SampleSlot(int sample) { return sample >= 1 && sample <= 31 ? sample : 0; }
+
+// A file may store any finetune byte; only its low nibble has a meaning.
+int c_MyApp::FinetuneRow(int finetune) { return finetune & 15; }
+
+Cell c_MyApp::GetCell(int channel, int index) const {
+    switch (channel) {
+        case 0: return {chan1Note[index], chan1Sample[index], chan1Effect[index], chan1Param[index]};
+        case 1: return {chan2Note[index], chan2Sample[index], chan2Effect[index], chan2Param[index]};
+        case 2: return {chan3Note[index], chan3Sample[index], chan3Effect[index], chan3Param[index]};
+        default: return {chan4Note[index], chan4Sample[index], chan4Effect[index], chan4Param[index]};
+    }
+}
+
+void c_MyApp::SetCell(int channel, int index, const Cell& c) {
+    switch (channel) {
+        case 0: chan1Note[index] = c.note, chan1Sample[index] = c.sample, chan1Effect[index] = c.effect, chan1Param[index] = c.param; break;
+        case 1: chan2Note[index] = c.note, chan2Sample[index] = c.sample, chan2Effect[index] = c.effect, chan2Param[index] = c.param; break;
+        case 2: chan3Note[index] = c.note, chan3Sample[index] = c.sample, chan3Effect[index] = c.effect, chan3Param[index] = c.param; break;
+        default: chan4Note[index] = c.note, chan4Sample[index] = c.sample, chan4Effect[index] = c.effect, chan4Param[index] = c.param; break;
+    }
+}

@@ -1,0 +1,191 @@
+// my_app.h: c_MyApp, the tracker's one application object.
+//
+// It holds the song (title, 31 sample slots, order list, sixteen tracks of
+// pattern cells) and every piece of editor, playback, skin and screen state.
+// All fields are declared here, once, in the groups below; the operations are
+// declared in blocks headed by the file that defines them. The constructor
+// only fills fields and tables, so tests start from `c_MyApp app;`.
+#pragma once
+
+#include "audio/audio_device.h"
+#include "host/app.h"
+#include "runtime/array.h"
+#include "runtime/object.h"
+#include "runtime/ref.h"
+#include "runtime/string.h"
+
+// The handles the tracker keeps for images and fonts. Until the graphics layer
+// provides its classes these are plain collected objects.
+using c_Image = Object;
+using c_Font = Object;
+
+// One pattern cell as the tracks hold it.
+struct Cell {
+    int note;    // 0 = none, 13..48 = C-1..B-3
+    int sample;  // 0 = none, 1..31; a file may hold up to 255
+    int effect;  // 0..15
+    int param;   // 0..255
+};
+
+class c_MyApp : public c_App {
+public:
+    static const int kSlots = 33;            // sample arrays: index 1..31, elements 0 and 32 unused
+    static const int kTrackCells = 80000;    // cells per track: room for 1250 patterns
+    static const int kRows = 64;             // rows per pattern
+    static const int kNotes = 36;            // C-1..B-3
+    static const int kFinetunes = 16;        // period table rows
+
+    // ---- Song header and order list ----------------------------------------------
+    String songTitle;                 // 20 characters, padded with "_"
+    int songLength = 0;               // positions played: 1..127 when edited, up to 255 from a file
+    Array<int> orderList;             // pattern per song position, 0..99 when edited; 80000, then 255 entries
+    int highestPattern = 0;           // max of orderList[0..127]; set by the module reader and writer
+    int songPosition = 0;             // current song position; the reader's pattern counter
+
+    // ---- Sample slots, index 1..31 (elements 0 and 32 unused) ----------------------
+    Array<String> sampleNames;        // [33] 22 characters, padded with "_"
+    Array<int> sampleLength;          // [33] bytes; a file stores 16-bit words
+    Array<int> sampleFinetune;        // [33] nibble: 0..7 = +0..+7, 8..15 = -8..-1 (a file byte may exceed 15)
+    Array<int> sampleVolume;          // [33] 0..64
+    Array<int> sampleRepeatStart;     // [33] loop start, bytes
+    Array<int> sampleRepeatLength;    // [33] loop length, bytes; 2 = no loop
+    Array<String> sampleData;         // [33] signed 8-bit values, one byte 0..255 per unit
+    Array<c_Sound*> previewSounds;    // [33] plays the sample's first part; none when unbuilt
+    Array<c_Sound*> loopSounds;       // [33] plays the sample's loop; none when unbuilt
+    Array<c_Sound*> noSounds;         // [33] every element none; element 0 blanks a slot's sounds
+
+    // ---- Patterns: cell of pattern p, row r is element p*64 + r -------------------
+    Array<int> chan1Note, chan1Sample, chan1Effect, chan1Param;  // [80000] each, channel 1
+    Array<int> chan2Note, chan2Sample, chan2Effect, chan2Param;  // [80000] each, channel 2
+    Array<int> chan3Note, chan3Sample, chan3Effect, chan3Param;  // [80000] each, channel 3
+    Array<int> chan4Note, chan4Sample, chan4Effect, chan4Param;  // [80000] each, channel 4
+
+    // ---- Constant tables, filled by the constructor, never changed ----------------
+    Array<int> periodTable;           // [576] row f (finetune nibble) * 36 + i; i = 48 - note, B-3 first
+    Array<int> noteNumbers;           // [36] element i = 48 - i
+    Array<int> periodHigh;            // [36] periodTable[i] >> 8, finetune 0
+    Array<int> periodLow;             // [36] periodTable[i] & 255, finetune 0
+    Array<String> noteNames;          // [36] "B-3" .. "C-1", index 48 - note
+
+    // ---- Module images and file layout ---------------------------------------------
+    String moduleText;                // bytes of the current module (default, loaded or built)
+    String moduleOut;                 // bytes built by the module writer
+    String wavHeaderTemplate;         // first 40 bytes of every WAV header
+    int moduleCursor = 0;             // byte offset of the reader inside moduleText
+    int orderTableOffset = 952;       // bytes, order table in a module
+    int patternDataOffset = 1084;     // bytes, first pattern in a module
+    int sampleDataOffset = 0;         // bytes, first sample's data: 1084 + (highestPattern + 1) * 1024
+    int sampleDataCursor = 0;         // bytes, running offset while sample data is cut out
+    String modulePath;                // module chosen in the last load request
+    String requestedPath;             // the file requester's last answer
+    String moduleName;                // "default.dat" once started; playback tests only that it is set
+
+    // ---- Playback ------------------------------------------------------------------
+    int playing = 0;                  // 0/1: the module player plays the song
+    int recording = 0;                // 0/1: playing in record mode
+    int speed = 6;                    // updates per row
+    int tick = 0;                     // update counter within a row
+    int currentRow = 0;               // 0..63, edit cursor and playback row
+    int rowAdvanced = 0;              // 0/1: the follower processed a row in this update
+    int chanMuted1 = 0, chanMuted2 = 0, chanMuted3 = 0, chanMuted4 = 0;  // 0/1 per channel
+    int stereoSeparation = 0;         // 0, 1, 2: player separation 0, 64, 128
+    float chanPitchSlide1 = 0, chanPitchSlide2 = 0, chanPitchSlide3 = 0, chanPitchSlide4 = 0;  // follower slide, period units
+    float chanVolume1 = 64, chanVolume2 = 64, chanVolume3 = 64, chanVolume4 = 64;  // 0..64 with slides
+    float chanTriggerVolume1 = 64, chanTriggerVolume2 = 64, chanTriggerVolume3 = 64, chanTriggerVolume4 = 64;  // 0..64 without slides
+    int previewPending = 0;           // 0/1: a preview's loop part is still to start
+    float previewNote = 0;            // note index of the last keyboard preview, for the sample view
+    float samplePlayPos = 0;          // sample view marker, 0..187
+    float markNote = 0;               // note number of the last row that triggered the current sample
+
+    // ---- Editor --------------------------------------------------------------------
+    int currentSample = 1;            // 1..31
+    int editMode = 0;                 // 0/1
+    int cursorX = 0;                  // pixels: 0, 72, 144, 216
+    int cursorChannel = 0;            // 0..3, cursorX / 56
+    int cursorColumn = 0;             // pixels within the channel column; 0 = note
+    int octaveOffset = 0;             // 0 or -12, semitones
+    int titleEdit = 0;                // 0 idle, 1 typing, 2 finishing
+    int sampleNameEdit = 0;           // 0 idle, 1 typing, 2 finishing
+    int repeatCounter = 0;            // updates a button has been held
+    int clearDialogOpen = 0;          // 0/1
+    int sampleViewShown = 0;          // 0/1
+    int aboutShown = 0;               // 0/1
+    int spectrumShown = 0;            // 0/1
+    int mouseX = 0, mouseY = 0;       // window pixels, copied each input pass
+    int mouseWheel = 0;               // wheel steps since the last pass
+    int panelOffset = 10;             // logical pixels of the panel inside the canvas
+    String statusText;                // status line
+    Array<int> titleCodes;            // [18] codes of "QUILLHARBOUR V1.0B"; the first 17 are the first status
+    String logoBits;                  // 85 "0"/"1": 17 columns x 5 rows, row-major, "1" = dot
+
+    // ---- Skin and configuration ----------------------------------------------------
+    String configText;                // config.ini without line breaks and spaces
+    Array<String> configItems;        // configText split at ";": scale, then eight colours
+    int scale = 2;                    // window pixels per logical pixel, >= 1
+    Array<String> configList0, configList1, configList2, configList3;  // [3] "r", "g", "b" 0..255 each
+    Array<String> configList4, configList5, configList6, configList7;  // [3] "r", "g", "b" 0..255 each
+    Ref<c_Image> backgroundImage;     // whole panel; none when its file is missing
+    Ref<c_Image> sampleDisplayImage;  // sample view background
+    Ref<c_Image> mouseCursorImage;    // the drawn mouse pointer
+    Ref<c_Image> spectraBackImage;    // spectrum view background
+    Ref<c_Image> aboutImage;          // about box
+    Ref<c_Image> clearImage;          // clear dialog
+    Ref<c_Image> vuMeterBackImage;    // level meter background
+    Ref<c_Image> redCursorImage;      // edit cursor
+    Ref<c_Image> spectraImage;        // spectrum bars
+    Ref<c_Font> panelFont;            // 8-pixel cells, all panel text
+    Ref<c_Font> bigFont;              // the pattern view's current row
+    Ref<c_Font> altFont;              // loaded, not drawn
+
+    // ---- Screen state: block, timer, meters, scopes, spectrum ----------------------
+    int blockMarking = 0;             // 0/1: a block is marked and not yet copied
+    int blockStartRow = 0;            // 0..63
+    int blockEndRow = 0;              // 0..63
+    int blockLastOffset = 0;          // rows in the copy buffer minus 1; negative = nothing
+    int blockCopyStart = 0;           // 0..63, start row of the last copy
+    Array<int> copyNotes, copySamples, copyEffects, copyParams;  // [64] index = row within the block
+    int timerMinuteBase = 0;          // host milliseconds
+    int timerSecondBase = 0;          // host milliseconds
+    int timerSeconds = 0;             // seconds shown
+    int rowsAround = 7;               // rows drawn above and below the current row
+    int charSize = 8;                 // glyph cell, logical pixels
+    float vuLevel1 = 64, vuLevel2 = 64, vuLevel3 = 64, vuLevel4 = 64;  // 0 = full bar, 64 = nothing drawn
+    int scopeSample1 = 0, scopeSample2 = 0, scopeSample3 = 0, scopeSample4 = 0;  // slot traced, 0..31
+    float scopePos1 = 0, scopePos2 = 0, scopePos3 = 0, scopePos4 = 0;  // bytes into the traced sample
+    float scopeValue1 = 0, scopeValue2 = 0, scopeValue3 = 0, scopeValue4 = 0;  // last plotted offset, pixels
+    float scopeNote1 = 0, scopeNote2 = 0, scopeNote3 = 0, scopeNote4 = 0;  // note number of the last trigger
+    String scopeData1, scopeData2, scopeData3, scopeData4;  // traced bytes, taken at trigger time
+    float scopeStartPos1 = 0, scopeStartPos2 = 0, scopeStartPos3 = 0, scopeStartPos4 = 0;  // bytes, frame start
+    Array<float> spectrumBins;        // [36] main bar height 0..36
+    Array<float> spectrumLeftBins;    // [36] side bar one slot left
+    Array<float> spectrumRightBins;   // [36] side bar one slot right
+    Array<int> spectrumBarOfNote;     // [37] band of note 13 + i
+
+    // ---- my_app.cpp ----------------------------------------------------------------
+    c_MyApp();
+    void Mark() override;
+    int ClearSamples();
+    int ClearPatterns();
+    String NoteName(int note) const;       // "C-1".."B-3", else "---"
+    static int SampleSlot(int sample);     // 1..31 as is; anything else 0 (no sample)
+    static int FinetuneRow(int finetune);  // low nibble: the period row and display value
+    Cell GetCell(int channel, int index) const;      // channel 0..3, index p*64 + r
+    void SetCell(int channel, int index, const Cell& cell);
+
+    // ---- mod_format.cpp ------------------------------------------------------------
+    String BuildModule(const String& path, int writeFile);
+    int ParseModule();                     // 0 read; -1 refused, the song untouched
+    int RefreshSampleData();
+    void PackCell(const Cell& cell, int bytes[4]) const;
+    Cell UnpackCell(const int bytes[4]) const;
+    int NoteOfPeriod(int period) const;    // note 13..48, 0 for period 0, -1 off the table
+    void CutSampleData();                  // slots 1..31 out of moduleText, sounds rebuilt
+
+    // ---- sample_sounds.cpp ---------------------------------------------------------
+    String WavHeader(int n) const;         // template's 40 bytes + n, 32-bit little-endian
+    String WavToSampleData(const String& wav) const;
+    int WriteWavFile(const String& header, const String& data, const String& path, int from, int to);
+    int MakeSampleSounds(int i);
+    int PreviewNote(int n);                // n = key note 1..24, 1 = the keyboard's lowest C
+    int FollowPreview();                   // starts a preview's loop once its first part ended
+};
