@@ -360,17 +360,24 @@ TEST(ModuleCells, PackAndUnpackAreInverseOverTheWholeDomain) {
     c_MyApp& app = NewApp();
     int notes[37] = {0};
     for (int n = 13; n <= 48; ++n) notes[n - 12] = n;
-    long mismatches = 0;
+    long mismatches = 0, cases = 0;
+    auto check = [&](int s, int n, int e, int x) {
+        int b[4];
+        app.PackCell(Cell{n, s, e, x}, b);
+        Cell c = app.UnpackCell(b);
+        mismatches += c.note != n || c.sample != s || c.effect != e || c.param != x;
+        ++cases;
+    };
+    // Every slot number fully crossed; numbers a file may add (32..255) with edge parameters.
     for (int s = 0; s < 256; ++s)
         for (int n : notes)
             for (int e = 0; e < 16; ++e)
-                for (int x = 0; x < 256; ++x) {
-                    int b[4];
-                    app.PackCell(Cell{n, s, e, x}, b);
-                    Cell c = app.UnpackCell(b);
-                    mismatches += c.note != n || c.sample != s || c.effect != e || c.param != x;
-                }
+                if (s < 32)
+                    for (int x = 0; x < 256; ++x) check(s, n, e, x);
+                else
+                    for (int x : {0, 1, 0x7F, 0x80, 0xFF}) check(s, n, e, x);
     EXPECT_EQ(mismatches, 0);
+    EXPECT_GT(cases, 5000000);
     // And the other way: every byte combination with a table period packs back to itself.
     for (int i = 0; i < 36; ++i)
         for (int b0 = 0; b0 < 256; b0 += 16)

@@ -1,0 +1,98 @@
+// WAV conversion, the WAV writer, the private temporary folder and the preview without a sound device.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "platform/stream.h"
+#include "tracker/song/my_app.h"
+#include "tracker/song/temp_files.h"
+
+namespace {
+
+String Bytes(const std::string& s) { return String::FromBytes(s.data(), s.size()); }
+
+c_MyApp& NewApp() {
+    c_MyApp& app = *new c_MyApp();
+    app.ClearSamples();
+    app.ClearPatterns();
+    std::string header = "RIFF\x24\0\0\0WAVEfmt ";
+    header.resize(40, '\x01');  // stands in for the data file's format chunk and "data" tag
+    app.wavHeaderTemplate = Bytes(header);
+    return app;
+}
+
+TEST(WavConversion, TopBitFlipsBothWays) {
+    c_MyApp& app = NewApp();
+    String data = Bytes(std::string("\x00\x7F\x80\xFF", 4));
+    String path = TempPath("conversion.wav");
+    app.WriteWavFile(app.WavHeader(4), data, path, 0, 4);
+    std::string wav = LoadBytes(path).ToBytes();
+    ASSERT_EQ(wav.size(), 48u);
+    EXPECT_EQ(wav.substr(44), std::string("\x80\xFF\x00\x7F", 4));
+    EXPECT_TRUE(app.WavToSampleData(LoadBytes(path)) == data);
+}
+
+TEST(WavConversion, HeaderAnnouncesTheDataSizeLittleEndian) {
+    c_MyApp& app = NewApp();
+    std::string h = app.WavHeader(70000).ToBytes();
+    ASSERT_EQ(h.size(), 44u);
+    EXPECT_EQ(h.substr(0, 40), app.wavHeaderTemplate.ToBytes());
+    EXPECT_EQ(h.substr(40), std::string("\x70\x11\x01\x00", 4));
+}
+
+TEST(WavConversion, ShortWavGivesNoDataAndRangesPastTheDataAreSilent) {
+    c_MyApp& app = NewApp();
+    EXPECT_EQ(app.WavToSampleData(Bytes(std::string(43, 'x'))).Length(), 0);
+    EXPECT_EQ(app.WavToSampleData(Bytes(std::string(44, 'x'))).Length(), 0);
+    String path = TempPath("loop.wav");
+    app.WriteWavFile(app.WavHeader(4), Bytes("\x10\x20"), path, 1, 5);  // a loop kept from a longer sample
+    EXPECT_EQ(LoadBytes(path).ToBytes().substr(44), std::string("\xA0\x80\x80\x80", 4));
+}
+
+TEST(WavWriter, UnwritablePathThrowsTheStreamWriteError) {
+    c_MyApp& app = NewApp();
+    EXPECT_THROW(app.WriteWavFile(app.WavHeader(0), String(), "/nonexistent-folder/x.wav", 0, 0), c_StreamWriteError*);
+}
+
+TEST(TempFolder, OnePrivateFolderUnderTmpdir) {
+    String a = TempPath("a.tmp"), b = TempPath("BG000.DAT");
+    std::string folder = TempFolder().ToBytes();
+    ASSERT_FALSE(folder.empty());
+    EXPECT_EQ(a.ToBytes(), folder + "/a.tmp");
+    EXPECT_EQ(b.ToBytes(), folder + "/BG000.DAT");
+    const char* tmpdir = std::getenv("TMPDIR");
+    EXPECT_EQ(folder.rfind(std::string(tmpdir && *tmpdir ? tmpdir : "/tmp") + "/quillharbour-", 0), 0u);
+    struct stat st;
+    ASSERT_EQ(stat(folder.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+}
+
+// Without a sound device every slot simply has no sounds and the preview only keeps its state.
+TEST(PreviewWithoutDevice, SlotsGetNoSoundsAndStateStillFollowsTheKey) {
+    ASSERT_EQ(audioDevice.get(), nullptr);
+    c_MyApp& app = NewApp();
+    app.sampleLength[1] = 100;
+    app.sampleData[1] = Bytes(std::string(100, 'a'));
+    app.MakeSampleSounds(1);
+    EXPECT_EQ(app.previewSounds[1].get(), nullptr);
+    EXPECT_EQ(app.loopSounds[1].get(), nullptr);
+
+    app.samplePlayPos = 50;
+    app.octaveOffset = -12;
+    app.PreviewNote(5);
+    EXPECT_EQ(app.previewPending, 1);
+    EXPECT_EQ(app.previewNote, 5 - 12 - 1);
+    EXPECT_EQ(app.samplePlayPos, 0);
+    app.FollowPreview();
+    EXPECT_EQ(app.previewPending, 0);
+
+    app.playing = 1;
+    app.samplePlayPos = 50;
+    app.PreviewNote(24);
+    EXPECT_EQ(app.samplePlayPos, 50);  // while playing the marker follows the song
+}
+
+}  // namespace
