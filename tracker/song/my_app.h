@@ -8,16 +8,12 @@
 #pragma once
 
 #include "audio/audio_device.h"
+#include "graphics/graphics_context.h"
 #include "host/app.h"
 #include "runtime/array.h"
 #include "runtime/object.h"
 #include "runtime/ref.h"
 #include "runtime/string.h"
-
-// The handles the tracker keeps for images and fonts. Until the graphics layer
-// provides its classes these are plain collected objects.
-using c_Image = Object;
-using c_Font = Object;
 
 // One pattern cell as the tracks hold it.
 struct Cell {

@@ -129,8 +129,8 @@ TEST(MyAppMark, ReachesEveryObjectField) {
     app.configItems = Array<String>(9);
     app.configList0 = Array<String>(3);
     app.configList7 = Array<String>(3);
-    app.backgroundImage = new Object();
-    app.altFont = new Object();
+    app.backgroundImage = new c_Image();
+    app.altFont = new c_Font();
     MarkNow(&app);
     MarkStep(INT32_MAX);
     const gc_object* fields[] = {
