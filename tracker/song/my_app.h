@@ -184,4 +184,10 @@ public:
     int MakeSampleSounds(int i);
     int PreviewNote(int n);                // n = key note 1..24, 1 = the keyboard's lowest C
     int FollowPreview();                   // starts a preview's loop once its first part ended
+
+    // ---- start_up.cpp --------------------------------------------------------------
+    int OnCreate() override;
+    int LoadConfigAndSkin();
+    bool ApplyConfig(const String& text);  // false: missing or incomplete, defaults taken
+    String RecolourSkin(const String& bitmap) const;  // placeholders "OOO", "nnn", "222" -> colours
 };
