@@ -1,0 +1,68 @@
+// gen_data.h: the pieces of the data-folder generator. Each Make... function returns
+// the exact bytes of one or more files; main writes them, the preview composes them.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tools/gen_data/raster.h"
+
+namespace gen {
+
+// (file name, bytes) in the order they are written.
+using FileSet = std::vector<std::pair<std::string, std::string>>;
+
+// The skin's recolourable greys: each stands for one configured colour.
+constexpr Rgba kPlaceholderO = Opaque(0x4F, 0x4F, 0x4F);  // "OOO": labels, accents
+constexpr Rgba kPlaceholderN = Opaque(0x6E, 0x6E, 0x6E);  // "nnn": panel and button faces
+constexpr Rgba kPlaceholder2 = Opaque(0x32, 0x32, 0x32);  // "222": display wells
+
+// The default palette written to config.ini, in file order (red, green, blue).
+struct PaletteEntry { int r, g, b; const char* use; };
+inline constexpr int kDefaultScale = 2;
+inline constexpr PaletteEntry kPalette[8] = {
+  {176, 208, 240, "\"OOO\" labels; muted-channel box (drawn blue/red swapped)"},
+  { 60,  78, 104, "\"nnn\" panel and button faces"},
+  { 14,  20,  32, "\"222\" display wells; muted-channel digit (swapped)"},
+  {250, 236, 170, "panel values, status line, current pattern row"},
+  {112, 160, 208, "other pattern rows"},
+  {110, 230, 150, "oscilloscopes, sample waveform"},
+  {  8,  10,  16, "canvas clear colour, sample view background"},
+  {255, 170,  70, "level meters, spectrum bars"},
+};
+
+// Font strips: 96 cells for codes 32..127.
+Image PanelFont();     // 8 x 8 cells, cut unpadded
+Image BigFont();       // 8 x 15 cells, cut unpadded
+Image AltFont();       // 8 x 8 cells, cut unpadded
+Image TesselFont();    // 8 x 10 cells with a blank one-pixel border, cut padded
+
+// Plain images.
+Image VuMeter();       // 10 x 47
+Image RedCursor();     // 11 x 13, drawn at (30 + column, 188)
+Image SpectrumBar();   // 6 x 36
+
+// Skin bitmaps before encoding (placeholder greys still in place).
+Image Background();    // 320 x 256
+Image SampleDisplay(); // 200 x 55 at (120, 44)
+Image MousePointer();  // 12 x 17, with alpha
+Image SpectrumBack();  // 200 x 55 at (120, 44)
+Image AboutBox();      // 200 x 55 at (120, 44)
+Image ClearDialog();   // 112 x 40 at (110, 140)
+
+// Nudges every channel of a non-placeholder pixel off the placeholder byte values, so
+// that the loader's byte-triple replacement can only ever hit whole placeholder pixels.
+void KeepPlaceholdersUnique(Image& img);
+
+std::string ConfigText();
+std::string WavHeader();
+std::string DefaultSong();
+
+// Every data file, in a fixed order.
+FileSet AllFiles();
+
+// Writes screenshots of the composed panel (scale 2) into dir; returns false on failure.
+bool WritePreviews(const std::string& dir);
+
+}  // namespace gen
