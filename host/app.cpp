@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/game.h"
+#include "platform/stream.h"
 #include "runtime/error.h"
 #include "runtime/gc.h"
 
@@ -46,6 +47,7 @@ void MarkAppRoots() {
     MarkObject(displayModes);
     MarkObject(desktopDisplayMode);
     MarkObject(renderDevice);
+    MarkObject(scratchBuffer);
 }
 
 void InitAppGlobals() {
@@ -60,6 +62,7 @@ void InitAppGlobals() {
     deviceHeight = 0;
     displayModes = Array<c_DisplayMode*>();
     desktopDisplayMode = nullptr;
+    scratchBuffer = new c_DataBuffer(4096);
     SetRootMarker(MarkAppRoots);
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "host/app.h"
+#include "platform/stream.h"
 #include "host/game.h"
 #include "host/host_clock.h"
 #include "runtime/error.h"
@@ -152,7 +153,8 @@ TEST_F(AppTest, RootsKeepTheApplicationAndDevicesThroughFullCollections) {
     for (gc_object* live : {static_cast<gc_object*>(app), static_cast<gc_object*>(currentDelegate.get()),
                             static_cast<gc_object*>(inputDevice.get()),
                             static_cast<gc_object*>(inputDevice->joyStates[3].get()),
-                            static_cast<gc_object*>(desktopDisplayMode.get())}) {
+                            static_cast<gc_object*>(desktopDisplayMode.get()),
+                            static_cast<gc_object*>(scratchBuffer.get())}) {
         EXPECT_FALSE(IsOnList(live, GcList::Garbage));
     }
 }
