@@ -122,6 +122,8 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
+            // With repetitions, the median stands for the figure (mean, spread and cv are skipped).
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
             std::string name = run.benchmark_name();
             if (name.rfind("own_calls", 0) == 0) ownMs = run.GetAdjustedCPUTime();
             if (name.rfind("whole_frame", 0) == 0) wholeMs = run.GetAdjustedRealTime();
