@@ -165,7 +165,7 @@ c_Font* LoadFont(const String& path, bool padded) {
     font->images = images;
     font->firstChar = 32;
     font->lineHeight = float(gh);
-    Array<c_Glyph*> glyphs(32 + kCells);
+    c_IntMap<c_Glyph>* glyphs = new c_IntMap<c_Glyph>();
     for (int i = 0; i < kCells; ++i) {
         c_Glyph* g = new c_Glyph();
         g->charCode = 32 + i;
@@ -174,7 +174,7 @@ c_Font* LoadFont(const String& path, bool padded) {
         g->w = gw;
         g->h = gh;
         g->advance = gw;
-        glyphs[32 + i] = g;
+        glyphs->Add(32 + i, g);
     }
     font->glyphs = glyphs;
     return font;

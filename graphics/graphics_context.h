@@ -5,6 +5,7 @@
 // Plain relative names given to LoadImage and LoadFont are data paths (ResolveDataPath, platform/files.h).
 #pragma once
 #include "graphics/gxtk_graphics.h"
+#include "runtime/map.h"
 
 class c_Frame : public Object {
 public:
@@ -45,11 +46,11 @@ public:
     Array<c_Image*> images;   // glyph pages; grid fonts have one
     int firstChar = 32;
     float lineHeight = 0;     // glyph height, pixels; used for vertical alignment
-    Array<c_Glyph*> glyphs;   // indexed by character code; null where the font has no glyph
+    Ref<c_IntMap<c_Glyph>> glyphs;  // by character code: the characters the font can draw
 
     void Mark() override;
     // The glyph for a UTF-16 unit, or null.
-    c_Glyph* Glyph(int code) const { return code >= 0 && code < glyphs.Length() ? glyphs[code].get() : nullptr; }
+    c_Glyph* Glyph(int code) const { return glyphs ? glyphs->Get(code) : nullptr; }
 };
 
 class c_GraphicsContext : public Object {
