@@ -3,11 +3,13 @@
 // and a difference picture in the test's artifact folder.
 #include <GL/gl.h>
 #include <gtest/gtest.h>
+#include <stb/stb_image.h>
 
 #include <memory>
 #include <string>
 
 #include "graphics/graphics_context.h"
+#include "platform/files.h"
 #include "graphics/context_serial.h"
 #include "tests/support/screen_image.h"
 #include "tests/support/test_window.h"
@@ -63,10 +65,11 @@ ScreenImage Checkered(int w, int h) {
     return image;
 }
 
-// Copies a block of `from` into `to` at (x, y), each source pixel scale x scale.
+// Copies a block of `from` into `to` at (x, y), each source pixel scale x scale, clipped to `to`.
 void Blit(ScreenImage& to, const ScreenImage& from, int x, int y, int sx, int sy, int sw, int sh, int scale = 1) {
     for (int j = 0; j < sh * scale; ++j)
-        for (int i = 0; i < sw * scale; ++i) to.At(x + i, y + j) = from.At(sx + i / scale, sy + j / scale);
+        for (int i = 0; i < sw * scale; ++i)
+            if (x + i < to.width && y + j < to.height) to.At(x + i, y + j) = from.At(sx + i / scale, sy + j / scale);
 }
 
 TEST_F(Screen, RectsLinesAndPointsCoverExactPixels) {
@@ -206,6 +209,49 @@ TEST_F(Screen, TextInAGridFont) {
     Blit(expected, strip, 2 * 28, 2 * 26, ('A' - 32) * 8 + 1, 1, 6, 8, 2);
     Blit(expected, strip, 2 * 34, 2 * 26, ('B' - 32) * 8 + 1, 1, 6, 8, 2);
     EXPECT_TRUE(ImagesMatch(EndFrame(), expected, "grid_font_text"));
+}
+
+// The program's own default font, from the data folder beside the executable (the build
+// copies it beside this test). Every drawn glyph must be its cell less the one-pixel border.
+TEST_F(Screen, DefaultFontFromTheDataFolder) {
+    SetFont(nullptr);
+    c_Font* font = graphicsContext->font;
+    ASSERT_NE(font, nullptr) << "data/tessel_font.png beside the test binary";
+    int w = 0, h = 0, channels = 0;
+    std::string file = std::string(String(AppDirectory()).EncodeUtf8()) + "/data/tessel_font.png";
+    unsigned char* rgba = stbi_load(file.c_str(), &w, &h, &channels, 4);
+    ASSERT_NE(rgba, nullptr);
+    const int cellW = w / 96, gw = cellW - 2, gh = h - 2;
+    EXPECT_EQ(font->lineHeight, gh);
+    // The strip as it looks drawn over black: premultiplied.
+    ScreenImage strip(w, h);
+    for (int i = 0; i < w * h; ++i) {
+        const unsigned char* p = rgba + i * 4;
+        strip.pixels[size_t(i)] = Rgb(p[0] * p[3] / 255, p[1] * p[3] / 255, p[2] * p[3] / 255);
+    }
+    stbi_image_free(rgba);
+
+    const std::string lines[] = {"Quillharbour v1.0b", "ABCDEFGHIJKLMNOPQRSTUVWXYZ", "0123456789 !\"#$%&'()*+,-./",
+                                 "abcdefghijklm{|}~ :;<=>?@[]^_`"};
+    ScreenImage expected(W, H);
+    for (int row = 0; row < 4; ++row) {
+        DrawText(lines[row].c_str(), 2, 2 + row * (gh + 2));
+        int x = 2;
+        for (char c : lines[row]) {
+            Blit(expected, strip, x, 2 + row * (gh + 2), (c - 32) * cellW + 1, 1, gw, gh);
+            x += gw;
+        }
+    }
+    Transform(2, 0, 0, 2, 0, 0);
+    DrawText("Pattern 01", 2, 26);
+    int x = 4;
+    for (char c : std::string("Pattern 01")) {
+        Blit(expected, strip, x, 52, (c - 32) * cellW + 1, 1, gw, gh, 2);
+        x += gw * 2;
+    }
+    ScreenImage shot = EndFrame();
+    WritePng(ArtifactDir() + "/default_font_text.png", shot);  // kept for a person to look at
+    EXPECT_TRUE(ImagesMatch(shot, expected, "default_font_text"));
 }
 
 TEST_F(Screen, TexturesAreRebuiltForANewWindow) {
