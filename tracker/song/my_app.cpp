@@ -201,3 +201,7 @@ void c_MyApp::SetCell(int channel, int index, const Cell& c) {
         default: chan4Note[index] = c.note, chan4Sample[index] = c.sample, chan4Effect[index] = c.effect, chan4Param[index] = c.param; break;
     }
 }
+
+int (*screenRenderer)(c_MyApp& app) = nullptr;
+
+int c_MyApp::OnRender() { return screenRenderer ? screenRenderer(*this) : 0; }

@@ -133,13 +133,15 @@ public:
     Ref<c_Font> bigFont;              // the pattern view's current row
     Ref<c_Font> altFont;              // loaded, not drawn
 
-    // ---- Screen state: block, timer, meters, scopes, spectrum ----------------------
+    // ---- Screen state: block marks and copy buffer ----------------------------------
     int blockMarking = 0;             // 0/1: a block is marked and not yet copied
     int blockStartRow = 0;            // 0..63
     int blockEndRow = 0;              // 0..63
     int blockLastOffset = 0;          // rows in the copy buffer minus 1; negative = nothing
     int blockCopyStart = 0;           // 0..63, start row of the last copy
     Array<int> copyNotes, copySamples, copyEffects, copyParams;  // [64] index = row within the block
+
+    // ---- Drawing state: written only while a frame is drawn (timer, meters, scopes, spectrum)
     int timerMinuteBase = 0;          // host milliseconds
     int timerSecondBase = 0;          // host milliseconds
     int timerSeconds = 0;             // seconds shown
@@ -167,6 +169,7 @@ public:
     static int FinetuneRow(int finetune);  // low nibble: the period row and display value
     Cell GetCell(int channel, int index) const;      // channel 0..3, index p*64 + r
     void SetCell(int channel, int index, const Cell& cell);
+    int OnRender() override;               // calls screenRenderer (end of this header)
 
     // ---- mod_format.cpp ------------------------------------------------------------
     String BuildModule(const String& path, int writeFile);
@@ -185,9 +188,37 @@ public:
     int PreviewNote(int n);                // n = key note 1..24, 1 = the keyboard's lowest C
     int FollowPreview();                   // starts a preview's loop once its first part ended
 
+    // ---- sample_view.cpp -----------------------------------------------------------
+    int DrawSampleView();                  // current sample's waveform and loop; moves samplePlayPos
+    static int SetColorOf(const Array<String>& rgb);        // a configList: red, green, blue
+    static int DrawSkinImage(c_Image* image, float x, float y);  // nothing when the file was missing
+
+    // ---- screen.cpp (tracker/editor) -----------------------------------------------
+    int RenderScreen();                    // the whole frame; writes only the drawing state
+    int DrawPanelValues();
+    int DrawPlayTimer();
+    int DrawSignature();
+    int DrawMuteIndicators();
+    int DrawMousePointer();
+
+    // ---- pattern_view.cpp (tracker/editor) -----------------------------------------
+    int DrawPatternView();
+    String PatternRowText(int r) const;    // 38 characters: row number and four cells
+
+    // ---- meters.cpp (tracker/editor) -----------------------------------------------
+    int DrawVuMeter(int n, int x, int y);  // channel n 1..4, top-left corner (x, y)
+    int DrawScope(int n);                  // channel n 1..4
+    int DrawScopes();                      // channels 1, 4, 2, 3
+    int DrawSpectrum();
+
     // ---- start_up.cpp --------------------------------------------------------------
     int OnCreate() override;
     int LoadConfigAndSkin();
     bool ApplyConfig(const String& text);  // false: missing or incomplete, defaults taken
     String RecolourSkin(const String& bitmap) const;  // placeholders "OOO", "nnn", "222" -> colours
 };
+
+// The screen is drawn by the editor library, which the song library cannot link: OnRender
+// calls through this pointer, which InstallScreen (tracker/editor/screen.h) sets. Unset, a frame
+// draws nothing.
+extern int (*screenRenderer)(c_MyApp& app);

@@ -1,0 +1,64 @@
+// Panel formatters: one table per formatter, with the values the panel really shows.
+#include <gtest/gtest.h>
+
+#include "tracker/editor/formatters.h"
+#include "tracker/song/my_app.h"
+
+namespace {
+
+struct IntCase { int in; const char* out; };
+
+void ExpectAll(String (*format)(int), const std::vector<IntCase>& cases) {
+    for (const IntCase& c : cases) EXPECT_EQ(format(c.in).ToNarrow(), c.out) << "input " << c.in;
+}
+
+TEST(Formatters, Decimal4PadsShortNumbersOnly) {
+    ExpectAll(FormatDec4, {{0, "0000"}, {7, "0007"}, {100, "0100"}, {1234, "1234"}, {12345, "12345"}});
+}
+
+TEST(Formatters, PadLeftAddsZerosUpToTheWidthAndNeverCuts) {
+    struct Case { const char* in; const char* two; const char* four; };
+    const Case cases[] = {{"", "00", "0000"}, {"5", "05", "0005"}, {"1F", "1F", "001F"}, {"100", "100", "0100"},
+                          {"12345", "12345", "12345"}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(PadLeft2(c.in).ToNarrow(), c.two) << c.in;
+        EXPECT_EQ(PadLeft4(c.in).ToNarrow(), c.four) << c.in;
+    }
+}
+
+TEST(Formatters, HexDigitIsEmptyOutsideZeroToFifteen) {
+    ExpectAll(FormatHexDigit, {{0, "0"}, {9, "9"}, {10, "A"}, {15, "F"}, {16, ""}, {-1, ""}});
+}
+
+TEST(Formatters, Hex2CoversTheByteRange) {
+    struct Case { float in; const char* out; };
+    const Case cases[] = {{0, "00"}, {10, "0A"}, {31, "1F"}, {64, "40"}, {255, "FF"}, {63, "3F"}};
+    for (const Case& c : cases) EXPECT_EQ(FormatHex2(c.in).ToNarrow(), c.out) << c.in;
+}
+
+TEST(Formatters, HexKeepsTheLowestFourDigitsWithoutLeadingZeros) {
+    // The panel pads with PadLeft4: 0 shows 0000, 65536 shows 0000 as well.
+    ExpectAll(FormatHex, {{0, ""}, {0x1F, "1F"}, {0xFFFF, "FFFF"}, {0x10000, "0000"}, {0x12345, "2345"}});
+    EXPECT_EQ(PadLeft4(FormatHex(0)).ToNarrow(), "0000");
+}
+
+TEST(Formatters, FinetuneShowsTheSignedNibble) {
+    ExpectAll(FormatFinetune, {{0, " 0"}, {1, "+1"}, {7, "+7"}, {8, "-8"}, {9, "-7"}, {15, "-1"}, {16, ""}, {-1, ""}});
+}
+
+TEST(Formatters, NoteTextNamesThreeOctavesAndDashesTheRest) {
+    c_MyApp& app = *new c_MyApp();
+    const IntCase cases[] = {{13, "C-1"}, {25, "C-2"}, {37, "C-3"}, {48, "B-3"}, {14, "C#1"},
+                             {0, "---"}, {12, "---"}, {49, "---"}, {-5, "---"}};
+    for (const IntCase& c : cases) EXPECT_EQ(NoteText(app.noteNames, c.in).ToNarrow(), c.out) << c.in;
+}
+
+TEST(Formatters, TextLineCutsAtItsCapacityInsteadOfOverrunning) {
+    TextLine line;
+    for (int i = 0; i < 100; ++i) line.Add('x');
+    line.PadLeft(0, 80);
+    EXPECT_EQ(line.Length(), TextLine::kCapacity);
+    EXPECT_EQ(line.ToString().Length(), TextLine::kCapacity);
+}
+
+}  // namespace

@@ -1,0 +1,215 @@
+// Level meters, oscilloscopes and the spectrum analyser, driven through whole frames on a
+// recording device: what a kick, a decay, a trace and a band look like frame by frame.
+#include <gtest/gtest.h>
+
+#include "tests/tracker/editor/recording_device.h"
+#include "tracker/editor/screen.h"
+
+namespace {
+
+class Meters : public ::testing::Test {
+protected:
+    ScreenFixture f;
+    c_MyApp& app = *f.app;
+
+    void SetUp() override { InstallScreen(); }
+
+    void Frame() {
+        f.BeginFrame();
+        app.OnRender();
+    }
+    // Puts a note on the current row of channel (1..4) and makes the next frame see a new row.
+    void Kick(int channel, int note, int sample) {
+        app.SetCell(channel - 1, app.orderList[app.songPosition] * 64 + app.currentRow, {note, sample, 0, 0});
+        app.playing = 1;
+        app.rowAdvanced = 1;
+    }
+    // Height in pixels of meter n's bar in the last frame.
+    int MeterBar(int n) {
+        for (const DrawnPiece& p : f.PiecesOf(app.vuMeterBackImage))
+            if (p.x == 55 + 72 * (n - 1)) {
+                EXPECT_EQ(p.y + p.srcH, 142 + 47) << "bars stand on the meter's bottom edge";
+                return p.srcH;
+            }
+        return -1;
+    }
+    // The y of every point of the n-th trace drawn (0 = channel 1, 1 = 4, 2 = 2, 3 = 3).
+    std::vector<float> Trace(int order) {
+        std::vector<float> ys;
+        for (const DrawnRect& r : f.device->rects)
+            if (r.r == 16 && r.w == 1 && r.h == 1) ys.push_back(r.y);
+        EXPECT_EQ(ys.size(), 320u);
+        return std::vector<float>(ys.begin() + 80 * order, ys.begin() + 80 * (order + 1));
+    }
+    void SetSample(int slot, int length, int loopStart, int loopLength) {
+        std::string bytes;
+        for (int k = 0; k < length; ++k) bytes += static_cast<char>(k % 128);  // 0..127: the trace rises
+        app.sampleData[slot] = String::FromBytes(bytes.data(), bytes.size());
+        app.sampleLength[slot] = length;
+        app.sampleRepeatStart[slot] = loopStart;
+        app.sampleRepeatLength[slot] = loopLength;
+    }
+};
+
+TEST_F(Meters, MeterRestsAtOnePixelAndAFullKickFallsBackInFortyTwoFrames) {
+    Frame();
+    Frame();
+    for (int n = 1; n <= 4; ++n) EXPECT_EQ(MeterBar(n), 1) << n;
+    Kick(1, 25, 1);
+    Frame();
+    EXPECT_EQ(MeterBar(1), 1) << "a kick shows in the next frame";
+    app.rowAdvanced = 0;
+    Frame();
+    EXPECT_EQ(MeterBar(1), 46);
+    EXPECT_FLOAT_EQ(app.vuLevel1, 3.0f);
+    for (int k = 2; k <= 41; ++k) Frame();
+    EXPECT_EQ(MeterBar(1), 2);
+    Frame();
+    EXPECT_EQ(MeterBar(1), 1);
+    EXPECT_EQ(app.vuLevel1, 63.0f);
+}
+
+TEST_F(Meters, MeterKicksToTheTriggerVolumeOnlyWhenEverythingAgrees) {
+    struct Case { int muted, playing, rowAdvanced, note; float volume; float level; const char* why; };
+    const Case cases[] = {
+        {0, 1, 1, 25, 32, 33.5f, "volume 32 kicks to 32, shown as 33.5: 23 pixels"},
+        {1, 1, 1, 25, 64, 63, "muted"},
+        {0, 0, 1, 25, 64, 63, "stopped"},
+        {0, 1, 0, 25, 64, 63, "no new row"},
+        {0, 1, 1, 0, 64, 63, "no note"},
+        {0, 1, 1, 25, 0, 63, "trigger volume 0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        ScreenFixture g;
+        c_MyApp& a = *g.app;
+        a.vuLevel2 = 63;
+        a.SetCell(1, 0, {c.note, 1, 0, 0});
+        a.chanMuted2 = c.muted, a.playing = c.playing, a.rowAdvanced = c.rowAdvanced;
+        a.chanTriggerVolume2 = c.volume;
+        g.BeginFrame();
+        a.OnRender();
+        EXPECT_FLOAT_EQ(a.vuLevel2, c.level);
+        EXPECT_FLOAT_EQ(a.vuLevel1, 63) << "other channels stay idle";
+    }
+    Kick(2, 25, 1);
+    app.chanTriggerVolume2 = 32;
+    Frame();
+    app.rowAdvanced = 0;
+    Frame();
+    EXPECT_EQ(MeterBar(2), 23);
+}
+
+TEST_F(Meters, OneShotTraceEndsAfterItsLengthAndStaysFlat) {
+    SetSample(1, 100, 0, 2);
+    Kick(1, 25, 1);  // C-2, finetune 0: 1.0594631^13 = 2.1189 bytes a point
+    Frame();
+    std::vector<float> y = Trace(0);
+    for (int j = 0; j < 48; ++j) {
+        int k = static_cast<int>(0.5f * 2.118926f * j);
+        EXPECT_NEAR(y[j], 71 - k * 0.125f, 0.13f) << "point " << j;
+    }
+    EXPECT_LT(y[47], 71 - 5);
+    for (int j = 48; j < 80; ++j) EXPECT_EQ(y[j], 71) << "point " << j;
+    EXPECT_FLOAT_EQ(app.scopePos1, 100);
+    app.rowAdvanced = 0;
+    Frame();
+    for (float v : Trace(0)) EXPECT_EQ(v, 71) << "held at the end, the read index is past the data";
+}
+
+TEST_F(Meters, LoopingTraceRunsThroughItsLoopForever) {
+    SetSample(1, 100, 20, 40);
+    Kick(1, 37, 1);
+    Frame();
+    app.rowAdvanced = 0;
+    for (int frame = 0; frame < 30; ++frame) {
+        Frame();
+        EXPECT_GE(app.scopePos1, 20);
+        EXPECT_LE(app.scopePos1, 60 + 4.3f);
+        std::vector<float> y = Trace(0);
+        EXPECT_LT(*std::min_element(y.begin(), y.end()), 71 - 2) << "frame " << frame;
+    }
+}
+
+TEST_F(Meters, TraceSourcesFollowTheCell) {
+    SetSample(1, 100, 0, 2);
+    SetSample(2, 100, 0, 2);
+    Kick(3, 25, 2);
+    Frame();
+    EXPECT_EQ(app.scopeSample3, 2);
+    app.rowAdvanced = 0;
+    Frame();
+    Kick(3, 30, 0);  // no sample number: the previous one from its start
+    Frame();
+    EXPECT_EQ(app.scopeSample3, 2);
+    EXPECT_EQ(app.scopeNote3, 30);
+    EXPECT_GT(app.scopePos3, 0);
+    EXPECT_LT(app.scopePos3, 80 * 3.0f);
+    Kick(3, 30, 40);  // a number beyond the 31 slots traces an empty slot
+    Frame();
+    EXPECT_EQ(app.scopeSample3, 0);
+    for (float v : Trace(3)) EXPECT_EQ(v, 71);
+}
+
+TEST_F(Meters, MutedOrStoppedTracesAreFlat) {
+    SetSample(1, 100, 0, 2);
+    Kick(1, 25, 1);
+    Kick(2, 25, 1);
+    app.chanMuted2 = 1;
+    Frame();
+    for (float v : Trace(2)) EXPECT_EQ(v, 71) << "muted channel 2";
+    std::vector<float> one = Trace(0);
+    EXPECT_NE(*std::min_element(one.begin(), one.end()), 71) << "channel 1 moves";
+    app.playing = 0;
+    Frame();
+    for (int order = 0; order < 4; ++order)
+        for (float v : Trace(order)) EXPECT_EQ(v, 71);
+    EXPECT_EQ(app.scopeSample1, 0);
+}
+
+TEST_F(Meters, SpectrumBandsRiseFromNotesAndSinkAPixelAFrame) {
+    app.spectrumShown = 1;
+    Kick(1, 48, 1);   // B-3: band 22
+    Kick(2, 13, 1);   // C-1: band 1
+    Kick(3, 13, 1);   // same band again: clamped at 36
+    Kick(4, 13, 1);
+    app.chanMuted4 = 1;  // muted: feeds nothing
+    app.chanVolume1 = 32;
+    Frame();
+    EXPECT_FLOAT_EQ(app.spectrumBins[22], 18 - 1);
+    EXPECT_FLOAT_EQ(app.spectrumLeftBins[22], 9 - 1);
+    EXPECT_FLOAT_EQ(app.spectrumBins[1], 36 - 1);
+    EXPECT_FLOAT_EQ(app.spectrumLeftBins[1], 36 - 1);
+    EXPECT_FLOAT_EQ(app.spectrumBins[2], 0);
+    std::vector<DrawnPiece> bars = f.PiecesOf(app.spectraImage);
+    EXPECT_EQ(bars.size(), 67u);
+    int tallest = 0;
+    for (const DrawnPiece& p : bars) {
+        EXPECT_EQ(p.y + p.srcH, 95) << "bars grow up from y 95";
+        EXPECT_EQ(p.srcY, 36 - p.srcH);
+        if (p.x == 129 + 8 * 1) tallest = std::max(tallest, p.srcH);
+    }
+    EXPECT_EQ(tallest, 36);
+    app.rowAdvanced = 0;
+    for (int k = 0; k < 40; ++k) Frame();
+    for (int i = 0; i < 23; ++i) EXPECT_EQ(app.spectrumBins[i], 0) << i;
+}
+
+TEST_F(Meters, NotesOutsideTheTableFeedNoBandAndAHiddenAnalyserStandsStill) {
+    app.spectrumShown = 1;
+    Kick(1, 12, 1);
+    Kick(2, 49, 1);
+    Frame();
+    for (int i = 0; i < 36; ++i) EXPECT_EQ(app.spectrumBins[i], 0) << i;
+    Kick(1, 30, 1);
+    Frame();
+    int b = app.spectrumBarOfNote[30 - 13];
+    float after = app.spectrumBins[b];
+    EXPECT_EQ(after, 35);
+    app.spectrumShown = 0;
+    app.rowAdvanced = 0;
+    Frame();
+    EXPECT_EQ(app.spectrumBins[b], after);
+}
+
+}  // namespace

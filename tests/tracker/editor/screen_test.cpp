@@ -1,0 +1,316 @@
+// The frame without a window: texts and indicators at their panel positions, the play timer,
+// the pointer tint, the pattern view, and that drawing leaves the song and editor untouched.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <sstream>
+
+#include "host/game.h"
+#include "tests/tracker/editor/recording_device.h"
+#include "tracker/editor/formatters.h"
+#include "tracker/editor/screen.h"
+
+namespace {
+
+// A host whose clock the test sets.
+class ClockHost : public BBGame {
+public:
+    int now = 0;  // milliseconds
+    int Milliseconds() override { return now; }
+};
+
+class Screen : public ::testing::Test {
+protected:
+    ScreenFixture f;
+    c_MyApp& app = *f.app;
+    ClockHost host;
+
+    void SetUp() override {
+        currentHost = &host;
+        InstallScreen();
+    }
+    void TearDown() override { currentHost = nullptr; }
+
+    std::vector<DrawnText> Frame() {
+        f.BeginFrame();
+        app.OnRender();
+        return TextsOf(*f.device, app.panelFont);
+    }
+};
+
+TEST_F(Screen, PanelValuesStandAtTheirPositions) {
+    app.songPosition = 2;
+    app.orderList[2] = 100;
+    app.songLength = 3;
+    app.currentSample = 31;
+    app.sampleFinetune[31] = 8;
+    app.sampleVolume[31] = 64;
+    app.sampleLength[31] = 0x10000;  // only the lowest four digits fit
+    app.sampleRepeatStart[31] = 0x1F;
+    app.sampleRepeatLength[31] = 2;
+    app.songTitle = String("ab") + String::FromChar(0) + String::FromChar(0);
+    app.sampleNames[31] = "kick";
+    app.statusText = "ALL RIGHT";
+    app.stereoSeparation = 2;
+    app.moduleText = String::FromBytes(std::string(1084, 'x').data(), 1084);
+    struct Case { float x, y; const char* text; };
+    const Case cases[] = {
+        {64, 1, "0002"}, {64, 12, "0100"}, {64, 23, "0003"}, {64, 34, "  -8"}, {64, 45, "001F"}, {64, 56, "0040"},
+        {64, 67, "0000"}, {64, 78, "001F"}, {64, 89, "0002"}, {104, 100, "ab__"}, {104, 111, "kick"},
+        {280, 125, "1084"}, {88, 125, "ALL RIGHT"}, {8, 125, "100"}, {124, 45, "100%"},
+    };
+    std::vector<DrawnText> texts = Frame();
+    for (const Case& c : cases) EXPECT_EQ(TextAt(texts, c.x, c.y), c.text) << "at " << c.x << ", " << c.y;
+    for (const Case& c : cases) {
+        for (const DrawnText& t : texts)
+            if (t.x == c.x && t.y == c.y) { EXPECT_EQ(t.r, 10) << c.text << " in the panel text colour"; }
+    }
+}
+
+TEST_F(Screen, ModuleSizeEndsAtX312WhateverItsLength) {
+    for (int size : {7, 1084, 123456}) {
+        app.moduleText = String::FromBytes(std::string(size, 'x').data(), size);
+        std::vector<DrawnText> texts = Frame();
+        std::string digits = std::to_string(size);
+        EXPECT_EQ(TextAt(texts, 312 - 8.0f * digits.size(), 125), digits);
+    }
+}
+
+TEST_F(Screen, EntryBarFollowsTheTextBeingTyped) {
+    struct Case { const char* title; int titleEdit, nameEdit; float barX, barY; };
+    const Case cases[] = {{"", 1, 0, 104, 107}, {"SONG", 1, 0, 136, 107}, {"SONG", 0, 1, 104 + 8 * 22, 118}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        app.songTitle = c.title;
+        app.titleEdit = c.titleEdit;
+        app.sampleNameEdit = c.nameEdit;
+        Frame();
+        int bars = 0;
+        for (const DrawnRect& r : f.device->rects)
+            if (r.r == 128 && r.g == 0 && r.b == 128) {
+                ++bars;
+                EXPECT_EQ(r.x, c.barX);
+                EXPECT_EQ(r.y, c.barY);
+                EXPECT_EQ(r.w, 8);
+                EXPECT_EQ(r.h, 2);
+            }
+        EXPECT_EQ(bars, 1);
+    }
+}
+
+// The timer relies on being drawn often (the host draws 50 frames a second): it is driven a
+// frame every 100 ms.
+TEST_F(Screen, PlayTimerCountsFromTheLastStoppedFrameAndRestartsItsSeconds) {
+    host.now = 5000;
+    EXPECT_EQ(TextAt(Frame(), 279, 100), "0:00");
+    app.playing = 1;
+    struct Case { int elapsed; const char* text; };
+    const Case cases[] = {{999, "0:00"}, {9000, "0:09"}, {59900, "0:59"}, {60000, "1:00"}, {75000, "1:15"},
+                          {127000, "2:07"}};
+    int elapsed = 0;
+    for (const Case& c : cases) {
+        std::string shown;
+        for (; elapsed <= c.elapsed; elapsed += 100) {
+            host.now = 5000 + elapsed;
+            shown = TextAt(Frame(), 279, 100);
+            ASSERT_LT(app.timerSeconds, 60) << "never shows 60 seconds";
+        }
+        EXPECT_EQ(shown, c.text) << c.elapsed;
+    }
+    app.playing = 0;
+    EXPECT_EQ(TextAt(Frame(), 279, 100), "0:00");
+}
+
+TEST_F(Screen, MutedChannelsShowANumberedBoxInReversedColours) {
+    app.chanMuted2 = 1;
+    app.chanMuted4 = 1;
+    std::vector<DrawnText> texts = Frame();
+    std::vector<DrawnRect> boxes;
+    for (const DrawnRect& r : f.device->rects)
+        if (r.x == 309) boxes.push_back(r);
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].y, 12);
+    EXPECT_EQ(boxes[1].y, 34);
+    EXPECT_EQ(boxes[0].w, 10);
+    EXPECT_EQ(boxes[0].h, 9);
+    EXPECT_EQ(boxes[0].r, 3);  // configList0 is 1,2,3
+    EXPECT_EQ(boxes[0].b, 1);
+    EXPECT_EQ(TextAt(texts, 309, 12), "2");
+    EXPECT_EQ(TextAt(texts, 309, 34), "4");
+    for (const DrawnText& t : texts)
+        if (t.x == 309) { EXPECT_EQ(t.r, 9); }  // configList2 is 7,8,9
+}
+
+TEST_F(Screen, SignatureDotsFollowTheLogoBitsBelowThePanel) {
+    Frame();
+    int dots = 0;
+    for (const DrawnRect& r : f.device->rects) {
+        if (r.r != 21 || r.y < 256) continue;
+        int c = static_cast<int>(r.x), row = static_cast<int>(r.y) - 256;
+        EXPECT_EQ(app.logoBits[row * 17 + c], '1') << c << ", " << row;
+        ++dots;
+    }
+    int ones = 0;
+    for (int i = 0; i < 85; ++i) ones += app.logoBits[i] == '1';
+    EXPECT_EQ(dots, ones);
+    EXPECT_GT(ones, 0);
+}
+
+TEST_F(Screen, PointerIsTintedByModeAndPlacedInPanelCoordinates) {
+    struct Case { int playing, editMode; float r, g, b; };
+    const Case cases[] = {{0, 0, 255, 255, 255}, {1, 0, 255, 255, 0}, {0, 1, 64, 64, 255}, {1, 1, 64, 64, 255}};
+    app.scale = 3;
+    app.mouseX = 99;
+    app.mouseY = 60;
+    for (const Case& c : cases) {
+        app.playing = c.playing;
+        app.editMode = c.editMode;
+        Frame();
+        std::vector<DrawnPiece> pointer = f.PiecesOf(app.mouseCursorImage);
+        ASSERT_EQ(pointer.size(), 1u);
+        EXPECT_EQ(pointer[0].x, 23);
+        EXPECT_EQ(pointer[0].y, 10);
+        EXPECT_EQ(pointer[0].r, c.r);
+        EXPECT_EQ(pointer[0].g, c.g);
+        EXPECT_EQ(pointer[0].b, c.b);
+        EXPECT_EQ(f.device->pieces.back().surface, app.mouseCursorImage->surface.get()) << "drawn last";
+    }
+}
+
+TEST_F(Screen, WindowsAppearOnlyWhenSwitchedOn) {
+    Frame();
+    for (c_Image* image : {app.aboutImage.get(), app.clearImage.get(), app.spectraBackImage.get(),
+                           app.sampleDisplayImage.get()})
+        EXPECT_TRUE(f.PiecesOf(image).empty());
+    app.aboutShown = app.clearDialogOpen = app.spectrumShown = app.sampleViewShown = 1;
+    Frame();
+    EXPECT_EQ(f.PiecesOf(app.aboutImage)[0].x, 120);
+    EXPECT_EQ(f.PiecesOf(app.clearImage)[0].y, 140);
+    EXPECT_EQ(f.PiecesOf(app.spectraBackImage).size(), 1u);
+    EXPECT_EQ(f.PiecesOf(app.sampleDisplayImage).size(), 1u);
+}
+
+TEST_F(Screen, MissingSkinFilesAreSkippedNotDrawn) {
+    app.backgroundImage = nullptr;
+    app.mouseCursorImage = nullptr;
+    app.vuMeterBackImage = nullptr;
+    app.spectraImage = nullptr;
+    app.spectrumShown = 1;
+    std::vector<DrawnText> texts = Frame();
+    EXPECT_EQ(TextAt(texts, 64, 1), "0000");
+}
+
+// >> Pattern view
+
+TEST_F(Screen, RowTextHoldsTheRowNumberAndFourCells) {
+    app.songPosition = 1;
+    app.orderList[1] = 3;
+    app.SetCell(0, 3 * 64 + 10, {25, 1, 12, 64});
+    app.SetCell(3, 3 * 64 + 10, {60, 31, 15, 255});  // transposed out of range: dashes, cell kept
+    EXPECT_EQ(app.PatternRowText(10).ToNarrow(), "0A C-201C40 ---00000 ---00000 ---1FFFF");
+    EXPECT_EQ(app.PatternRowText(63).ToNarrow(), "3F ---00000 ---00000 ---00000 ---00000");
+}
+
+// Row number of each drawn line, keyed by y; -1 for none.
+std::map<float, std::string> LinesByY(const std::vector<DrawnText>& texts) {
+    std::map<float, std::string> lines;
+    for (const DrawnText& t : texts)
+        if (t.x == 8 && t.y >= 138) lines[t.y] = t.text.substr(0, 2);
+    return lines;
+}
+
+TEST_F(Screen, FifteenRowsAroundTheCurrentOneAndBlanksOutsideThePattern) {
+    struct Case { int row; int above, below; const char* first; };
+    const Case cases[] = {{0, 0, 7, "01"}, {3, 3, 7, "00"}, {32, 7, 7, "19"}, {63, 7, 0, "38"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        app.currentRow = c.row;
+        std::vector<DrawnText> small = Frame();
+        std::map<float, std::string> lines = LinesByY(small);
+        EXPECT_EQ(static_cast<int>(lines.size()), c.above + c.below);
+        if (!lines.empty()) { EXPECT_EQ(lines.begin()->second, c.first); }
+        for (auto& [y, label] : lines) {
+            int k = std::stoi(label, nullptr, 16) - c.row;
+            EXPECT_EQ(y, k < 0 ? 187 + 7 * k : 194 + 7 * k) << label;
+        }
+        std::vector<DrawnText> big = TextsOf(*f.device, app.bigFont);
+        ASSERT_EQ(big.size(), 1u);
+        EXPECT_EQ(big[0].y, 186);
+        EXPECT_EQ(big[0].text.substr(0, 2), TextLine().AddHex2(static_cast<float>(c.row)).ToString().ToNarrow());
+        EXPECT_EQ(big[0].r, 10) << "current row in the panel text colour";
+        for (const DrawnText& t : small)
+            if (t.y >= 138) { EXPECT_EQ(t.r, 13) << "other rows in the pattern colour"; }
+    }
+}
+
+TEST_F(Screen, BlockHighlightMarksTheCursorChannelButNotTheCurrentRow) {
+    app.currentRow = 10;
+    app.blockMarking = 1;
+    app.blockStartRow = 8;
+    app.blockEndRow = 12;
+    app.cursorChannel = 2;
+    Frame();
+    std::vector<float> ys;
+    for (const DrawnRect& r : f.device->rects)
+        if (r.r == 64 && r.g == 64 && r.b == 64) {
+            EXPECT_EQ(r.x, 32 + 72 * 2);
+            EXPECT_EQ(r.w, 64);
+            EXPECT_EQ(r.h, 8);
+            ys.push_back(r.y);
+        }
+    std::sort(ys.begin(), ys.end());
+    EXPECT_EQ(ys, (std::vector<float>{173, 180, 201, 208}));
+    app.blockStartRow = 12, app.blockEndRow = 8;  // end above the start
+    Frame();
+    for (const DrawnRect& r : f.device->rects) EXPECT_FALSE(r.r == 64 && r.g == 64 && r.b == 64);
+}
+
+// >> Render reads, update writes
+
+// Everything a frame may not change: the song, the playback and the editor state.
+std::string SongAndEditor(const c_MyApp& a) {
+    std::ostringstream s;
+    s << a.songTitle.ToNarrow() << a.songLength << a.highestPattern << a.songPosition;
+    for (int i = 0; i < 255; ++i) s << ',' << a.orderList[i];
+    for (int i = 0; i < c_MyApp::kSlots; ++i)
+        s << a.sampleNames[i].ToNarrow() << a.sampleLength[i] << a.sampleFinetune[i] << a.sampleVolume[i]
+          << a.sampleRepeatStart[i] << a.sampleRepeatLength[i] << a.sampleData[i].ToNarrow();
+    for (int c = 0; c < 4; ++c)
+        for (int i = 0; i < 64 * 64; ++i) {
+            Cell cell = a.GetCell(c, i);
+            s << cell.note << cell.sample << cell.effect << cell.param;
+        }
+    s << a.moduleText.Length() << a.playing << a.recording << a.speed << a.tick << a.currentRow << a.rowAdvanced
+      << a.chanMuted1 << a.chanMuted2 << a.chanMuted3 << a.chanMuted4 << a.stereoSeparation << a.chanPitchSlide1
+      << a.chanPitchSlide2 << a.chanPitchSlide3 << a.chanPitchSlide4 << a.chanVolume1 << a.chanVolume2
+      << a.chanVolume3 << a.chanVolume4 << a.chanTriggerVolume1 << a.chanTriggerVolume2 << a.chanTriggerVolume3
+      << a.chanTriggerVolume4 << a.previewPending << a.previewNote;
+    s << a.currentSample << a.editMode << a.cursorX << a.cursorChannel << a.cursorColumn << a.octaveOffset
+      << a.titleEdit << a.sampleNameEdit << a.repeatCounter << a.clearDialogOpen << a.sampleViewShown
+      << a.aboutShown << a.spectrumShown << a.mouseX << a.mouseY << a.mouseWheel << a.panelOffset
+      << a.statusText.ToNarrow() << a.logoBits.ToNarrow() << a.scale;
+    s << a.blockMarking << a.blockStartRow << a.blockEndRow << a.blockLastOffset << a.blockCopyStart;
+    return s.str();
+}
+
+TEST_F(Screen, DrawingTwiceChangesNoSongOrEditorField) {
+    const char bytes[] = {0, 40, 80, 127, -128, -40};
+    app.sampleData[1] = String::FromBytes(bytes, 6);
+    app.sampleLength[1] = 6, app.sampleRepeatStart[1] = 2, app.sampleRepeatLength[1] = 4;
+    app.SetCell(0, 5, {25, 1, 0, 0});
+    app.SetCell(2, 5, {37, 1, 0, 0});
+    app.currentRow = 5;
+    app.playing = 1, app.rowAdvanced = 1, app.editMode = 1;
+    app.spectrumShown = app.sampleViewShown = app.aboutShown = app.clearDialogOpen = 1;
+    app.blockMarking = 1, app.blockEndRow = 7, app.titleEdit = 1;
+    app.chanMuted3 = 1;
+    std::string before = SongAndEditor(app);
+    Frame();
+    EXPECT_EQ(SongAndEditor(app), before);
+    Frame();
+    EXPECT_EQ(SongAndEditor(app), before);
+    EXPECT_NE(app.vuLevel1, 64.0f) << "the frame did animate its own state";
+}
+
+}  // namespace

@@ -1,0 +1,174 @@
+// meters.cpp: the level meters, the four oscilloscope traces and the spectrum analyser.
+// None of them listens to the sound: they are animated from the pattern. When the follower
+// has just reached a row (rowAdvanced), each channel whose cell holds a note kicks its meter,
+// restarts its trace on that note's sample and pitch and feeds the note's spectrum band;
+// between rows they decay or run on. Each display moves its own state while it is drawn,
+// once per frame; a scope reads past the end of its data as 0 (the centre line).
+#include <cmath>
+
+#include "tracker/song/my_app.h"
+
+namespace {
+
+// The fields of channel n, so one routine serves all four channels.
+struct ChannelFields {
+    int c_MyApp::*muted;
+    float c_MyApp::*volume;         // with slides: scope amplitude and spectrum energy
+    float c_MyApp::*triggerVolume;  // without slides: meter kick
+    float c_MyApp::*pitchSlide;     // semitones
+    float c_MyApp::*vuLevel;
+    int c_MyApp::*scopeSample;
+    float c_MyApp::*scopePos, c_MyApp::*scopeValue, c_MyApp::*scopeNote, c_MyApp::*scopeStartPos;
+    String c_MyApp::*scopeData;
+};
+
+const ChannelFields kChannels[4] = {
+    {&c_MyApp::chanMuted1, &c_MyApp::chanVolume1, &c_MyApp::chanTriggerVolume1, &c_MyApp::chanPitchSlide1,
+     &c_MyApp::vuLevel1, &c_MyApp::scopeSample1, &c_MyApp::scopePos1, &c_MyApp::scopeValue1,
+     &c_MyApp::scopeNote1, &c_MyApp::scopeStartPos1, &c_MyApp::scopeData1},
+    {&c_MyApp::chanMuted2, &c_MyApp::chanVolume2, &c_MyApp::chanTriggerVolume2, &c_MyApp::chanPitchSlide2,
+     &c_MyApp::vuLevel2, &c_MyApp::scopeSample2, &c_MyApp::scopePos2, &c_MyApp::scopeValue2,
+     &c_MyApp::scopeNote2, &c_MyApp::scopeStartPos2, &c_MyApp::scopeData2},
+    {&c_MyApp::chanMuted3, &c_MyApp::chanVolume3, &c_MyApp::chanTriggerVolume3, &c_MyApp::chanPitchSlide3,
+     &c_MyApp::vuLevel3, &c_MyApp::scopeSample3, &c_MyApp::scopePos3, &c_MyApp::scopeValue3,
+     &c_MyApp::scopeNote3, &c_MyApp::scopeStartPos3, &c_MyApp::scopeData3},
+    {&c_MyApp::chanMuted4, &c_MyApp::chanVolume4, &c_MyApp::chanTriggerVolume4, &c_MyApp::chanPitchSlide4,
+     &c_MyApp::vuLevel4, &c_MyApp::scopeSample4, &c_MyApp::scopePos4, &c_MyApp::scopeValue4,
+     &c_MyApp::scopeNote4, &c_MyApp::scopeStartPos4, &c_MyApp::scopeData4},
+};
+
+const int kScopePoints = 80;          // one point a pixel column
+const float kScopeCentreY = 71;
+const int kBands = 23;                // bands drawn: 0..22
+const float kBarMax = 36;             // bar height, pixels
+const double kSemitone = 1.0594631;   // 2^(1/12), as the scopes always used it
+
+// Channel n's cell on the current row of the pattern at the song position.
+Cell CurrentCell(const c_MyApp& app, int n) {
+    return app.GetCell(n - 1, app.orderList[app.songPosition] * c_MyApp::kRows + app.currentRow);
+}
+
+}  // namespace
+
+// >> Level meters: L is the emptiness, 0 = full bar, 63 = resting one-pixel bar.
+int c_MyApp::DrawVuMeter(int n, int x, int y) {
+    const ChannelFields& ch = kChannels[n - 1];
+    float& L = this->*ch.vuLevel;
+    SetColorOf(configList7);
+    int f = static_cast<int>(0.734375f * L);  // 47 / 64: levels to image rows
+    if (vuMeterBackImage)
+        DrawImageRect(vuMeterBackImage, static_cast<float>(x), static_cast<float>(y + f), 0, f, 10, 47 - f);
+    float trigger = this->*ch.triggerVolume;
+    if (this->*ch.muted == 0 && playing == 1 && CurrentCell(*this, n).note > 0 && trigger > 0 && rowAdvanced == 1)
+        L = 64 - trigger;
+    L += 1.5f;
+    if (L > 63) L = 63;
+    return 0;
+}
+
+// >> Oscilloscopes: 80 points from where the previous frame stopped, at half the note's speed.
+int c_MyApp::DrawScope(int n) {
+    const ChannelFields& ch = kChannels[n - 1];
+    int& sample = this->*ch.scopeSample;
+    float& pos = this->*ch.scopePos;
+    float& note = this->*ch.scopeNote;
+    String& data = this->*ch.scopeData;
+    if (playing == 0) {
+        sample = 0;
+        pos = 0;
+        this->*ch.scopeValue = 0;
+    }
+    Cell cell = CurrentCell(*this, n);
+    if (rowAdvanced == 1 && cell.note != 0) {
+        // A note without a sample keeps the previous one; a number beyond the 31 slots is an
+        // empty slot rather than a read past the sample tables.
+        int s = cell.sample;
+        if (s < 1)
+            s = sample;
+        else
+            sample = s = SampleSlot(s);
+        pos = 0;
+        note = static_cast<float>(cell.note);
+        data = sampleData[s];
+    }
+    float startPos = this->*ch.scopeStartPos = pos;
+    bool ended = false;
+
+    bool audible = playing == 1 && this->*ch.muted == 0;
+    float V = this->*ch.volume;
+    float P = this->*ch.pitchSlide;
+    int f = FinetuneRow(sampleFinetune[sample]);
+    float F = f <= 7 ? f / 8.0f : -(16 - f) / 8.0f;
+    float step = static_cast<float>(std::pow(kSemitone, static_cast<double>(P + (note - 12) + F)));
+    int length = sampleLength[sample];
+    int loopStart = sampleRepeatStart[sample];
+    int loopLength = sampleRepeatLength[sample];
+    int x0 = n == 1 || n == 4 ? 133 : 227;  // channels 1 and 4 share the left side, 2 and 3 the right
+    SetColorOf(configList5);
+    for (int x = x0; x < x0 + kScopePoints; ++x) {
+        float d = 0;
+        if (audible && !ended) {
+            int k = static_cast<int>(0.5f * startPos + 0.5f * pos);
+            int u = k < data.Length() ? data[k] : 0;
+            d = u > 255 ? 1.0f : u > 127 ? static_cast<float>(256 - u) : static_cast<float>(-u);
+        }
+        this->*ch.scopeValue = d;
+        DrawRect(static_cast<float>(x), kScopeCentreY + d * 0.125f * V / 64, 1, 1);
+        pos += step;
+        if (loopLength < 3 && pos > length) {
+            pos = static_cast<float>(length);
+            this->*ch.scopeValue = 0;
+            ended = true;
+        } else if (loopLength >= 3 && pos > loopStart + loopLength) {
+            pos = static_cast<float>(loopStart);
+        }
+    }
+    return 0;
+}
+
+int c_MyApp::DrawScopes() {
+    DrawScope(1);
+    DrawScope(4);
+    DrawScope(2);
+    DrawScope(3);
+    return 0;
+}
+
+// >> Spectrum: a note raises its band to full height at volume 64 and its neighbours to half;
+// bars sink a pixel a frame. Band 0 never receives energy directly.
+int c_MyApp::DrawSpectrum() {
+    SetColor(255, 255, 255);
+    DrawSkinImage(spectraBackImage, 120, 44);
+    if (rowAdvanced == 1) {
+        for (int n = 1; n <= 4; ++n) {
+            const ChannelFields& ch = kChannels[n - 1];
+            int note = CurrentCell(*this, n).note;
+            if (this->*ch.muted != 0 || note < 13 || note > 48) continue;
+            int b = spectrumBarOfNote[note - 13];
+            float energy = this->*ch.volume / 64 * kBarMax;
+            spectrumBins[b] += energy;
+            spectrumLeftBins[b] += energy / 2;
+            spectrumRightBins[b] += energy / 2;
+        }
+    }
+    auto bar = [&](float v, int slot) {
+        int h = static_cast<int>(v);
+        if (spectraImage)
+            DrawImageRect(spectraImage, static_cast<float>(129 + 8 * slot), static_cast<float>(95 - h), 0,
+                          36 - h, 6, h);
+    };
+    for (int i = 0; i < kBands; ++i) {
+        float* values[3] = {&spectrumBins[i], &spectrumLeftBins[i], &spectrumRightBins[i]};
+        for (float* v : values)
+            if (*v > kBarMax) *v = kBarMax;
+        SetColorOf(configList7);
+        if (i >= 1) bar(spectrumLeftBins[i], i - 1);
+        if (i <= 21) bar(spectrumRightBins[i], i + 1);
+        bar(spectrumBins[i], i);
+        for (float* v : values) {
+            if (*v > 0) *v -= 1;
+            if (*v < 0) *v = 0;
+        }
+    }
+    return 0;
+}

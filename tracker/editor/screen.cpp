@@ -1,0 +1,159 @@
+// screen.cpp: the frame. Draws the whole 320 x 256 panel anew every frame at the window's
+// integer scale: skin, panel values and status line, play timer, signature, mute indicators,
+// pattern rows, meters, edit cursor, scopes, spectrum, sample view, about picture, clear
+// dialog and the mouse pointer, in that order.
+// It reads the song and the editor state and writes only the drawing state (timer, meters,
+// scopes, spectrum, the sample view's marker).
+#include "tracker/editor/screen.h"
+
+#include "host/game.h"
+#include "tracker/editor/formatters.h"
+#include "tracker/song/my_app.h"
+
+namespace {
+
+// Host milliseconds, read afresh at every use; without a host (tests that draw no timer) 0.
+int Now() { return currentHost ? currentHost->Milliseconds() : 0; }
+
+// Mute boxes take their configured colours with red and blue swapped.
+void SetReversedColorOf(const Array<String>& rgb) {
+    SetColor(static_cast<float>(rgb[2].ToInt()), static_cast<float>(rgb[1].ToInt()),
+             static_cast<float>(rgb[0].ToInt()));
+}
+
+// The title and sample names keep code 0 where a loaded file had no character; it shows as "_".
+String PanelName(const String& s) {
+    TextLine line;
+    int n = s.Length();
+    for (int i = 0; i < n; ++i) line.Add(s[i] == 0 ? '_' : s[i]);
+    return line.ToString();
+}
+
+void DrawEntryBar(int x, int y) {
+    SetColor(128, 0, 128);
+    DrawRect(static_cast<float>(x), static_cast<float>(y), 8, 2);
+}
+
+int DecimalDigits(int n) { return TextLine().AddDecimal(n).Length(); }
+
+}  // namespace
+
+void InstallScreen() {
+    screenRenderer = [](c_MyApp& app) { return app.RenderScreen(); };
+}
+
+int c_MyApp::RenderScreen() {
+    Transform(static_cast<float>(scale), 0, 0, static_cast<float>(scale), 0, 0);
+    Transform(1, 0, 0, 1, static_cast<float>(panelOffset), static_cast<float>(panelOffset));
+    Clear(static_cast<float>(configList6[0].ToInt()), static_cast<float>(configList6[1].ToInt()),
+          static_cast<float>(configList6[2].ToInt()));
+    DrawSkinImage(backgroundImage, 0, 0);
+    SetFont(panelFont);
+    SetColorOf(configList3);
+    DrawPanelValues();
+    SetFont(panelFont);
+    DrawPlayTimer();
+    DrawSignature();
+    DrawMuteIndicators();
+    DrawPatternView();  // leaves bigFont current
+    DrawVuMeter(1, charSize * 5 + 15, charSize * 20 - 18);
+    DrawVuMeter(2, charSize * 14 + 15, charSize * 20 - 18);
+    DrawVuMeter(3, charSize * 23 + 15, charSize * 20 - 18);
+    DrawVuMeter(4, charSize * 32 + 15, charSize * 20 - 18);
+    SetColor(255, 255, 255);
+    DrawSkinImage(redCursorImage, static_cast<float>(cursorColumn + cursorX + 30), 188);
+    DrawScopes();
+    if (spectrumShown == 1) DrawSpectrum();
+    if (sampleViewShown == 1) DrawSampleView();
+    SetColor(255, 255, 255);
+    if (aboutShown == 1) DrawSkinImage(aboutImage, 120, 44);
+    if (clearDialogOpen == 1) DrawSkinImage(clearImage, 110, 140);
+    DrawMousePointer();
+    return 0;
+}
+
+int c_MyApp::DrawPanelValues() {
+    int s = currentSample;
+    DrawText(FormatDec4(songPosition), 64, 1);
+    DrawText(FormatDec4(orderList[songPosition]), 64, 12);
+    DrawText(FormatDec4(songLength), 64, 23);
+    DrawText(TextLine().Add("  ").AddFinetune(sampleFinetune[s]).ToString(), 64, 34);
+    DrawText(TextLine().Add("00").AddHex2(static_cast<float>(s)).ToString(), 64, 45);
+    DrawText(TextLine().Add("00").AddHex2(static_cast<float>(sampleVolume[s])).ToString(), 64, 56);
+    DrawText(TextLine().AddHex(sampleLength[s]).PadLeft(0, 4).ToString(), 64, 67);
+    DrawText(TextLine().AddHex(sampleRepeatStart[s]).PadLeft(0, 4).ToString(), 64, 78);
+    DrawText(TextLine().AddHex(sampleRepeatLength[s]).PadLeft(0, 4).ToString(), 64, 89);
+
+    DrawText(PanelName(songTitle), 104, 100);
+    if (titleEdit == 1) {
+        DrawEntryBar(104 + 8 * songTitle.Length(), 107);
+        SetColorOf(configList3);
+    }
+    DrawText(PanelName(sampleNames[s]), 104, 111);
+    if (sampleNameEdit == 1) {
+        DrawEntryBar(104 + 8 * sampleNames[s].Length(), 118);
+        SetColorOf(configList3);
+    }
+
+    int size = moduleText.Length();
+    DrawText(String::FromInt(size), (39 - DecimalDigits(size)) * 8, 125);
+    DrawText(statusText, 88, 125);
+    DrawText(TextLine().AddDecimal(orderList[songPosition]).PadLeft(0, 2).ToString(), 8, 125);
+    DrawText(TextLine().AddDecimal(stereoSeparation * 50).Add('%').ToString(), 124, 45);
+    return 0;
+}
+
+// While stopped both bases follow the clock, so the timer reads 0:00 and starts from there.
+// The seconds restart on their own at 60, independently of the minutes.
+int c_MyApp::DrawPlayTimer() {
+    if (playing == 0) {
+        timerMinuteBase = Now();
+        timerSecondBase = Now();
+    }
+    timerSeconds = (Now() - timerSecondBase) / 1000;
+    if (timerSeconds == 60) {
+        timerSecondBase = Now();
+        timerSeconds = 0;
+    }
+    int minutes = (Now() - timerMinuteBase) / 60000;
+    TextLine text;
+    text.AddDecimal(minutes).Add(timerSeconds > 9 ? ":" : ":0").AddDecimal(timerSeconds);
+    DrawText(text.ToString(), 279, 100);
+    return 0;
+}
+
+// The dots sit in the canvas border below the panel, nearly invisible on a dark background.
+int c_MyApp::DrawSignature() {
+    for (int c = 0; c < 17; ++c) {
+        for (int r = 0; r < 5; ++r) {
+            SetColor(21, 21, 21);
+            if (r * 17 + c < logoBits.Length() && logoBits[r * 17 + c] == '1')
+                DrawRect(static_cast<float>(c), static_cast<float>(256 + r), 1, 1);
+        }
+    }
+    return 0;
+}
+
+int c_MyApp::DrawMuteIndicators() {
+    const int muted[4] = {chanMuted1, chanMuted2, chanMuted3, chanMuted4};
+    const char* const digits[4] = {"1", "2", "3", "4"};
+    for (int n = 0; n < 4; ++n) {
+        if (muted[n] == 0) continue;
+        int y = 1 + 11 * n;
+        SetReversedColorOf(configList0);
+        DrawRect(309, static_cast<float>(y), 10, 9);
+        SetReversedColorOf(configList2);
+        DrawText(digits[n], 309, y);
+    }
+    return 0;
+}
+
+// White when idle, yellow while playing, blue in edit mode (which wins over playing).
+int c_MyApp::DrawMousePointer() {
+    SetColor(255, 255, 255);
+    if (playing == 1) SetColor(255, 255, 0);
+    if (editMode == 1) SetColor(64, 64, 255);
+    DrawSkinImage(mouseCursorImage, static_cast<float>(mouseX / scale - panelOffset),
+                  static_cast<float>(mouseY / scale - panelOffset));
+    return 0;
+}
