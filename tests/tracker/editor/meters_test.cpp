@@ -160,7 +160,7 @@ TEST_F(Meters, MutedOrStoppedTracesAreFlat) {
     for (float v : Trace(2)) EXPECT_EQ(v, 71) << "muted channel 2";
     std::vector<float> one = Trace(0);
     EXPECT_NE(*std::min_element(one.begin(), one.end()), 71) << "channel 1 moves";
-    app.playing = 0;
+    app.playing = 0, app.rowAdvanced = 0;
     Frame();
     for (int order = 0; order < 4; ++order)
         for (float v : Trace(order)) EXPECT_EQ(v, 71);

@@ -66,12 +66,13 @@ inline c_Font* BlankFont(gxtkGraphics* device, int cellW, int cellH) {
     font->images = Array<c_Image*>(1);
     font->images[0] = page;
     font->lineHeight = static_cast<float>(cellH);
-    font->glyphs = Array<c_Glyph*>(128);
+    c_IntMap<c_Glyph>* glyphs = new c_IntMap<c_Glyph>();
     for (int i = 0; i < 96; ++i) {
         c_Glyph* g = new c_Glyph();
         g->charCode = 32 + i, g->x = i * cellW, g->w = cellW, g->h = cellH, g->advance = cellW;
-        font->glyphs[32 + i] = g;
+        glyphs->Add(32 + i, g);
     }
+    font->glyphs = glyphs;
     return font;
 }
 
@@ -86,7 +87,7 @@ struct DrawnText {
 inline std::vector<DrawnText> TextsOf(const RecordingDevice& d, c_Font* font) {
     std::vector<DrawnText> texts;
     gxtkSurface* page = font->images[0]->surface;
-    int cellW = font->glyphs[32]->advance;
+    int cellW = font->Glyph(32)->advance;
     for (const DrawnPiece& p : d.pieces) {
         if (p.surface != page) continue;
         char c = static_cast<char>(32 + p.srcX / cellW);
@@ -142,6 +143,8 @@ struct ScreenFixture {
     // The frame's drawing state as the delegate starts it, then a drawing call.
     void BeginFrame() {
         device->Forget();
+        graphicsDevice = device;  // another fixture may have come and gone
+        renderDevice = device;
         BeginContextRender();
     }
     // Pieces of one image, in drawing order.
