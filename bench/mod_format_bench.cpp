@@ -1,0 +1,91 @@
+// mod_format_bench.cpp: writing the largest module the editor makes (31 slots of 65,536 bytes,
+// 100 patterns, about 2.1 MB): BuildModule in memory and to a file, next to one fwrite of the
+// same bytes. Building and writing may cost at most 3 times the plain fwrite; the verdict is
+// printed last.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tracker/song/my_app.h"
+#include "tracker/song/temp_files.h"
+
+namespace {
+
+c_MyApp* LargestSong() {
+    static c_MyApp* app = [] {
+        c_MyApp* a = new c_MyApp();
+        a->ClearSamples();
+        a->ClearPatterns();
+        for (int i = 1; i <= 31; ++i) {
+            std::string data(65536, '\0');
+            for (int k = 0; k < 65536; ++k) data[k] = static_cast<char>(k * i);
+            a->sampleLength[i] = 65536;
+            a->sampleData[i] = String::FromBytes(data.data(), data.size());
+        }
+        a->songLength = 100;
+        for (int p = 0; p < 100; ++p) a->orderList[p] = p;
+        for (int k = 0; k < 100 * 64; ++k) a->SetCell(k % 4, k, Cell{13 + k % 36, 1 + k % 31, k % 16, k % 256});
+        return a;
+    }();
+    return app;
+}
+
+void BM_BuildModuleInMemory(benchmark::State& state) {
+    c_MyApp* app = LargestSong();
+    for (auto _ : state) app->BuildModule(String(), 0);
+    state.SetBytesProcessed(state.iterations() * app->moduleOut.Length());
+    state.counters["bytes"] = app->moduleOut.Length();
+}
+
+void BM_BuildModuleToFile(benchmark::State& state) {
+    c_MyApp* app = LargestSong();
+    String path = TempPath("bench.mod");
+    for (auto _ : state) app->BuildModule(path, 1);
+    state.SetBytesProcessed(state.iterations() * app->moduleOut.Length());
+}
+
+void BM_OneFwriteOfTheSameBytes(benchmark::State& state) {
+    c_MyApp* app = LargestSong();
+    app->BuildModule(String(), 0);
+    std::string bytes = app->moduleOut.ToBytes();
+    std::string path = TempPath("fwrite.mod").ToBytes();
+    for (auto _ : state) {
+        FILE* f = std::fopen(path.c_str(), "wb");
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes.size()));
+}
+
+BENCHMARK(BM_BuildModuleInMemory)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildModuleToFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OneFwriteOfTheSameBytes)->Unit(benchmark::kMillisecond);
+
+class Recorder : public benchmark::ConsoleReporter {
+public:
+    std::map<std::string, double> ms;  // real time per iteration
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& r : runs)
+            if (r.run_type == Run::RT_Iteration) ms[r.benchmark_name()] = r.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    Recorder recorder;
+    benchmark::RunSpecifiedBenchmarks(&recorder);
+    auto& ms = recorder.ms;
+    if (ms.count("BM_BuildModuleToFile") && ms.count("BM_OneFwriteOfTheSameBytes")) {
+        double build = ms["BM_BuildModuleInMemory"], write = ms["BM_BuildModuleToFile"], plain = ms["BM_OneFwriteOfTheSameBytes"];
+        std::printf("largest module, %d bytes: build %.2f ms, build and write %.2f ms, one fwrite %.2f ms, "
+                    "ratio %.2f (limit 3): %s\n",
+                    LargestSong()->moduleOut.Length(), build, write, plain, write / plain, write <= 3 * plain ? "ok" : "TOO SLOW");
+    }
+    return 0;
+}
