@@ -12,10 +12,11 @@
 namespace {
 
 std::string folder;  // "" until made
+pid_t owner = 0;     // the process that made it; a forked child leaves it alone
 
 // Only our own flat folder is emptied: it holds files we wrote, no subfolders.
 void RemoveFolder() {
-    if (folder.empty()) return;
+    if (folder.empty() || getpid() != owner) return;
     if (DIR* d = opendir(folder.c_str())) {
         while (dirent* e = readdir(d)) {
             std::string name = e->d_name;
@@ -38,6 +39,7 @@ String TempFolder() {
         return String();
     }
     folder = pattern;
+    owner = getpid();
     std::atexit(RemoveFolder);
     return String::DecodeText(reinterpret_cast<const uint8_t*>(folder.data()), static_cast<int>(folder.size()));
 }

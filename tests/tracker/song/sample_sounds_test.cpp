@@ -1,6 +1,8 @@
 // WAV conversion, the WAV writer, the private temporary folder and the preview without a sound device.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <string>
@@ -68,6 +70,17 @@ TEST(TempFolder, OnePrivateFolderUnderTmpdir) {
     ASSERT_EQ(stat(folder.c_str(), &st), 0);
     EXPECT_TRUE(S_ISDIR(st.st_mode));
     EXPECT_EQ(st.st_mode & 0777, 0700u);
+}
+
+// A child forked after the folder exists (a desktop helper, a test's child) must not remove it.
+TEST(TempFolder, SurvivesTheExitOfAForkedChild) {
+    std::string folder = TempFolder().ToBytes();
+    pid_t pid = fork();
+    if (pid == 0) std::exit(0);  // runs the exit handlers
+    int status = 0;
+    waitpid(pid, &status, 0);
+    struct stat st;
+    EXPECT_EQ(stat(folder.c_str(), &st), 0);
 }
 
 // Without a sound device every slot simply has no sounds and the preview only keeps its state.
