@@ -1,0 +1,225 @@
+// reference_test.cpp: whole frames drawn in a real window (test X server, software OpenGL)
+// from the real data folder, loaded the way start-up loads it, and compared pixel for pixel
+// with the pictures in tests/tracker/editor/reference/. A mismatch leaves the actual picture
+// and a difference picture in the test's artifact folder.
+//
+// After an intended change of the look, regenerate the pictures and look at each of them:
+//     QH_UPDATE_REFERENCES=1 build/tests/tracker/editor/reference/editor_reference_test
+#include <gtest/gtest.h>
+#include <stb/stb_image.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "graphics/context_serial.h"
+#include "graphics/graphics_context.h"
+#include "host/game.h"
+#include "platform/stream.h"
+#include "runtime/error.h"
+#include "tests/support/test_window.h"
+#include "tracker/editor/screen.h"
+#include "tracker/song/my_app.h"
+#include "tracker/song/temp_files.h"
+
+namespace {
+
+class ClockHost : public BBGame {
+public:
+    int now = 0;  // milliseconds
+    int Milliseconds() override { return now; }
+};
+
+bool ReadPng(const std::string& path, ScreenImage& image) {
+    int w = 0, h = 0, n = 0;
+    unsigned char* rgba = stbi_load(path.c_str(), &w, &h, &n, 4);
+    if (!rgba) return false;
+    image = ScreenImage(w, h);
+    for (int i = 0; i < w * h; ++i)
+        image.pixels[size_t(i)] = Rgb(rgba[4 * i], rgba[4 * i + 1], rgba[4 * i + 2]);
+    stbi_image_free(rgba);
+    return true;
+}
+
+class Reference : public ::testing::Test {
+protected:
+    ClockHost host;
+    c_MyApp* app = nullptr;
+    std::unique_ptr<TestWindow> window;
+    int windowScale = 0;
+
+    void SetUp() override {
+        currentHost = &host;
+        InstallScreen();
+        SetConsoleSink([](const char*) {});  // the module reader's lines
+        // As in the program, a window exists before anything loads (the delegate opens it).
+        OpenWindow(2);
+        graphicsContext = new c_GraphicsContext();
+        graphicsDevice = new gxtkGraphics();
+        app = new c_MyApp();
+        LoadLikeStartUp();
+        SetConsoleSink(nullptr);
+        app->mouseX = 2 * 250, app->mouseY = 2 * 160;  // over the pattern rows, clear of any text
+    }
+    void TearDown() override {
+        renderDevice = nullptr;
+        currentHost = nullptr;
+    }
+
+    // The create handler's loading, without its window, sound and module player.
+    void LoadLikeStartUp() {
+        TempFolder();
+        app->LoadConfigAndSkin();
+        app->panelFont = LoadFont("panel_font.png", false);
+        app->bigFont = LoadFont("panel_font_big.png", false);
+        app->altFont = LoadFont("panel_font_alt.png", false);
+        app->moduleText = LoadBytes("zanthrop://data/default.dat");
+        app->wavHeaderTemplate = LoadBytes("zanthrop://data/wavheader.dat");
+        ASSERT_EQ(app->ParseModule(), 0) << "default.dat from the data folder";
+        app->vuMeterBackImage = LoadImage("vumeter_back.png");
+        app->redCursorImage = LoadImage("cursor_red.png");
+        app->spectraImage = LoadImage("spectra.png");
+        app->songPosition = 0;
+        for (int k = 0; k < 17; ++k) app->statusText += String::FromChar(app->titleCodes[k]);
+        ASSERT_TRUE(app->backgroundImage && app->mouseCursorImage && app->panelFont && app->bigFont &&
+                    app->vuMeterBackImage && app->redCursorImage && app->spectraImage)
+            << "data folder beside the test binary";
+    }
+
+    void OpenWindow(int scale) {
+        window.reset();
+        windowScale = scale;
+        window = std::make_unique<TestWindow>(340 * scale, 276 * scale);
+        ++contextSerial;
+        deviceWidth = 340 * scale, deviceHeight = 276 * scale;
+    }
+
+    // One frame as the delegate draws it, read back before the swap.
+    ScreenImage Frame() {
+        if (app->scale != windowScale) OpenWindow(app->scale);  // start-up re-opens it at the configured scale
+        graphicsDevice->BeginRender();
+        BeginContextRender();
+        app->OnRender();
+        graphicsDevice->EndRender();
+        renderDevice = nullptr;
+        return window->ReadBack();
+    }
+
+    void ExpectReference(const std::string& name, const ScreenImage& actual) {
+        std::string path = std::string(QH_REFERENCE_DIR) + "/" + name + ".png";
+        const char* update = std::getenv("QH_UPDATE_REFERENCES");
+        if (update && std::string(update) == "1") {
+            ASSERT_FALSE(HasFailure()) << "no reference is written from a failed frame";
+            ASSERT_TRUE(WritePng(path, actual));
+            std::printf("wrote %s\n", path.c_str());
+            return;
+        }
+        ScreenImage expected;
+        ASSERT_TRUE(ReadPng(path, expected)) << path << " is missing: QH_UPDATE_REFERENCES=1 writes it";
+        EXPECT_TRUE(ImagesMatch(actual, expected, "reference_" + name));
+    }
+
+    // A row of the current pattern with notes on all four channels, for the moving displays.
+    int RowWithNotes() {
+        int p = app->orderList[app->songPosition];
+        for (int r = 0; r < 64; ++r) {
+            int notes = 0;
+            for (int c = 0; c < 4; ++c) notes += app->GetCell(c, p * 64 + r).note != 0;
+            if (notes >= 3) return r;
+        }
+        return 0;
+    }
+    // What the follower leaves for a frame that has just reached row r.
+    void ReachRow(int r) {
+        app->playing = 1;
+        app->currentRow = r;
+        app->rowAdvanced = 1;
+    }
+};
+
+TEST_F(Reference, StartUpWithTheDefaultSong) { ExpectReference("start_up", Frame()); }
+
+TEST_F(Reference, EditModeWithTheCursorOnAParameterDigit) {
+    app->editMode = 1;
+    app->statusText = "EDIT MODE...";
+    app->currentRow = 5;
+    app->cursorX = 144, app->cursorChannel = 2;
+    app->cursorColumn = 48;
+    ExpectReference("edit_mode", Frame());
+}
+
+TEST_F(Reference, MarkedBlockInTheCursorChannel) {
+    app->currentRow = 8;
+    app->cursorX = 72, app->cursorChannel = 1;
+    app->blockMarking = 1;
+    app->blockStartRow = 4, app->blockEndRow = 12;
+    ExpectReference("block", Frame());
+}
+
+TEST_F(Reference, TitleEntryWithItsBar) {
+    app->songTitle = "NEW SONG";
+    app->titleEdit = 1;
+    ExpectReference("title_entry", Frame());
+}
+
+TEST_F(Reference, SampleViewOfALoopingSample) {
+    int slot = 0;
+    for (int i = 1; i <= 31 && !slot; ++i)
+        if (app->sampleRepeatLength[i] > 2 && app->sampleLength[i] > 0) slot = i;
+    ASSERT_NE(slot, 0) << "the default song has a looping sample";
+    app->currentSample = slot;
+    app->sampleViewShown = 1;
+    app->previewNote = 13;
+    app->samplePlayPos = 0;
+    for (int k = 0; k < 3; ++k) Frame();  // the marker on its way
+    ExpectReference("sample_view", Frame());
+}
+
+TEST_F(Reference, AboutPicture) {
+    app->aboutShown = 1;
+    ExpectReference("about", Frame());
+}
+
+TEST_F(Reference, ClearDialog) {
+    app->clearDialogOpen = 1;
+    ExpectReference("clear_dialog", Frame());
+}
+
+TEST_F(Reference, PlayingWithMetersAndScopesMoving) {
+    host.now = 0;
+    Frame();
+    host.now = 95000;
+    app->timerMinuteBase = 0, app->timerSecondBase = 60000;  // playing for 1:35
+    ReachRow(RowWithNotes());
+    app->chanVolume2 = 40, app->chanTriggerVolume2 = 40;
+    app->chanPitchSlide3 = 0.5f;
+    Frame();
+    app->rowAdvanced = 0;
+    for (int k = 0; k < 3; ++k) Frame();
+    ExpectReference("playing", Frame());
+}
+
+TEST_F(Reference, SpectrumAnalyser) {
+    app->spectrumShown = 1;
+    ReachRow(RowWithNotes());
+    Frame();
+    ReachRow(app->currentRow + 2);
+    Frame();
+    app->rowAdvanced = 0;
+    for (int k = 0; k < 4; ++k) Frame();
+    ExpectReference("spectrum", Frame());
+}
+
+TEST_F(Reference, TwoMutedChannels) {
+    app->chanMuted2 = 1;
+    app->chanMuted4 = 1;
+    ExpectReference("muted", Frame());
+}
+
+TEST_F(Reference, StartUpAtScale3) {
+    app->scale = 3;
+    app->mouseX = 3 * 250, app->mouseY = 3 * 160;
+    ExpectReference("scale3", Frame());
+}
+
+}  // namespace
