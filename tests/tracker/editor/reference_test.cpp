@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -18,6 +19,7 @@
 #include "platform/stream.h"
 #include "runtime/error.h"
 #include "tests/support/test_window.h"
+#include "tools/gen_data/panel_layout.h"
 #include "tracker/editor/screen.h"
 #include "tracker/song/my_app.h"
 #include "tracker/song/temp_files.h"
@@ -223,3 +225,35 @@ TEST_F(Reference, StartUpAtScale3) {
 }
 
 }  // namespace
+
+namespace {
+
+int Brightness(uint32_t argb) { return int(argb >> 16 & 255) + int(argb >> 8 & 255) + int(argb & 255); }
+
+// The bevel of a button as the window shows it at scale 2: its top-left panel pixel must be
+// clearly lighter than its bottom-right one, and the top edge must be one colour along its
+// length, or the picture and the hit rectangle have drifted apart. A button running past
+// the 320-pixel panel is checked where the panel shows it.
+void ExpectButtonsOnScreen(const ScreenImage& frame, const gen::PanelButton* begin, const gen::PanelButton* end) {
+    const int scale = 2, offset = 10;
+    auto at = [&](int px, int py) { return frame.At((px + offset) * scale, (py + offset) * scale); };
+    for (const gen::PanelButton* b = begin; b != end; ++b) {
+        SCOPED_TRACE(b->action);
+        const int right = std::min(b->x + b->w, 320) - 1, bottom = b->y + b->h - 1;
+        EXPECT_GT(Brightness(at(b->x, b->y)), Brightness(at(right, bottom)) + 100);
+        int uneven = 0;
+        for (int x = b->x; x < right; ++x) uneven += at(x, b->y) != at(b->x, b->y);
+        EXPECT_EQ(uneven, 0);
+        // Just outside the top edge is not the button any more.
+        EXPECT_NE(at(b->x + b->w / 2, b->y - 1), at(b->x + b->w / 2, b->y));
+    }
+}
+
+}  // namespace
+
+TEST_F(Reference, EveryButtonIsDrawnOverItsHitRectangle) {
+    app->mouseX = 0, app->mouseY = 0;  // the pointer stays in the corner, clear of every button
+    ExpectButtonsOnScreen(Frame(), std::begin(gen::kPanelButtons), std::end(gen::kPanelButtons));
+    app->clearDialogOpen = 1;
+    ExpectButtonsOnScreen(Frame(), std::begin(gen::kClearDialogButtons), std::end(gen::kClearDialogButtons));
+}
