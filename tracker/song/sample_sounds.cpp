@@ -19,10 +19,22 @@ bool HaveAudio() { return audioDevice.get() != nullptr; }
 
 }  // namespace
 
+// The RIFF size at byte 4 is set to the file's length minus 8 as well: saved samples are
+// read by other programs, and the template alone would announce an empty file.
 String c_MyApp::WavHeader(int n) const {
+    auto appendLe32 = [](StringBuilder& b, unsigned v) {
+        for (int shift = 0; shift < 32; shift += 8) b.Append(static_cast<int>(v >> shift & 255));
+    };
     StringBuilder b(kWavHeaderSize);
-    for (int k = 0; k < kWavTemplateSize; ++k) b.Append(k < wavHeaderTemplate.Length() ? wavHeaderTemplate[k] & 255 : 0);
-    for (int shift = 0; shift < 32; shift += 8) b.Append(static_cast<int>(static_cast<unsigned>(n) >> shift & 255));
+    for (int k = 0; k < kWavTemplateSize; ++k) {
+        if (k == 4) {
+            appendLe32(b, static_cast<unsigned>(n) + kWavHeaderSize - 8);
+            k += 3;
+            continue;
+        }
+        b.Append(k < wavHeaderTemplate.Length() ? wavHeaderTemplate[k] & 255 : 0);
+    }
+    appendLe32(b, static_cast<unsigned>(n));
     return b.ToString();
 }
 

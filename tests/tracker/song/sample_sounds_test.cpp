@@ -40,7 +40,10 @@ TEST(WavConversion, HeaderAnnouncesTheDataSizeLittleEndian) {
     c_MyApp& app = NewApp();
     std::string h = app.WavHeader(70000).ToBytes();
     ASSERT_EQ(h.size(), 44u);
-    EXPECT_EQ(h.substr(0, 40), app.wavHeaderTemplate.ToBytes());
+    const std::string t = app.wavHeaderTemplate.ToBytes();
+    EXPECT_EQ(h.substr(0, 4), t.substr(0, 4));
+    EXPECT_EQ(h.substr(4, 4), std::string("\x94\x11\x01\x00", 4)) << "RIFF size: 70000 + 36";
+    EXPECT_EQ(h.substr(8, 32), t.substr(8, 32));
     EXPECT_EQ(h.substr(40), std::string("\x70\x11\x01\x00", 4));
 }
 
