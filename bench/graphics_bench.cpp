@@ -1,13 +1,6 @@
 // graphics_bench.cpp: one synthetic tracker frame at scale 2 (a 320 x 256 background image,
-// 40 lines of 38 characters, 320 one-pixel rectangles, 70 image pieces) drawn two ways:
-//   own_calls:   our drawing calls alone, with a device whose flush drops the batch, so the
-//                driver's work is left out (the budget is 2 ms a frame);
-//   whole_frame: the real device on the display's OpenGL (Mesa's software renderer under the
-//                test X server), up to glFinish.
-// Needs DISPLAY. Prints both figures at the end.
-#include <GL/gl.h>
-#include <GLFW/glfw3.h>
-#include <benchmark/benchmark.h>
+// 40 lines of 38 characters, 320 one-pixel rectangles, 70 image pieces), measured by the frame
+// harness: our drawing calls alone (own_calls, budget 2 ms a frame) and the whole frame.
 #include <stb/stb_image_write.h>
 
 #include <cstdio>
@@ -15,23 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "bench/frame_bench.h"
 #include "graphics/graphics_context.h"
-#include "graphics/context_serial.h"
 
 namespace {
 
-constexpr int kScale = 2;
-constexpr int kWidth = 340 * kScale, kHeight = 276 * kScale;
-
-// Counts batches like the real device but hands nothing to OpenGL.
-class NoDriverDevice : public gxtkGraphics {
-public:
-    void Flush() override {
-        if (vertexCount == 0) return;
-        drawCalls += primitiveKind <= 4 ? 1 : vertexCount / primitiveKind;
-        vertexCount = 0;
-    }
-};
+constexpr int kScale = kFrameBenchScale;
 
 std::string WriteImage(const char* name, int w, int h, unsigned seed) {
     std::vector<unsigned char> rgba(size_t(w) * h * 4);
@@ -85,82 +67,8 @@ void DrawFrame() {
     for (int p = 0; p < 70; ++p) DrawImageRect(scene->skin, float(p % 10 * 30), float(200 + p / 10 * 7), p % 16 * 8, p / 16 * 8, 8, 6);
 }
 
-void OwnCalls(benchmark::State& state) {
-    gxtkGraphics* real = graphicsDevice;
-    graphicsDevice = new NoDriverDevice();
-    graphicsDevice->BeginRender();
-    for (auto _ : state) {
-        graphicsDevice->vertexCount = 0;
-        DrawFrame();
-        graphicsDevice->EndRender();
-    }
-    state.counters["batches"] = benchmark::Counter(double(graphicsDevice->drawCalls), benchmark::Counter::kAvgIterations);
-    graphicsDevice = real;
-    renderDevice = nullptr;
-}
-
-void WholeFrame(benchmark::State& state) {
-    long before = graphicsDevice->drawCalls;
-    for (auto _ : state) {
-        graphicsDevice->BeginRender();
-        DrawFrame();
-        graphicsDevice->EndRender();
-        glFinish();
-    }
-    state.counters["draw_calls"] =
-        benchmark::Counter(double(graphicsDevice->drawCalls - before), benchmark::Counter::kAvgIterations);
-    renderDevice = nullptr;
-}
-
-BENCHMARK(OwnCalls)->Name("own_calls")->Unit(benchmark::kMillisecond);
-BENCHMARK(WholeFrame)->Name("whole_frame")->Unit(benchmark::kMillisecond)->UseRealTime();
-
-// Passes everything to the console and keeps the two per-frame figures for the summary.
-class SummaryReporter : public benchmark::ConsoleReporter {
-public:
-    double ownMs = -1, wholeMs = -1;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            // With repetitions, the median stands for the figure (mean, spread and cv are skipped).
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
-            std::string name = run.benchmark_name();
-            if (name.rfind("own_calls", 0) == 0) ownMs = run.GetAdjustedCPUTime();
-            if (name.rfind("whole_frame", 0) == 0) wholeMs = run.GetAdjustedRealTime();
-        }
-    }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (!glfwInit()) {
-        std::fprintf(stderr, "graphics_bench: needs a display (DISPLAY)\n");
-        return 1;
-    }
-    glfwWindowHint(GLFW_DECORATED, GLFW_FALSE);
-    glfwWindowHint(GLFW_RESIZABLE, GLFW_FALSE);
-    GLFWwindow* window = glfwCreateWindow(kWidth, kHeight, "graphics bench", nullptr, nullptr);
-    if (!window) {
-        std::fprintf(stderr, "graphics_bench: could not open a window\n");
-        return 1;
-    }
-    glfwMakeContextCurrent(window);
-    glfwSwapInterval(0);
-    ++contextSerial;
-    deviceWidth = kWidth, deviceHeight = kHeight;
-    graphicsContext = new c_GraphicsContext();
-    graphicsDevice = new gxtkGraphics();
-    LoadScene();
-
-    SummaryReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\nsynthetic frame at scale %d (%d x %d): own drawing calls %.3f ms CPU a frame (budget 2 ms: %s); "
-                "whole frame with %s %.3f ms\n",
-                kScale, kWidth, kHeight, reporter.ownMs, reporter.ownMs >= 0 && reporter.ownMs < 2 ? "met" : "MISSED",
-                reinterpret_cast<const char*>(glGetString(GL_RENDERER)), reporter.wholeMs);
-    glfwDestroyWindow(window);
-    glfwTerminate();
-    return 0;
+    return RunFrameBenchmarks(argc, argv, {"graphics_bench", "own_calls", "synthetic frame", 2.0, LoadScene, DrawFrame});
 }
