@@ -1,10 +1,49 @@
 // main.cpp: the process entry point of quillharbour: the host's start-up
 // sequence around the tracker application.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
 #include "host/program.h"
 #include "tracker/editor/screen.h"
 #include "tracker/song/my_app.h"
 
+namespace {
+
+// The tracker, plus one test hook that is off unless QH_TEST_STATUS_FILE names a file:
+// every change of the status line is then appended to that file as one UTF-8 line, so
+// end-to-end tests can follow what the panel reports without reading text off the screen.
+class c_Tracker : public c_MyApp {
+public:
+    int OnCreate() override {
+        int result = c_MyApp::OnCreate();
+        NoteStatus();
+        return result;
+    }
+    int OnUpdate() override {
+        int result = c_MyApp::OnUpdate();
+        NoteStatus();
+        return result;
+    }
+
+private:
+    void NoteStatus() {
+        static const char* path = std::getenv("QH_TEST_STATUS_FILE");
+        if (!path || !*path) return;
+        std::string now = statusText.EncodeUtf8();
+        if (now == lastStatus) return;
+        lastStatus = now;
+        if (FILE* f = std::fopen(path, "a")) {
+            std::fprintf(f, "%s\n", now.c_str());
+            std::fclose(f);
+        }
+    }
+    std::string lastStatus;
+};
+
+}  // namespace
+
 int main() {
     InstallScreen();
-    return HostMain([]() -> c_App* { return new c_MyApp(); });
+    return HostMain([]() -> c_App* { return new c_Tracker(); });
 }

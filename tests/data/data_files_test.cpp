@@ -98,7 +98,7 @@ TEST(DataFolder, EqualsTheGeneratorsOutput) {
   std::set<std::string> committed = FileNames(kData);
   committed.erase("README.md");
   EXPECT_EQ(generated, committed);
-  EXPECT_EQ(generated.size(), 16u);
+  EXPECT_EQ(generated.size(), 17u);
   for (const std::string& name : generated) {
     SCOPED_TRACE(name);
     EXPECT_TRUE(ReadFile(out + "/" + name) == ReadFile(kData + "/" + name)) << "differs; regenerate data/";

@@ -59,6 +59,7 @@ FileSet AllFiles() {
     {"clear.bmp", EncodeBmp24(ClearDialog())},
     {"wavheader.dat", WavHeader()},
     {"default.dat", DefaultSong()},
+    {"quillharbour.png", EncodePng(AppIcon())},
   };
 }
 

@@ -51,6 +51,9 @@ Image SpectrumBack();  // 200 x 55 at (120, 44)
 Image AboutBox();      // 200 x 55 at (120, 44)
 Image ClearDialog();   // 112 x 40 at (110, 140)
 
+// Desktop icon, 64 x 64 with alpha (installed with the desktop entry).
+Image AppIcon();
+
 // Nudges every channel of a non-placeholder pixel off the placeholder byte values, so
 // that the loader's byte-triple replacement can only ever hit whole placeholder pixels.
 void KeepPlaceholdersUnique(Image& img);

@@ -1,0 +1,52 @@
+// icon.cpp: the desktop icon, 64 x 64 with alpha: a display well with a "Q", four
+// channel columns of pattern rows with a highlighted current row, and level meters,
+// drawn in the default palette so it matches the panel as shipped.
+#include "tools/gen_data/gen_data.h"
+#include "tools/gen_data/glyphs.h"
+
+namespace gen {
+
+namespace {
+
+Rgba Colour(int k) { return Opaque(kPalette[k].r, kPalette[k].g, kPalette[k].b); }
+
+void Glyph(Image& img, int x, int y, char c, Rgba colour, int scale) {
+  for (int r = 0; r < kGlyphH; ++r)
+    for (int gx = 0; gx < kGlyphW; ++gx)
+      if (GlyphPixel(static_cast<unsigned char>(c), gx, r)) img.Fill(x + gx * scale, y + r * scale, scale, scale, colour);
+}
+
+}  // namespace
+
+Image AppIcon() {
+  const int n = 64;
+  Image img(n, n);
+  // Rounded square: the panel face with a light top-left and a dark bottom-right edge.
+  const int radius = 8;
+  for (int y = 0; y < n; ++y)
+    for (int x = 0; x < n; ++x) {
+      const int cx = x < radius ? radius - x : (x >= n - radius ? x - (n - radius - 1) : 0);
+      const int cy = y < radius ? radius - y : (y >= n - radius ? y - (n - radius - 1) : 0);
+      if (cx * cx + cy * cy > radius * radius) continue;
+      const bool edgeLight = x < 2 || y < 2;
+      const bool edgeDark = x >= n - 2 || y >= n - 2;
+      img.At(x, y) = edgeDark ? Opaque(10, 12, 18) : (edgeLight ? Opaque(190, 200, 214) : Colour(1));
+    }
+  // Display well with the pattern rows.
+  img.Fill(6, 6, 52, 52, Colour(2));
+  Glyph(img, 9, 9, 'Q', Colour(0), 3);
+  const int rowLengths[6][4] = {{7, 0, 5, 0}, {0, 7, 0, 3}, {7, 0, 7, 0}, {5, 7, 0, 7}, {0, 0, 7, 0}, {7, 3, 0, 5}};
+  for (int row = 0; row < 6; ++row) {
+    const int y = 33 + row * 4;
+    const bool current = row == 2;
+    if (current) img.Fill(7, y - 1, 50, 4, Colour(1));
+    for (int ch = 0; ch < 4; ++ch)
+      img.Fill(10 + ch * 12, y, rowLengths[row][ch], 2, current ? Colour(3) : Colour(4));
+  }
+  // Level meters beside the "Q".
+  const int levels[4] = {18, 12, 21, 8};
+  for (int ch = 0; ch < 4; ++ch) img.Fill(32 + ch * 6, 30 - levels[ch], 4, levels[ch], Colour(7));
+  return img;
+}
+
+}  // namespace gen
