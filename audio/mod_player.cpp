@@ -42,6 +42,9 @@ bool ToMultibyte(const String& path, std::string* out) {
 }  // namespace
 
 void InitSoundSystem() {
+    // libmikmod's SDL output would otherwise install SDL's SIGINT/SIGTERM handlers, which only
+    // queue a quit event nobody reads: Ctrl+C and kill would no longer end the program.
+    setenv("SDL_NO_SIGNAL_HANDLERS", "1", 0);
     MikMod_InitThreads();
     MikMod_RegisterAllDrivers();
     MikMod_RegisterAllLoaders();

@@ -1,0 +1,47 @@
+// The installed program: <prefix>/bin/quillharbour is a link to the program beside its data
+// folder; run from any folder by a user who cannot write the data folder, it starts fully
+// and writes nothing into the data folder or the current directory.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "tests/e2e/tracker_process.h"
+
+TEST(Install, RunsFromAnyFolderAsAnotherUserWithAReadOnlyDataFolder) {
+    char prefixTemplate[] = "/tmp/qh_install_XXXXXX";
+    ASSERT_NE(mkdtemp(prefixTemplate), nullptr);
+    const std::string prefix = prefixTemplate;
+    chmod(prefix.c_str(), 0755);  // readable by the other user
+    std::string log = Shell(std::string(QH_CMAKE) + " --install " + QH_BUILD_DIR + " --prefix " + prefix + " 2>&1");
+    const std::string lib = prefix + "/lib/quillharbour";
+    struct stat st {};
+    ASSERT_EQ(stat((lib + "/quillharbour").c_str(), &st), 0) << log;
+    for (const char* f : {"/data/config.ini", "/data/default.dat", "/data/background2b.bmp", "/data/panel_font.png"})
+        EXPECT_EQ(stat((lib + f).c_str(), &st), 0) << f;
+    EXPECT_EQ(Shell("readlink " + prefix + "/bin/quillharbour"), "../lib/quillharbour/quillharbour\n");
+    EXPECT_EQ(stat((prefix + "/share/applications/quillharbour.desktop").c_str(), &st), 0);
+    EXPECT_EQ(stat((prefix + "/share/icons/hicolor/64x64/apps/quillharbour.png").c_str(), &st), 0);
+    EXPECT_NE(Shell("grep -x 'Exec=quillharbour' " + prefix + "/share/applications/quillharbour.desktop"), "");
+    Shell("chmod -R a-w " + lib + "/data");
+    const std::string before = Shell("ls -la --time-style=full-iso " + lib + "/data");
+
+    TrackerProcess t("install");
+    const std::string elsewhere = t.Scratch() + "/elsewhere";
+    Shell("mkdir -p " + elsewhere + " && chmod 0777 " + elsewhere);
+    TrackerOptions options;
+    options.programDir = lib;
+    options.executable = prefix + "/bin/quillharbour";
+    options.workDir = elsewhere;
+    options.asNobody = getuid() == 0 && Shell("id -u nobody 2>/dev/null") != "";
+    if (!options.asNobody) std::printf("note: not root or no user nobody; running as uid %d\n", int(getuid()));
+    ASSERT_TRUE(t.Start(options)) << t.Error();
+    EXPECT_EQ(t.Close(), 0);
+    const std::string out = t.Output();
+    EXPECT_EQ(out.find("Missing data file"), std::string::npos) << out;
+    EXPECT_EQ(out.find("Cannot"), std::string::npos) << out;
+    EXPECT_EQ(Shell("ls -A " + elsewhere), "") << "files written into the current directory";
+    EXPECT_EQ(Shell("ls -la --time-style=full-iso " + lib + "/data"), before);
+    if (!::testing::Test::HasFailure()) Shell("chmod -R u+w " + prefix + " && rm -rf " + prefix);
+}

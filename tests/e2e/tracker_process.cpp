@@ -1,0 +1,257 @@
+// tracker_process.cpp: starting, driving and ending the real program for end-to-end tests.
+#include "tests/e2e/tracker_process.h"
+
+#include <grp.h>
+#include <pwd.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "tests/e2e/x_display.h"
+#include "tools/gen_data/panel_layout.h"
+
+namespace {
+
+std::string Quote(const std::string& s) {
+    std::string out = "'";
+    for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+bool WriteText(const std::string& path, const std::string& text) {
+    std::ofstream f(path, std::ios::binary);
+    f << text;
+    return bool(f);
+}
+
+// Frames after a 44-byte canonical header (OpenAL's writer) or of a headerless raw file (SDL's).
+Sound ReadFrames(const std::string& path, size_t header) {
+    Sound s;
+    std::string bytes = ReadFileBytes(path);
+    if (bytes.size() <= header) return s;
+    size_t n = (bytes.size() - header) / 4 * 2;
+    s.samples.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+        const unsigned char* p = reinterpret_cast<const unsigned char*>(bytes.data()) + header + 2 * i;
+        s.samples[i] = static_cast<int16_t>(p[0] | p[1] << 8);
+    }
+    return s;
+}
+
+}  // namespace
+
+std::string Shell(const std::string& command) {
+    std::string out;
+    FILE* p = popen(command.c_str(), "r");
+    if (!p) return out;
+    char buf[512];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    pclose(p);
+    return out;
+}
+
+void SleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+std::string ReadFileBytes(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+double Sound::Rms(size_t from, size_t to) const {
+    to = std::min(to, Frames());
+    if (from >= to) return 0;
+    double sum = 0;
+    for (size_t i = 2 * from; i < 2 * to; ++i) sum += double(samples[i]) * samples[i];
+    return std::sqrt(sum / double(2 * (to - from))) / 32768.0;
+}
+
+TrackerProcess::TrackerProcess(const std::string& name) {
+    scratch = ScratchDir() + "/e2e_" + name + "_" + std::to_string(getpid());
+    Shell("rm -rf " + Quote(scratch) + " && mkdir -p " + Quote(scratch));
+}
+
+TrackerProcess::~TrackerProcess() {
+    if (pid > 0 && Running()) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }
+    if (!::testing::Test::HasFailure()) Shell("chmod -R u+w " + Quote(scratch) + " 2>/dev/null; rm -rf " + Quote(scratch));
+}
+
+bool TrackerProcess::Start(const TrackerOptions& options) {
+    appDir = options.programDir;
+    if (appDir.empty()) {
+        appDir = scratch + "/app";
+        Shell("mkdir -p " + Quote(appDir) + " && cp " + Quote(std::string(QH_PROGRAM_DIR) + "/quillharbour") + " " +
+              Quote(appDir) + " && cp -r " + Quote(std::string(QH_PROGRAM_DIR) + "/data") + " " + Quote(appDir));
+    }
+    std::string exe = options.executable.empty() ? appDir + "/quillharbour" : options.executable;
+    std::string cwd = options.workDir.empty() ? appDir : options.workDir;
+    statusFile = scratch + "/status.txt";
+    WriteText(statusFile, "");
+    WriteText(scratch + "/alsoft.conf",
+              "[general]\ndrivers = wave\nsample-type = int16\ndither = false\n[wave]\nfile = " + scratch +
+                  "/openal.wav\n");
+    std::string home = scratch + "/home", tmp = scratch + "/tmp";
+    Shell("mkdir -p " + Quote(home) + " " + Quote(tmp));
+    if (options.asNobody) {
+        // The program runs as another user: it must be able to write its logs and sound files.
+        chmod(scratch.c_str(), 0777);
+        chmod(home.c_str(), 0777);
+        chmod(tmp.c_str(), 01777);
+        chmod(statusFile.c_str(), 0666);
+    }
+
+    fflush(stdout);
+    fflush(stderr);
+    pid = fork();
+    if (pid == 0) {
+        FILE* out = freopen((scratch + "/output.txt").c_str(), "w", stdout);
+        if (!out || dup2(fileno(stdout), 2) < 0) _exit(97);
+        setenv("QH_TEST_STATUS_FILE", statusFile.c_str(), 1);
+        setenv("ALSOFT_DRIVERS", "wave", 1);
+        setenv("ALSOFT_CONF", (scratch + "/alsoft.conf").c_str(), 1);
+        setenv("SDL_AUDIODRIVER", "disk", 1);
+        setenv("SDL_DISKAUDIOFILE", (scratch + "/mikmod.raw").c_str(), 1);
+        setenv("HOME", home.c_str(), 1);
+        setenv("TMPDIR", tmp.c_str(), 1);
+        setenv("GSETTINGS_BACKEND", "memory", 1);
+        setenv("NO_AT_BRIDGE", "1", 1);
+        if (options.asNobody && getuid() == 0) {
+            struct passwd* nobody = getpwnam("nobody");
+            if (!nobody || setgroups(0, nullptr) != 0 || setgid(nobody->pw_gid) != 0 || setuid(nobody->pw_uid) != 0)
+                _exit(96);
+            setenv("USER", "nobody", 1);
+        }
+        if (chdir(cwd.c_str()) != 0) _exit(95);
+        execl(exe.c_str(), exe.c_str(), static_cast<char*>(nullptr));
+        _exit(94);
+    }
+    if (pid < 0) {
+        error = "fork failed";
+        return false;
+    }
+    // The first status line is set at the end of start-up, after the window was re-opened at its
+    // final size: only then is the window that stays found.
+    if (!WaitForStatus("QUILLHARBOUR V1.0", 15000)) {
+        error = "start-up did not finish; status lines: " + ReadFileBytes(statusFile) + "; output:\n" + Output();
+        return false;
+    }
+    std::string id = Shell("timeout 10 xdotool search --sync --onlyvisible --pid " + std::to_string(pid) +
+                           " --name '^Quillharbour v1.0b' 2>/dev/null | tail -n 1");
+    window = std::strtoul(id.c_str(), nullptr, 10);
+    if (!window) {
+        error = "no visible window";
+        return false;
+    }
+    int w = 0, h = 0;
+    WindowSize(window, &w, &h);
+    if (w >= 340) scale = w / 340;
+    SleepMs(100);  // the first frames
+    return true;
+}
+
+void TrackerProcess::Key(const std::string& keys) {
+    Shell("xdotool key --delay 40 " + keys);
+    SleepMs(80);
+}
+
+void TrackerProcess::Type(const std::string& text) {
+    Shell("xdotool type --delay 60 -- " + Quote(text));
+    SleepMs(80);
+}
+
+void TrackerProcess::Click(int panelX, int panelY, int button) {
+    // glfwGetCursorPos in the button callback asks the server for the pointer now: let the move land first.
+    Shell("xdotool mousemove --window " + std::to_string(window) + " " + std::to_string(WindowX(panelX) + scale / 2) +
+          " " + std::to_string(WindowY(panelY) + scale / 2));
+    SleepMs(60);
+    Shell("xdotool click " + std::to_string(button));
+    SleepMs(100);
+}
+
+void TrackerProcess::ClickButton(const char* action) {
+    for (const gen::PanelButton& b : gen::kPanelButtons)
+        if (std::string(b.action) == action) return Click(b.x + b.w / 2, b.y + b.h / 2);
+    for (const gen::PanelButton& b : gen::kClearDialogButtons)
+        if (std::string(b.action) == action) return Click(b.x + b.w / 2, b.y + b.h / 2);
+    ADD_FAILURE() << "no button for " << action;
+}
+
+void TrackerProcess::Focus() { Shell("xdotool windowfocus --sync " + std::to_string(window) + " 2>/dev/null"); }
+
+std::vector<std::string> TrackerProcess::StatusLines() const {
+    std::vector<std::string> lines;
+    std::istringstream in(ReadFileBytes(statusFile));
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+std::string TrackerProcess::LastStatus() const {
+    std::vector<std::string> lines = StatusLines();
+    return lines.empty() ? std::string() : lines.back();
+}
+
+bool TrackerProcess::WaitForStatus(const std::string& text, int timeoutMs) {
+    for (int waited = 0;; waited += 20) {
+        std::vector<std::string> lines = StatusLines();
+        for (size_t i = statusSeen; i < lines.size(); ++i)
+            if (lines[i] == text) {
+                statusSeen = i + 1;
+                return true;
+            }
+        if (waited >= timeoutMs || (pid > 0 && !Running())) return false;
+        SleepMs(20);
+    }
+}
+
+ScreenImage TrackerProcess::Screenshot() const { return CaptureWindow(window); }
+
+Sound TrackerProcess::SongSound() const { return ReadFrames(scratch + "/mikmod.raw", 0); }
+Sound TrackerProcess::SampleSound() const { return ReadFrames(scratch + "/openal.wav", 44); }
+
+bool TrackerProcess::Running() {
+    if (pid <= 0) return false;
+    int ws = 0;
+    pid_t r = waitpid(pid, &ws, WNOHANG);
+    if (r == 0) return true;
+    if (r == pid) exitStatus = WIFEXITED(ws) ? WEXITSTATUS(ws) : (WIFSIGNALED(ws) ? 128 + WTERMSIG(ws) : -1);
+    pid = -1;
+    return false;
+}
+
+int TrackerProcess::WaitForExit(int timeoutMs) {
+    for (int waited = 0; Running(); waited += 20) {
+        if (waited >= timeoutMs) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+            pid = -1;
+            return -1;
+        }
+        SleepMs(20);
+    }
+    return exitStatus;
+}
+
+int TrackerProcess::Close() {
+    if (Running() && window) CloseWindow(window);
+    return WaitForExit(10000);
+}
+
+std::string TrackerProcess::Output() const { return ReadFileBytes(scratch + "/output.txt"); }
+
+void TrackerProcess::Signal(int sig) {
+    if (Running()) kill(pid, sig);
+}
