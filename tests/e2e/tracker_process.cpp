@@ -107,7 +107,10 @@ bool TrackerProcess::Start(const TrackerOptions& options) {
     std::string home = scratch + "/home", tmp = scratch + "/tmp";
     Shell("mkdir -p " + Quote(home) + " " + Quote(tmp));
     if (options.asNobody) {
-        // The program runs as another user: it must be able to write its logs and sound files.
+        // The program runs as another user: it must reach the scratch folder (the test run's
+        // own temporary folder may be private) and write its logs and sound files there.
+        struct stat base {};
+        if (stat(ScratchDir().c_str(), &base) == 0) chmod(ScratchDir().c_str(), (base.st_mode & 07777) | 0111);
         chmod(scratch.c_str(), 0777);
         chmod(home.c_str(), 0777);
         chmod(tmp.c_str(), 01777);
@@ -146,7 +149,7 @@ bool TrackerProcess::Start(const TrackerOptions& options) {
     // The first status line is set at the end of start-up, after the window was re-opened at its
     // final size: only then is the window that stays found.
     if (!WaitForStatus("QUILLHARBOUR V1.0", 15000)) {
-        error = "start-up did not finish; status lines: " + ReadFileBytes(statusFile) + "; output:\n" + Output();
+        error = "start-up did not finish (exit status " + std::to_string(Running() ? 0 : exitStatus) + "); status lines: " + ReadFileBytes(statusFile) + "; output:\n" + Output();
         return false;
     }
     std::string id = Shell("timeout 10 xdotool search --sync --onlyvisible --pid " + std::to_string(pid) +
