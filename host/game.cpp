@@ -137,105 +137,65 @@ void BBGame::CollectGarbage() { ::CollectGarbage(delegate); }
 
 // >> Event dispatch: guard, one delegate call under the exception handler, one collector step.
 
-void BBGame::StartApp() {
-    if (started) return;
-    started = true;
+template <class Call>
+void BBGame::Dispatch(Call call) {
     try {
-        delegate->Start();
+        call(delegate.get());
     } catch (ThrowableObject* ex) {
         ReportUncaughtException(ex);
     }
     CollectGarbage();
+}
+
+void BBGame::StartApp() {
+    if (started) return;
+    started = true;
+    Dispatch([](BBGameDelegate* d) { d->Start(); });
 }
 
 void BBGame::SuspendApp() {
     if (!started || suspended) return;
     suspended = true;
-    try {
-        delegate->Suspend();
-    } catch (ThrowableObject* ex) {
-        ReportUncaughtException(ex);
-    }
-    CollectGarbage();
+    Dispatch([](BBGameDelegate* d) { d->Suspend(); });
 }
 
 void BBGame::ResumeApp() {
     if (!started || !suspended) return;
     suspended = false;
-    try {
-        delegate->Resume();
-    } catch (ThrowableObject* ex) {
-        ReportUncaughtException(ex);
-    }
-    CollectGarbage();
+    Dispatch([](BBGameDelegate* d) { d->Resume(); });
 }
 
 void BBGame::UpdateApp() {
     if (!started || suspended) return;
-    try {
-        delegate->Update();
-    } catch (ThrowableObject* ex) {
-        ReportUncaughtException(ex);
-    }
-    CollectGarbage();
+    Dispatch([](BBGameDelegate* d) { d->Update(); });
 }
 
 void BBGame::RenderApp() {
     if (!started) return;
-    try {
-        delegate->Render();
-    } catch (ThrowableObject* ex) {
-        ReportUncaughtException(ex);
-    }
-    CollectGarbage();
+    Dispatch([](BBGameDelegate* d) { d->Render(); });
 }
 
 void BBGame::KeyEvent(int kind, int code) {
     if (!started) return;
-    try {
-        delegate->KeyEvent(kind, code);
-    } catch (ThrowableObject* ex) {
-        ReportUncaughtException(ex);
-    }
-    CollectGarbage();
+    Dispatch([=](BBGameDelegate* d) { d->KeyEvent(kind, code); });
 }
 
 void BBGame::MouseEvent(int kind, int button, float x, float y, float wheel) {
     if (!started) return;
-    try {
-        delegate->MouseEvent(kind, button, x, y, wheel);
-    } catch (ThrowableObject* ex) {
-        ReportUncaughtException(ex);
-    }
-    CollectGarbage();
+    Dispatch([=](BBGameDelegate* d) { d->MouseEvent(kind, button, x, y, wheel); });
 }
 
 void BBGame::TouchEvent(int kind, int finger, float x, float y) {
     if (!started) return;
-    try {
-        delegate->TouchEvent(kind, finger, x, y);
-    } catch (ThrowableObject* ex) {
-        ReportUncaughtException(ex);
-    }
-    CollectGarbage();
+    Dispatch([=](BBGameDelegate* d) { d->TouchEvent(kind, finger, x, y); });
 }
 
 void BBGame::MotionEvent(int kind, int data, float x, float y, float z) {
     if (!started) return;
-    try {
-        delegate->MotionEvent(kind, data, x, y, z);
-    } catch (ThrowableObject* ex) {
-        ReportUncaughtException(ex);
-    }
-    CollectGarbage();
+    Dispatch([=](BBGameDelegate* d) { d->MotionEvent(kind, data, x, y, z); });
 }
 
 void BBGame::DiscardGraphics() {
     if (!started) return;
-    try {
-        delegate->DiscardGraphics();
-    } catch (ThrowableObject* ex) {
-        ReportUncaughtException(ex);
-    }
-    CollectGarbage();
+    Dispatch([](BBGameDelegate* d) { d->DiscardGraphics(); });
 }

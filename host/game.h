@@ -116,6 +116,9 @@ public:
 
 private:
     String ReadWholeFile(const String& path);
+    // One delegate call under the exception handler, then one collector step.
+    template <class Call>
+    void Dispatch(Call call);
 };
 
 class BBGlfwGame : public BBGame {
