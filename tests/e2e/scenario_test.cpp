@@ -4,15 +4,21 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <unistd.h>
+
 #include <cctype>
+#include <cmath>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "platform/stream.h"
 #include "tests/e2e/panel_text.h"
 #include "tests/e2e/tracker_process.h"
 #include "tests/e2e/x_display.h"
 #include "tools/gen_data/gen_data.h"
 #include "tools/gen_data/panel_layout.h"
+#include "tracker/song/my_app.h"
 
 namespace {
 
@@ -20,6 +26,23 @@ uint32_t PaletteColour(int k) { return Rgb(gen::kPalette[k].r, gen::kPalette[k].
 const uint32_t kFaceColour = PaletteColour(1);   // "nnn": button faces
 const uint32_t kTextColour = PaletteColour(3);   // panel values and the status line
 const uint32_t kClearColour = PaletteColour(6);  // around the panel
+const uint32_t kRowColour = PaletteColour(4);    // pattern rows other than the current one
+
+// The song in a module file, read with the tracker's own reader; null when it refuses it.
+c_MyApp* SongFromFile(const std::string& path) {
+    c_MyApp* app = new c_MyApp();
+    app->moduleText = LoadBytes(String::DecodeText(reinterpret_cast<const uint8_t*>(path.data()), int(path.size())));
+    if (app->ParseModule() != 0) return nullptr;
+    app->songPosition = 0;  // the reader leaves its pattern count here
+    return app;
+}
+
+// Text of pattern row r as the pattern view shows it while `current` is the current row
+// (not for the current row itself, which is drawn in the big font).
+std::string PatternRowOnScreen(const ScreenImage& shot, int scale, int r, int current) {
+    int y = r < current ? 187 + 7 * (r - current) : 194 + 7 * (r - current);
+    return ReadPanelText(shot, scale, 8, y, 38, kRowColour, 7);
+}
 
 std::string Upper(std::string s) {
     for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -56,6 +79,10 @@ TEST(Scenario, StartUpShowsThePanelWithTheDefaultSong) {
     // The default song: its title and its seven positions.
     EXPECT_EQ(Upper(ReadPanelText(shot, t.Scale(), 104, 100, 14, kTextColour)), "HARBOUR LIGHTS");
     EXPECT_EQ(ReadPanelText(shot, t.Scale(), 64, 23, 4, kTextColour), "0007");
+    c_MyApp* song = SongFromFile(t.AppDir() + "/data/default.dat");
+    ASSERT_NE(song, nullptr);
+    for (int r = 1; r <= 7; ++r)
+        EXPECT_EQ(PatternRowOnScreen(shot, t.Scale(), r, 0), song->PatternRowText(r).EncodeUtf8()) << "row " << r;
     EXPECT_EQ(t.Close(), 0) << t.Output();
 }
 
@@ -75,4 +102,234 @@ TEST(Scenario, TerminateSignalEndsTheProgram) {
     ASSERT_TRUE(t.Start()) << t.Error();
     t.Signal(SIGTERM);
     EXPECT_EQ(t.WaitForExit(5000), 128 + SIGTERM) << "the sound library's handler swallowed SIGTERM";
+}
+
+namespace {
+
+// The input dispatch and disk operations are not in the program yet: the scenarios that need
+// them are written against the panel's documented behaviour and skipped until they land.
+constexpr bool kEditorInProgram = false;
+#define REQUIRE_EDITOR()                                                                  \
+    if (!kEditorInProgram) GTEST_SKIP() << "the program has no input dispatch yet (keys, " \
+                                           "buttons and disk operations do nothing)"
+
+// Home, then Down until the current row is `row`.
+void GoToRow(TrackerProcess& t, int row) {
+    std::string keys = "Home";
+    for (int i = 0; i < row; ++i) keys += " Down";
+    t.Key(keys);
+}
+
+// Pattern rows 0..7 and 16..17 as the pattern view shows them, read from two captures.
+std::vector<std::string> RowsOnScreen(TrackerProcess& t, const std::vector<int>& rows) {
+    std::vector<std::string> out;
+    GoToRow(t, 8);
+    ScreenImage upper = t.Screenshot();
+    t.Key("Next");  // Page Down: row 24
+    ScreenImage lower = t.Screenshot();
+    for (int r : rows) out.push_back(r < 8 ? PatternRowOnScreen(upper, t.Scale(), r, 8) : PatternRowOnScreen(lower, t.Scale(), r, 24));
+    return out;
+}
+
+// Notes on two channels, a sample number by digits, an effect, a block copied and pasted
+// lower, channel 1 transposed; pattern 5 (unused by the default song) is the one edited.
+void Compose(TrackerProcess& t) {
+    for (int i = 0; i < 5; ++i) t.ClickButton("pattern up");
+    t.Key("space");
+    ASSERT_TRUE(t.WaitForStatus("EDIT MODE...")) << t.LastStatus();
+    t.Key("Home");
+    t.Type("qe");                  // channel 1: C-3 and E-3 with sample 1, rows 0 and 1
+    t.Key("Tab Home");             // channel 2, row 0
+    t.Type("y");                   // C-2, sample 1
+    t.Key("Up Right Right");       // row 0, sample low digit
+    t.Type("3");                   // sample 3
+    t.Key("Up Right");             // effect column
+    t.Type("c");
+    t.Key("Up Right");             // parameter high digit
+    t.Type("2");                   // C20: volume 32
+    t.Key("Tab Tab Tab Home");     // channel 1, row 0
+    Shell("xdotool keydown shift_L");
+    SleepMs(100);
+    Shell("xdotool key Down");
+    SleepMs(100);
+    Shell("xdotool keyup shift_L");
+    SleepMs(100);
+    t.Key("F7");
+    ASSERT_TRUE(t.WaitForStatus("BLOCK COPIED...")) << t.LastStatus();
+    t.Key("Next");                 // row 16
+    t.Key("F8");
+    ASSERT_TRUE(t.WaitForStatus("BLOCK PASTED...")) << t.LastStatus();
+    t.Type("+");                   // every note of channel 1 up a semitone
+}
+
+const std::vector<int> kComposedRows = {0, 1, 2, 16, 17};
+const std::vector<std::string> kComposedText = {
+    "00 C#301000 C-203C20 ---00000 ---00000", "01 F-301000 ---00000 ---00000 ---00000",
+    "02 ---00000 ---00000 ---00000 ---00000", "10 C#301000 ---00000 ---00000 ---00000",
+    "11 F-301000 ---00000 ---00000 ---00000"};
+
+}  // namespace
+
+TEST(Scenario, ComposeWithNoteKeysDigitsBlocksAndTransposition) {
+    REQUIRE_EDITOR();
+    TrackerProcess t("compose");
+    ASSERT_TRUE(t.Start()) << t.Error();
+    Compose(t);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(ReadPanelText(t.Screenshot(), t.Scale(), 64, 12, 4, kTextColour), "0005");
+    EXPECT_EQ(RowsOnScreen(t, kComposedRows), kComposedText);
+    EXPECT_EQ(t.Close(), 0);
+}
+
+TEST(Scenario, SaveThroughTheChooserClearAllAndLoadBack) {
+    REQUIRE_EDITOR();
+    TrackerProcess t("saveload");
+    ASSERT_TRUE(t.Start()) << t.Error();
+    Compose(t);
+    ASSERT_FALSE(HasFatalFailure());
+    const std::string saved = t.Scratch() + "/composed.mod";
+    t.ClickButton("save module");
+    ASSERT_TRUE(t.AnswerFileChooser("Enter Filename to save file!", saved));
+    ASSERT_TRUE(WaitForFile(saved));
+    EXPECT_EQ(t.LastStatus(), "ALL RIGHT");
+    c_MyApp* song = SongFromFile(saved);
+    ASSERT_NE(song, nullptr);
+    EXPECT_EQ(song->orderList[0], 5);
+    for (size_t i = 0; i < kComposedRows.size(); ++i) {
+        song->songPosition = 0;
+        EXPECT_EQ(song->PatternRowText(kComposedRows[i]).EncodeUtf8(), kComposedText[i]);
+    }
+
+    t.ClickButton("clear dialog");
+    t.ClickButton("clear all");
+    EXPECT_EQ(ReadPanelText(t.Screenshot(), t.Scale(), 104, 100, 20, kTextColour), std::string(20, '_'));
+    EXPECT_EQ(RowsOnScreen(t, {0, 16}), (std::vector<std::string>{"00 ---00000 ---00000 ---00000 ---00000",
+                                                                   "10 ---00000 ---00000 ---00000 ---00000"}));
+
+    t.Key("F5");
+    ASSERT_TRUE(t.AnswerFileChooser("Select a File to Load!", saved));
+    ASSERT_TRUE(t.WaitForStatus("ALL RIGHT"));
+    EXPECT_EQ(RowsOnScreen(t, kComposedRows), kComposedText);
+    // Saving the loaded song again gives the same file, byte for byte.
+    const std::string again = t.Scratch() + "/again.mod";
+    t.ClickButton("save module");
+    ASSERT_TRUE(t.AnswerFileChooser("Enter Filename to save file!", again));
+    ASSERT_TRUE(WaitForFile(again));
+    EXPECT_TRUE(ReadFileBytes(again) == ReadFileBytes(saved));
+    EXPECT_EQ(t.Close(), 0);
+}
+
+TEST(Scenario, PlayFollowsTheSongMutesAChannelAndStops) {
+    REQUIRE_EDITOR();
+    TrackerProcess t("play");
+    ASSERT_TRUE(t.Start()) << t.Error();
+    const int scale = t.Scale();
+    ScreenImage stopped = t.Screenshot();
+    t.ClickButton("play song");
+    SleepMs(1500);
+    ScreenImage a = t.Screenshot();
+    SleepMs(700);
+    ScreenImage b = t.Screenshot();
+    // The view follows: the row above the current one moves on; the scopes move.
+    std::string rowA = PatternRowOnScreen(a, scale, 0, 1).substr(0, 2), rowB = PatternRowOnScreen(b, scale, 0, 1).substr(0, 2);
+    EXPECT_NE(rowA, rowB);
+    int scopeChanges = 0;
+    for (int y = t.WindowY(44); y < t.WindowY(99); ++y)
+        for (int x = t.WindowX(120); x < t.WindowX(306); ++x) scopeChanges += a.At(x, y) != stopped.At(x, y);
+    EXPECT_GT(scopeChanges, 50);
+    Sound playing = t.SongSound();
+    EXPECT_GT(playing.Rms(playing.Frames() - 44100, playing.Frames()), 0.01);
+
+    // Channels 2..4 muted: channel 1 alone still sounds; channel 1 muted too: silence.
+    t.Key("F10 F11 F12");
+    SleepMs(1500);
+    size_t mark = t.SongSound().Frames();
+    SleepMs(1500);
+    Sound one = t.SongSound();
+    t.Key("F9");
+    SleepMs(500);
+    size_t mark2 = t.SongSound().Frames();
+    SleepMs(1500);
+    Sound none = t.SongSound();
+    EXPECT_GT(one.Rms(mark, one.Frames()), 0.001);
+    EXPECT_EQ(none.Rms(mark2, none.Frames()), 0.0);
+
+    t.Key("F9 F10 F11 F12");
+    t.ClickButton("stop");
+    SleepMs(500);
+    size_t mark3 = t.SongSound().Frames();
+    SleepMs(1000);
+    Sound after = t.SongSound();
+    EXPECT_EQ(after.Rms(mark3, after.Frames()), 0.0);
+    ScreenImage still1 = t.Screenshot();
+    SleepMs(300);
+    EXPECT_EQ(PatternRowOnScreen(still1, scale, 1, 0).substr(0, 2), PatternRowOnScreen(t.Screenshot(), scale, 1, 0).substr(0, 2));
+    EXPECT_EQ(t.Close(), 0);
+}
+
+TEST(Scenario, LoadAWavIntoASlotPreviewItAndSaveItBack) {
+    REQUIRE_EDITOR();
+    TrackerProcess t("sample");
+    ASSERT_TRUE(t.Start()) << t.Error();
+    // 16-bit stereo, 4000 frames of a 441 Hz tone: taken byte by byte, 16000 sample bytes.
+    std::string wav = "RIFF____WAVEfmt ";
+    auto u32 = [&wav](uint32_t v) { for (int k = 0; k < 4; ++k) wav += char(v >> (8 * k) & 0xFF); };
+    auto u16 = [&wav](uint32_t v) { for (int k = 0; k < 2; ++k) wav += char(v >> (8 * k) & 0xFF); };
+    u32(16); u16(1); u16(2); u32(22050); u32(22050 * 4); u16(4); u16(16);
+    wav += "data";
+    u32(16000);
+    for (int i = 0; i < 4000; ++i) {
+        int v = int(12000 * std::sin(2 * M_PI * 441 * i / 22050.0));
+        u16(uint16_t(v)); u16(uint16_t(v));
+    }
+    const std::string in = t.Scratch() + "/tone.wav", out = t.Scratch() + "/saved.wav";
+    { std::ofstream f(in, std::ios::binary); f << wav; }
+
+    t.ClickButton("load sample");
+    ASSERT_TRUE(t.AnswerFileChooser("Select a File to Load!", in));
+    ASSERT_TRUE(t.WaitForStatus("ALL RIGHT"));
+    EXPECT_EQ(ReadPanelText(t.Screenshot(), t.Scale(), 64, 67, 4, kTextColour), "3E80");  // 16000 bytes
+
+    size_t mark = t.SampleSound().Frames();
+    t.Type("q");
+    SleepMs(800);
+    Sound preview = t.SampleSound();
+    EXPECT_GT(preview.Rms(mark, preview.Frames()), 0.01);
+
+    t.ClickButton("save sample");
+    ASSERT_TRUE(t.AnswerFileChooser("Enter Filename to save file!", out));
+    ASSERT_TRUE(WaitForFile(out));
+    std::string saved = ReadFileBytes(out);
+    ASSERT_EQ(saved.size(), 44u + 16000u);
+    EXPECT_EQ(saved.substr(0, 4), "RIFF");
+    EXPECT_TRUE(saved.substr(44) == wav.substr(44)) << "the sample's bytes did not come back unchanged";
+    EXPECT_EQ(t.Close(), 0);
+}
+
+TEST(Scenario, FailedSaveAndLoadAreReportedAndTheProgramGoesOn) {
+    REQUIRE_EDITOR();
+    TrackerProcess t("failures");
+    TrackerOptions options;
+    options.asNobody = getuid() == 0;  // root could write into a read-only folder
+    ASSERT_TRUE(t.Start(options)) << t.Error();
+    const std::string locked = t.Scratch() + "/locked";
+    Shell("mkdir -p " + locked + " && chmod 0555 " + locked);
+
+    t.ClickButton("save module");
+    ASSERT_TRUE(t.AnswerFileChooser("Enter Filename to save file!", locked + "/song.mod"));
+    EXPECT_TRUE(t.WaitForStatus("SAVE FAILED...")) << t.LastStatus();
+    EXPECT_EQ(ReadPanelText(t.Screenshot(), t.Scale(), 88, 125, 14, kTextColour), "SAVE FAILED...");
+    ASSERT_TRUE(t.Running());
+
+    const std::string junk = t.Scratch() + "/notes.txt";
+    { std::ofstream f(junk); f << "shopping list: bread, milk\n"; }
+    ScreenImage before = t.Screenshot();
+    t.Key("F5");
+    ASSERT_TRUE(t.AnswerFileChooser("Select a File to Load!", junk));
+    EXPECT_TRUE(t.WaitForStatus("LOAD FAILED...")) << t.LastStatus();
+    ScreenImage after = t.Screenshot();
+    EXPECT_EQ(ReadPanelText(after, t.Scale(), 104, 100, 20, kTextColour), ReadPanelText(before, t.Scale(), 104, 100, 20, kTextColour));
+    for (int r = 1; r <= 7; ++r) EXPECT_EQ(PatternRowOnScreen(after, t.Scale(), r, 0), PatternRowOnScreen(before, t.Scale(), r, 0));
+    EXPECT_EQ(ReadPanelText(after, t.Scale(), 64, 23, 4, kTextColour), "0007");
+    EXPECT_EQ(t.Close(), 0);
 }

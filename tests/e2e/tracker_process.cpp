@@ -167,7 +167,7 @@ bool TrackerProcess::Start(const TrackerOptions& options) {
 }
 
 void TrackerProcess::Key(const std::string& keys) {
-    Shell("xdotool key --delay 40 " + keys);
+    Shell("xdotool key --delay 70 " + keys);  // one press per 20 ms update at most
     SleepMs(80);
 }
 
@@ -194,6 +194,47 @@ void TrackerProcess::ClickButton(const char* action) {
 }
 
 void TrackerProcess::Focus() { Shell("xdotool windowfocus --sync " + std::to_string(window) + " 2>/dev/null"); }
+
+bool TrackerProcess::AnswerFileChooser(const std::string& title, const std::string& path) {
+    std::string id = Shell("timeout 15 xdotool search --sync --onlyvisible --name " + Quote("^" + title + "$") +
+                           " 2>/dev/null | head -n 1");
+    unsigned long dialog = std::strtoul(id.c_str(), nullptr, 10);
+    if (!dialog) return false;
+    std::string w = std::to_string(dialog);
+    Shell("xdotool windowfocus --sync " + w);
+    if (path.empty()) {
+        Shell("xdotool key Escape");
+    } else {
+        // ctrl+l opens the location field in either chooser; the pause lets its completion settle.
+        Shell("xdotool key ctrl+l && xdotool type --delay 20 -- " + Quote(path));
+        SleepMs(500);
+        Shell("xdotool key Return");
+        SleepMs(500);
+        // An existing target brings an untitled confirmation of the same class: replace.
+        std::string others = Shell("xdotool search --onlyvisible --pid " + std::to_string(pid) + " 2>/dev/null");
+        std::istringstream list(others);
+        std::string confirm;
+        for (std::string line; std::getline(list, line);)
+            if (line != w && line != std::to_string(window)) confirm = line;
+        if (unsigned long c = std::strtoul(confirm.c_str(), nullptr, 10)) {
+            Shell("xdotool windowfocus --sync " + std::to_string(c) + " && xdotool key alt+r");
+        }
+    }
+    SleepMs(300);
+    Focus();
+    return true;
+}
+
+bool WaitForFile(const std::string& path, int timeoutMs) {
+    long last = -1;
+    for (int waited = 0; waited < timeoutMs; waited += 100) {
+        struct stat st {};
+        if (stat(path.c_str(), &st) == 0 && st.st_size == last) return true;
+        last = stat(path.c_str(), &st) == 0 ? long(st.st_size) : -1;
+        SleepMs(100);
+    }
+    return false;
+}
 
 std::vector<std::string> TrackerProcess::StatusLines() const {
     std::vector<std::string> lines;

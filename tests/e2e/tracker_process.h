@@ -55,6 +55,10 @@ public:
     void Click(int panelX, int panelY, int button = 1);  // at a panel position
     void ClickButton(const char* action);        // centre of a button of the panel layout table
     void Focus();                                // gives the window the keyboard again
+    // Answers the program's GTK file chooser titled `title` with a typed path (Escape when the
+    // path is ""), confirms replacing an existing file, and gives the keyboard back to the
+    // program. False when no such chooser appeared within 15 s.
+    bool AnswerFileChooser(const std::string& title, const std::string& path);
 
     // Status-line changes seen so far (one per line, in order).
     std::vector<std::string> StatusLines() const;
@@ -92,3 +96,5 @@ private:
 std::string Shell(const std::string& command);
 void SleepMs(int ms);
 std::string ReadFileBytes(const std::string& path);
+// Waits until the file exists and its size has stopped changing.
+bool WaitForFile(const std::string& path, int timeoutMs = 8000);
