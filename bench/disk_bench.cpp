@@ -1,0 +1,89 @@
+// Disk operations on the largest module the editor can make (100 patterns full of notes, 127
+// positions, 31 samples of 65534 bytes: about 2 MB): starting playback (build the module, write
+// it to the scratch file, hand it to the player) and loading it (copy, read, clear, parse), the
+// steps the tracker runs without the file chooser. Prints the medians and the verdicts last.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <cstdio>
+#include <string>
+
+#include "audio/mod_player.h"
+#include "platform/files.h"
+#include "platform/stream.h"
+#include "runtime/error.h"
+#include "tracker/song/my_app.h"
+#include "tracker/song/temp_files.h"
+
+namespace {
+
+c_MyApp* LargestSong() {
+    static c_MyApp* app = [] {
+        c_MyApp* a = new c_MyApp();
+        a->ClearSamples();
+        a->ClearPatterns();
+        a->songTitle = "largest song________";
+        a->songLength = 127;
+        for (int p = 0; p < 127; ++p) a->orderList[p] = p % 100;
+        for (int i = 1; i <= 31; ++i) {
+            StringBuilder b(65534);
+            for (int k = 0; k < 65534; ++k) b.Append((k * (i + 3)) & 255);
+            a->sampleData[i] = b.ToString();
+            a->sampleLength[i] = 65534;
+            a->sampleRepeatLength[i] = 2;
+        }
+        Array<int>* notes[4] = {&a->chan1Note, &a->chan2Note, &a->chan3Note, &a->chan4Note};
+        Array<int>* samples[4] = {&a->chan1Sample, &a->chan2Sample, &a->chan3Sample, &a->chan4Sample};
+        for (int c = 0; c < 100 * 64; ++c)
+            for (int ch = 0; ch < 4; ++ch) {
+                (*notes[ch])[c] = 13 + (c + ch) % 36;
+                (*samples[ch])[c] = 1 + (c + ch) % 31;
+            }
+        return a;
+    }();
+    return app;
+}
+
+String ModuleFile() {
+    static String path = [] {
+        String p = TempPath("largest.mod");
+        LargestSong()->BuildModule(p, 1);
+        return p;
+    }();
+    return path;
+}
+
+void BM_PlayStartLargest(benchmark::State& state) {
+    c_MyApp* app = LargestSong();
+    String scratch = TempPath("modfiletemp.tmp");
+    for (auto _ : state) {
+        app->BuildModule(scratch, 1);
+        if (!PlayModule(scratch)) state.SkipWithError("the player refused the module");
+        StopModule();
+    }
+}
+BENCHMARK(BM_PlayStartLargest)->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(3)->ReportAggregatesOnly();
+
+void BM_LoadModule2MB(benchmark::State& state) {
+    c_MyApp* app = new c_MyApp();
+    String source = ModuleFile(), copy = TempPath("file.tmp");
+    for (auto _ : state) {
+        CopyFile(source, copy);
+        app->moduleText = LoadBytes(copy);
+        app->ClearPatterns();
+        if (app->ParseModule() != 0) state.SkipWithError("the reader refused the module");
+    }
+    state.counters["bytes"] = app->moduleText.Length();
+}
+BENCHMARK(BM_LoadModule2MB)->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(3)->ReportAggregatesOnly();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    setenv("SDL_AUDIODRIVER", "dummy", 0);  // a real mixer thread, no sound card needed
+    SetConsoleSink([](const char*) {});
+    InitSoundSystem();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}

@@ -1,0 +1,73 @@
+// qh_fuzz_seeds DIR: writes small valid inputs for the fuzz targets into DIR/<target>/, so each
+// run starts from files the program really reads: a module with notes, effects and a sample, WAV
+// files in the shapes users import, configuration texts in one and in several lines.
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <string>
+
+#include "runtime/error.h"
+#include "tracker/song/my_app.h"
+
+namespace {
+
+std::string dir;
+
+void Put(const std::string& target, const std::string& name, const std::string& bytes) {
+    mkdir((dir + "/" + target).c_str(), 0755);
+    if (FILE* f = std::fopen((dir + "/" + target + "/seed-" + name).c_str(), "wb")) {
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+    }
+}
+
+std::string Wav(int channels, int bits, int frames) {
+    std::string w;
+    auto u32 = [&w](unsigned v) { for (int k = 0; k < 4; ++k) w += char(v >> (8 * k) & 0xFF); };
+    auto u16 = [&w](unsigned v) { for (int k = 0; k < 2; ++k) w += char(v >> (8 * k) & 0xFF); };
+    const unsigned block = unsigned(channels * bits / 8), data = block * unsigned(frames);
+    w += "RIFF"; u32(36 + data); w += "WAVEfmt "; u32(16); u16(1); u16(unsigned(channels));
+    u32(8363); u32(8363 * block); u16(block); u16(unsigned(bits)); w += "data"; u32(data);
+    for (unsigned i = 0; i < data; ++i) w += char((i * 37) & 0xFF);
+    return w;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: qh_fuzz_seeds DIR\n");
+        return 2;
+    }
+    dir = argv[1];
+    mkdir(dir.c_str(), 0755);
+    SetConsoleSink([](const char*) {});
+
+    c_MyApp* app = new c_MyApp();
+    app->ClearSamples();
+    app->ClearPatterns();
+    app->songTitle = "seed song___________";
+    app->songLength = 2;
+    app->orderList[1] = 1;
+    StringBuilder pcm(64);
+    for (int i = 0; i < 64; ++i) pcm.Append((i * 8) & 255);
+    app->sampleData[1] = pcm.ToString();
+    app->sampleLength[1] = 64;
+    app->sampleRepeatStart[1] = 16;
+    app->sampleRepeatLength[1] = 32;
+    app->chan1Note[0] = 25; app->chan1Sample[0] = 1;
+    app->chan2Note[64 + 3] = 48; app->chan2Sample[64 + 3] = 1; app->chan2Effect[64 + 3] = 12; app->chan2Param[64 + 3] = 32;
+    app->chan4Effect[5] = 15; app->chan4Param[5] = 3;
+    std::string module = app->BuildModule(String(), 0).ToBytes();
+    Put("mod_reader_fuzz", "module", module);
+
+    for (auto [name, wav] : {std::pair<const char*, std::string>{"mono8", Wav(1, 8, 32)}, {"stereo16", Wav(2, 16, 16)},
+                             {"mono16", Wav(1, 16, 8)}, {"empty", Wav(1, 8, 0)}}) {
+        Put("wav_reader_fuzz", name, wav);
+        Put("wav_import_fuzz", name, wav);
+    }
+    Put("config_fuzz", "one-line", "2;176,208,240;60,78,104;14,20,32;250,236,170;112,160,208;110,230,150;8,10,16;255,170,70");
+    Put("config_fuzz", "lines", "3 ;\r\n 255, 0, 16;\n1,2,3;4,5,6;7,8,9;10,11,12;13,14,15;16,17,18;19,20,21\n");
+    Put("config_fuzz", "short", "2;1,2,3");
+    return 0;
+}
