@@ -216,9 +216,77 @@ public:
     int LoadConfigAndSkin();
     bool ApplyConfig(const String& text);  // false: missing or incomplete, defaults taken
     String RecolourSkin(const String& bitmap) const;  // placeholders "OOO", "nnn", "222" -> colours
+
+    // ---- playback.cpp --------------------------------------------------------------
+    int OnUpdate() override;               // editor input (through editorInput), then PlaybackStep
+    int StopSampleChannels();              // the four preview channels; the player keeps playing
+    int StopAll();                         // preview channels, playing, editMode, recording
+    int StartPlayback();                   // 1 playing; 0 failed: playing 0, "PLAY FAILED..."
+    int FollowPlayback();                  // one update of the follower
+    int PlaybackStep();                    // follower and player while playing, player freed while not
+    int Play();
+    int Record();
+    int Stop();
+    int StopAndRewind();
+    int ToggleMute(int k);                 // channel 1..4
+    int CycleStereoSeparation();
+
+    // ---- disk_ops.cpp --------------------------------------------------------------
+    int LoadModule();
+    int SaveModule();
+    int LoadSample();
+    int SaveSample();
+    int ClearCurrentSample();
+    int OpenClearDialog();
+    int ClearDialogSamples();
+    int ClearDialogCancel();
+    int ClearDialogSong();
+    int ClearDialogAll();
+
+    // ---- input_dispatch.cpp (tracker/editor) -----------------------------------------
+    int ReadInput();                       // the update's input steps, before playback
+    int HandleInput(int ch);               // ch: this update's character, 0 when none
+    int HitWideButton(int x, int y);       // 62 x 11 at panel (x, y), left button pressed now
+    int HitNarrowButton(int x, int y);     // 33 x 11
+    int HitSmallButton(int x, int y, int repeat);  // 11 x 11; repeat 1: every 7th update while held
+    bool MouseInPanelRect(int x, int y, int w, int h) const;  // strictly inside, window pixels
+    int CopyMouse();
+    int HandleTitleEntry(int ch);
+    int HandleSampleNameEntry(int ch);
+    String EditText(const String& text, int ch, int maxLength);  // Backspace with repeat, then ch
+    int HandleDiskButtons();
+    int HandleMutes();
+    int HandleAboutSwitch();
+    int HandleSpectrumSwitch();
+    int HandleValueButtons();
+    int HandleTransport();
+    int HandleOctave();
+    int HandleRowMovement();
+    int HandleEditSwitch();
+    int HandleCursorMovement();
+    int HandleTransposeKeys(int ch);
+    int HandleSampleViewSwitch();
+    int HandlePreview(int ch);
+    int InsertPosition();
+    int DeletePosition();
+
+    // ---- pattern_edit.cpp (tracker/editor) -------------------------------------------
+    static int NoteKey(int ch);            // 1..24 for the two keyboard rows, else 0
+    static int HexDigitValue(int ch);      // 0..15; 0 also for non-digits
+    int EnterPatternData(int ch);
+    int AdvanceRow();                      // one row down unless recording
+
+    // ---- block_ops.cpp (tracker/editor) ----------------------------------------------
+    int BlockOperations();
+    int Transpose(int ch);                 // "+" or "-": the cursor channel of the current pattern
 };
 
 // The screen is drawn by the editor library, which the song library cannot link: OnRender
 // calls through this pointer, which InstallScreen (tracker/editor/screen.h) sets. Unset, a frame
 // draws nothing.
 extern int (*screenRenderer)(c_MyApp& app);
+
+// The panel's keys and buttons are read by the editor library, which the song library cannot
+// link: OnUpdate runs them through this pointer, which InstallEditor (tracker/editor/input_dispatch.h)
+// sets. Unset, an update only runs playback.
+extern int (*editorInput)(c_MyApp& app);

@@ -1,0 +1,111 @@
+// editor_fixture.h: an application object wired to a real input device, driven update by
+// update the way the host drives it: events in, OnUpdate, EndUpdate.
+#pragma once
+
+#include <mikmod.h>
+
+#include <string>
+#include <vector>
+
+#include "audio/mod_player.h"
+#include "host/app.h"
+#include "host/game.h"
+#include "tests/tracker/song/fake_dialogs.h"
+#include "tracker/editor/input_dispatch.h"
+#include "tracker/song/my_app.h"
+
+// Program key codes used by the tests.
+enum TestKey {
+    kKeyBackspace = 8, kKeyTab = 9, kKeyEnter = 13, kKeyShift = 16, kKeyCtrl = 17, kKeySpace = 32,
+    kKeyPageUp = 33, kKeyPageDown = 34, kKeyEnd = 35, kKeyHome = 36,
+    kKeyLeft = 37, kKeyUp = 38, kKeyRight = 39, kKeyDown = 40, kKeyDelete = 46,
+    kKeyF1 = 112, kKeyF2 = 113, kKeyF4 = 115, kKeyF5 = 116, kKeyF6 = 117, kKeyF7 = 118, kKeyF8 = 119,
+    kKeyF9 = 120, kKeyF12 = 123,
+};
+
+// libmikmod's silent driver: the real player loads and runs modules without a sound device.
+inline void StartSilentPlayer() {
+    static bool started = false;
+    if (started) return;
+    started = true;
+    MikMod_RegisterAllDrivers();
+    md_device = UWORD(MikMod_DriverFromAlias(const_cast<char*>("nosound")));
+    InitSoundSystem();
+}
+
+struct EditorFixture {
+    c_MyApp& app;
+    c_InputDevice* input;
+    FakeDialogs dialogs;
+    float mx = 0, my = 0;  // pointer, window pixels
+
+    EditorFixture() : app(*new c_MyApp()), input(new c_InputDevice()) {
+        StartSilentPlayer();
+        InstallEditor();
+        inputDevice = input;
+        app.ClearSamples();
+        app.ClearPatterns();
+        app.songTitle = "____________________";
+        app.moduleName = "default.dat";
+        app.statusText = "ALL RIGHT";
+    }
+    ~EditorFixture() {
+        app.StopAll();
+        app.PlaybackStep();  // frees the player's module
+        inputDevice = nullptr;
+    }
+
+    void Update(int n = 1) {
+        for (int i = 0; i < n; ++i) {
+            app.OnUpdate();
+            input->EndUpdate();
+        }
+    }
+    void Down(int key) { input->KeyEvent(kEventKeyDown, key); }
+    void Up(int key) { input->KeyEvent(kEventKeyUp, key); }
+    // Pressed and released within one pass, then one update.
+    void Tap(int key) {
+        Down(key);
+        Up(key);
+        Update();
+    }
+    // One character per update, as typing arrives.
+    void Type(const std::string& text) {
+        for (unsigned char c : text) {
+            input->KeyEvent(kEventChar, c);
+            Update();
+        }
+    }
+    void TypeCode(int ch) {
+        input->KeyEvent(kEventChar, ch);
+        Update();
+    }
+
+    void MoveDevice(float x, float y) {
+        mx = x, my = y;
+        input->MouseEvent(kEventMouseMove, -1, x, y, 0);
+    }
+    void PressDevice(float x, float y, int button = 0) {
+        mx = x, my = y;
+        input->MouseEvent(kEventMouseDown, button, x, y, 0);
+    }
+    void Release(int button = 0) { input->MouseEvent(kEventMouseUp, button, mx, my, 0); }
+    void ClickDevice(float x, float y) {
+        PressDevice(x, y);
+        Update();
+        Release();
+    }
+    // Window pixel of the middle of a panel rectangle at the app's scale.
+    float CentreX(int x, int w) const { return (x + app.panelOffset + w / 2.0f) * app.scale; }
+    float CentreY(int y, int h) const { return (y + app.panelOffset + h / 2.0f) * app.scale; }
+    void ClickPanel(int x, int y, int w, int h) { ClickDevice(CentreX(x, w), CentreY(y, h)); }
+    void ClickSmall(int x, int y) { ClickPanel(x, y, 11, 11); }
+    void ClickWide(int x, int y) { ClickPanel(x, y, 62, 11); }
+
+    Cell CellAt(int channel, int row) const {
+        return app.GetCell(channel, app.orderList[app.songPosition] * 64 + row);
+    }
+    void SetCellAt(int channel, int row, const Cell& c) {
+        app.SetCell(channel, app.orderList[app.songPosition] * 64 + row, c);
+    }
+};

@@ -1,0 +1,594 @@
+// The input pass driven through real input events: hit-test edges, auto-repeat, text
+// entry, value buttons, song positions, rows, cursor, edit switch, octave and views.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "tests/tracker/editor/editor_fixture.h"
+#include "tools/gen_data/panel_layout.h"
+
+namespace {
+
+struct HitCase {
+    int x, y;
+    bool hit;
+    const char* why;
+};
+
+// Song-position up, panel (98, 0), 11 x 11: a hit moves the position from 0 to 1.
+void CheckSmallEdges(int scale, const std::vector<HitCase>& cases) {
+    for (const HitCase& c : cases) {
+        SCOPED_TRACE(c.why);
+        EditorFixture f;
+        f.app.scale = scale;
+        f.app.songLength = 3;
+        f.ClickDevice(c.x, c.y);
+        EXPECT_EQ(f.app.songPosition, c.hit ? 1 : 0);
+    }
+}
+
+TEST(HitSmallButton, StrictEdgesAtScale3) {  // device x 324..357, y 30..63, exclusive
+    CheckSmallEdges(3, {
+        {325, 31, true, "one device pixel inside the top-left corner"},
+        {324, 31, false, "left edge is outside"},
+        {325, 30, false, "top edge is outside"},
+        {356, 62, true, "one device pixel inside the bottom-right corner"},
+        {357, 62, false, "right edge is outside"},
+        {356, 63, false, "bottom edge is outside"},
+    });
+}
+
+TEST(HitSmallButton, StrictEdgesAtScale2) {  // device x 216..238, y 20..42, exclusive
+    CheckSmallEdges(2, {
+        {217, 21, true, "inside the top-left corner"},
+        {216, 21, false, "left edge"},
+        {217, 20, false, "top edge"},
+        {237, 41, true, "inside the bottom-right corner"},
+        {238, 41, false, "right edge"},
+        {237, 42, false, "bottom edge"},
+    });
+}
+
+TEST(HitWideAndNarrowButtons, StrictEdgesAtScale2And3) {
+    // The clear dialog's opener (182, 22), 62 x 11, then its clear-song button (116, 146), 33 x 11.
+    struct Case { int scale, x, y; bool hit; const char* why; };
+    const Case wide[] = {
+        {2, 385, 65, true, "inside top-left"},   {2, 384, 65, false, "left edge"},
+        {2, 507, 85, true, "inside bottom-right"}, {2, 508, 85, false, "right edge"},
+        {3, 577, 97, true, "inside top-left"},   {3, 577, 96, false, "top edge"},
+        {3, 761, 128, true, "inside bottom-right"}, {3, 761, 129, false, "bottom edge"},
+    };
+    for (const Case& c : wide) {
+        SCOPED_TRACE(c.why);
+        EditorFixture f;
+        f.app.scale = c.scale;
+        f.ClickDevice(c.x, c.y);
+        EXPECT_EQ(f.app.clearDialogOpen, c.hit ? 1 : 0);
+    }
+    const Case narrow[] = {
+        {2, 253, 313, true, "inside top-left"},  {2, 252, 313, false, "left edge"},
+        {2, 317, 333, true, "inside bottom-right"}, {2, 318, 333, false, "right edge"},
+        {3, 379, 469, true, "inside top-left"},  {3, 379, 468, false, "top edge"},
+        {3, 476, 500, true, "inside bottom-right"}, {3, 476, 501, false, "bottom edge"},
+    };
+    for (const Case& c : narrow) {
+        SCOPED_TRACE(c.why);
+        EditorFixture f;
+        f.app.scale = c.scale;
+        f.app.clearDialogOpen = 1;
+        f.app.songLength = 5;
+        f.ClickDevice(c.x, c.y);
+        EXPECT_EQ(f.app.songLength, c.hit ? 1 : 5) << "clear song resets the length";
+        EXPECT_EQ(f.app.clearDialogOpen, c.hit ? 0 : 1);
+    }
+}
+
+// The skin generator draws every button over the rectangle listed in the layout table: a
+// click in the middle of each must reach the action the table names.
+TEST(PanelLayout, EveryDrawnButtonIsWhereTheDispatcherLooks) {
+    struct Effect {
+        const char* action;
+        std::function<void(EditorFixture&)> setup;
+        std::function<bool(EditorFixture&)> done;
+    };
+    const Effect effects[] = {
+        {"edit mode", nullptr, [](EditorFixture& f) { return f.app.editMode == 1; }},
+        {"stop", [](EditorFixture& f) { f.app.editMode = 1; }, [](EditorFixture& f) { return f.app.editMode == 0; }},
+        {"stop and rewind", [](EditorFixture& f) { f.app.songPosition = 2; f.app.songLength = 4; },
+         [](EditorFixture& f) { return f.app.songPosition == 0; }},
+        {"clear dialog", nullptr, [](EditorFixture& f) { return f.app.clearDialogOpen == 1; }},
+        {"clear sample", nullptr, [](EditorFixture&) { return FakeDialogs::messages.size() == 1; }},
+        {"load module", nullptr, [](EditorFixture&) { return FakeDialogs::requests.size() == 1 && !FakeDialogs::requests[0].save; }},
+        {"save module", nullptr, [](EditorFixture&) { return FakeDialogs::requests.size() == 1 && FakeDialogs::requests[0].save; }},
+        {"save sample", nullptr, [](EditorFixture&) { return FakeDialogs::requests.size() == 1 && FakeDialogs::requests[0].save; }},
+        {"sample view", nullptr, [](EditorFixture& f) { return f.app.sampleViewShown == 1; }},
+        {"load sample", nullptr, [](EditorFixture&) { return FakeDialogs::requests.size() == 1 && !FakeDialogs::requests[0].save; }},
+        {"mute channel 1", nullptr, [](EditorFixture& f) { return f.app.chanMuted1 == 1; }},
+        {"mute channel 2", nullptr, [](EditorFixture& f) { return f.app.chanMuted2 == 1; }},
+        {"mute channel 3", nullptr, [](EditorFixture& f) { return f.app.chanMuted3 == 1; }},
+        {"mute channel 4", nullptr, [](EditorFixture& f) { return f.app.chanMuted4 == 1; }},
+        {"about", nullptr, [](EditorFixture& f) { return f.app.aboutShown == 1; }},
+        {"insert position", nullptr, [](EditorFixture& f) { return f.app.songLength == 2; }},
+        {"delete position", [](EditorFixture& f) { f.app.songLength = 3; }, [](EditorFixture& f) { return f.app.songLength == 2; }},
+        {"song position up", [](EditorFixture& f) { f.app.songLength = 3; }, [](EditorFixture& f) { return f.app.songPosition == 1; }},
+        {"song position down", [](EditorFixture& f) { f.app.songLength = 3; f.app.songPosition = 2; },
+         [](EditorFixture& f) { return f.app.songPosition == 1; }},
+        {"pattern up", nullptr, [](EditorFixture& f) { return f.app.orderList[0] == 1; }},
+        {"pattern down", [](EditorFixture& f) { f.app.orderList[0] = 4; }, [](EditorFixture& f) { return f.app.orderList[0] == 3; }},
+        {"song length up", nullptr, [](EditorFixture& f) { return f.app.songLength == 2; }},
+        {"song length down", [](EditorFixture& f) { f.app.songLength = 4; }, [](EditorFixture& f) { return f.app.songLength == 3; }},
+        {"finetune up", nullptr, [](EditorFixture& f) { return f.app.sampleFinetune[1] == 1; }},
+        {"finetune down", nullptr, [](EditorFixture& f) { return f.app.sampleFinetune[1] == 15; }},
+        {"sample up", nullptr, [](EditorFixture& f) { return f.app.currentSample == 2; }},
+        {"sample down", [](EditorFixture& f) { f.app.currentSample = 5; }, [](EditorFixture& f) { return f.app.currentSample == 4; }},
+        {"volume up", [](EditorFixture& f) { f.app.sampleVolume[1] = 10; }, [](EditorFixture& f) { return f.app.sampleVolume[1] == 11; }},
+        {"volume down", nullptr, [](EditorFixture& f) { return f.app.sampleVolume[1] == 63; }},
+        {"sample length up", nullptr, [](EditorFixture& f) { return f.app.sampleLength[1] == 1; }},
+        {"sample length down", [](EditorFixture& f) { f.app.sampleLength[1] = 8; }, [](EditorFixture& f) { return f.app.sampleLength[1] == 7; }},
+        {"loop start up", [](EditorFixture& f) { f.app.sampleLength[1] = 100; f.app.sampleRepeatLength[1] = 50; },
+         [](EditorFixture& f) { return f.app.sampleRepeatStart[1] == 1; }},
+        {"loop start down", [](EditorFixture& f) { f.app.sampleLength[1] = 100; f.app.sampleRepeatStart[1] = 9; },
+         [](EditorFixture& f) { return f.app.sampleRepeatStart[1] == 8; }},
+        {"loop length up", [](EditorFixture& f) { f.app.sampleLength[1] = 100; }, [](EditorFixture& f) { return f.app.sampleRepeatLength[1] == 3; }},
+        {"loop length down", [](EditorFixture& f) { f.app.sampleLength[1] = 100; f.app.sampleRepeatLength[1] = 9; },
+         [](EditorFixture& f) { return f.app.sampleRepeatLength[1] == 8; }},
+    };
+    int checked = 0;
+    for (const gen::PanelButton& b : gen::kPanelButtons) {
+        SCOPED_TRACE(b.action);
+        const Effect* effect = nullptr;
+        for (const Effect& e : effects)
+            if (std::string(e.action) == b.action) effect = &e;
+        if (!effect) continue;  // play, play pattern and record start the player: tested with it
+        for (int scale : {2, 3}) {
+            EditorFixture f;
+            f.app.scale = scale;
+            if (effect->setup) effect->setup(f);
+            f.ClickPanel(b.x, b.y, b.w, b.h);
+            EXPECT_TRUE(effect->done(f)) << "scale " << scale;
+        }
+        ++checked;
+    }
+    EXPECT_EQ(checked, int(sizeof effects / sizeof effects[0])) << "every action named in the table was found";
+}
+
+TEST(ClearDialog, ButtonsActOnlyWhileOpenAndEachCloses) {
+    struct Case { const char* action; bool samplesCleared, songCleared; };
+    const Case cases[] = {
+        {"clear samples", true, false}, {"cancel", false, false}, {"clear song", false, true}, {"clear all", true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.action);
+        const gen::PanelButton* b = nullptr;
+        for (const gen::PanelButton& d : gen::kClearDialogButtons)
+            if (std::string(d.action) == c.action) b = &d;
+        ASSERT_NE(b, nullptr);
+        EditorFixture f;
+        auto fill = [&] {
+            f.app.songTitle = "my song_____________";
+            f.app.songLength = 4;
+            f.app.speed = 3;
+            f.app.orderList[1] = 7;
+            f.SetCellAt(0, 5, {30, 2, 12, 40});
+            f.app.sampleNames[2] = "bass__________________";
+            f.app.sampleVolume[2] = 20;
+            f.app.sampleLength[2] = 10;
+        };
+        fill();
+        f.ClickPanel(b->x, b->y, b->w, b->h);
+        EXPECT_EQ(f.app.songLength, 4) << "closed dialog: nothing happens";
+        f.ClickWide(182, 22);
+        EXPECT_EQ(f.app.clearDialogOpen, 1);
+        f.ClickPanel(b->x, b->y, b->w, b->h);
+        EXPECT_EQ(f.app.clearDialogOpen, 0);
+        EXPECT_EQ(f.app.sampleVolume[2], c.samplesCleared ? 64 : 20);
+        EXPECT_EQ(f.app.sampleNames[2].EncodeUtf8(), c.samplesCleared ? std::string(22, '_') : "bass__________________");
+        EXPECT_EQ(f.app.songLength, c.songCleared ? 1 : 4);
+        EXPECT_EQ(f.app.orderList[1], c.songCleared ? 0 : 7);
+        EXPECT_EQ(f.CellAt(0, 5).note, c.songCleared ? 0 : 30);
+        EXPECT_EQ(f.app.speed, c.songCleared ? 6 : 3);
+        EXPECT_EQ(f.app.songTitle.EncodeUtf8(), c.songCleared ? std::string(20, '_') : "my song_____________");
+    }
+}
+
+// >> Auto-repeat
+
+// Updates (counted from the press) in which `value` changed while the button or key was held.
+template <typename Hold, typename Value>
+std::vector<int> ChangesWhileHeld(EditorFixture& f, int updates, Hold hold, Value value) {
+    std::vector<int> at;
+    hold();
+    for (int u = 0; u < updates; ++u) {
+        const int before = value();
+        f.Update();
+        if (value() != before) at.push_back(u);
+    }
+    return at;
+}
+
+TEST(AutoRepeat, HeldVolumeUpFiresOnThePressThenEverySeventhUpdateAndStopsAt64) {
+    EditorFixture f;
+    f.app.sampleVolume[1] = 61;
+    auto changes = ChangesWhileHeld(f, 30, [&] { f.PressDevice(f.CentreX(98, 11), f.CentreY(55, 11)); },
+                                    [&] { return f.app.sampleVolume[1]; });
+    EXPECT_EQ(changes, (std::vector<int>{0, 7, 14}));
+    EXPECT_EQ(f.app.sampleVolume[1], 64);
+}
+
+TEST(AutoRepeat, HeldDownArrowMovesOnPressThen12UpdatesLaterThenEvery5AndWraps) {
+    EditorFixture f;
+    f.app.currentRow = 60;
+    auto changes = ChangesWhileHeld(f, 28, [&] { f.Down(kKeyDown); }, [&] { return f.app.currentRow; });
+    EXPECT_EQ(changes, (std::vector<int>{0, 12, 17, 22, 27}));
+    EXPECT_EQ(f.app.currentRow, 1) << "63 wraps to 0";
+}
+
+TEST(AutoRepeat, HeldBackspaceRemovesOnPressThen5UpdatesLaterThenEvery6) {
+    EditorFixture f;
+    f.ClickPanel(0, 100, 320, 7);
+    ASSERT_EQ(f.app.titleEdit, 1);
+    auto changes = ChangesWhileHeld(f, 18, [&] { f.Down(kKeyBackspace); }, [&] { return f.app.songTitle.Length(); });
+    EXPECT_EQ(changes, (std::vector<int>{0, 5, 11, 17}));
+    EXPECT_EQ(f.app.songTitle.Length(), 16);
+}
+
+TEST(AutoRepeat, TheCounterIsSharedSoANewPressRestartsTheTiming) {
+    EditorFixture f;
+    f.Down(kKeyDown);
+    f.Update(10);  // row 1, counter 10: two updates short of a repeat
+    EXPECT_EQ(f.app.currentRow, 1);
+    f.Down(kKeyRight);  // the cursor key restarts the shared counter
+    f.Update();
+    f.Update(3);
+    EXPECT_EQ(f.app.currentRow, 1) << "without the restart the row would have moved";
+}
+
+// >> Text entry
+
+TEST(TextEntry, TitleKeepsTwentyCharactersAndEnterPads) {
+    EditorFixture f;
+    f.app.songTitle = "";
+    f.app.editMode = 1;
+    f.ClickPanel(0, 100, 320, 7);
+    EXPECT_EQ(f.app.titleEdit, 1);
+    EXPECT_EQ(f.app.editMode, 0) << "typing a title leaves edit mode";
+    f.Type("abcdefghijklmnopqrstuvwxy");
+    EXPECT_EQ(f.app.songTitle.EncodeUtf8(), "abcdefghijklmnopqrst");
+
+    f.app.songTitle = "hello";
+    f.Tap(kKeyEnter);
+    EXPECT_EQ(f.app.titleEdit, 0);
+    EXPECT_EQ(f.app.songTitle.EncodeUtf8(), "hello_______________");
+    f.Type("z");
+    EXPECT_EQ(f.app.songTitle.EncodeUtf8(), "hello_______________") << "idle again";
+}
+
+TEST(TextEntry, PlusTypedIntoTheTitleIsTextNotATransposition) {
+    EditorFixture f;
+    f.SetCellAt(0, 0, {25, 1, 0, 0});
+    f.app.songTitle = "ab";
+    f.ClickPanel(0, 100, 320, 7);
+    f.Type("+y");
+    EXPECT_EQ(f.app.songTitle.EncodeUtf8(), "ab+y");
+    EXPECT_EQ(f.CellAt(0, 0).note, 25);
+    EXPECT_EQ(f.app.currentRow, 0);
+}
+
+TEST(TextEntry, SampleNameOfTheCurrentSlotAndNotWhileTheTitleIsTyped) {
+    EditorFixture f;
+    f.app.currentSample = 3;
+    f.ClickPanel(0, 108, 287, 8);
+    EXPECT_EQ(f.app.sampleNameEdit, 1);
+    f.Tap(kKeyBackspace);
+    f.Tap(kKeyBackspace);
+    f.Type("k\x7f");  // Delete's character 127 is not text
+    EXPECT_EQ(f.app.sampleNames[3].EncodeUtf8(), std::string(20, '_') + "k");
+    f.Tap(kKeyEnter);
+    EXPECT_EQ(f.app.sampleNames[3].EncodeUtf8(), std::string(20, '_') + "k_");
+    EXPECT_EQ(f.app.sampleNameEdit, 0);
+
+    f.ClickPanel(0, 100, 320, 7);
+    f.ClickPanel(0, 108, 287, 8);
+    EXPECT_EQ(f.app.titleEdit, 1);
+    EXPECT_EQ(f.app.sampleNameEdit, 0) << "one field at a time";
+}
+
+// >> Value buttons
+
+struct ValueCase {
+    const char* why;
+    int x, y;
+    bool right;                       // right mouse button held: step 16
+    std::function<int&(c_MyApp&)> field;
+    int before, after;
+};
+
+int& Finetune(c_MyApp& a) { return a.sampleFinetune[a.currentSample]; }
+int& Volume(c_MyApp& a) { return a.sampleVolume[a.currentSample]; }
+int& Length(c_MyApp& a) { return a.sampleLength[a.currentSample]; }
+int& LoopStart(c_MyApp& a) { return a.sampleRepeatStart[a.currentSample]; }
+int& LoopLength(c_MyApp& a) { return a.sampleRepeatLength[a.currentSample]; }
+int& Pattern(c_MyApp& a) { return a.orderList[a.songPosition]; }
+int& SongLength(c_MyApp& a) { return a.songLength; }
+int& Sample(c_MyApp& a) { return a.currentSample; }
+
+TEST(ValueButtons, ClampAtTheirLimits) {
+    const ValueCase cases[] = {
+        {"finetune up from +7 stays", 98, 33, false, Finetune, 7, 7},
+        {"finetune up from -1 gives 0", 98, 33, false, Finetune, 15, 0},
+        {"finetune up from -4", 98, 33, false, Finetune, 12, 13},
+        {"finetune down from 0 gives -1", 109, 33, false, Finetune, 0, 15},
+        {"finetune down from -8 stays", 109, 33, false, Finetune, 8, 8},
+        {"finetune down from -4", 109, 33, false, Finetune, 12, 11},
+        {"pattern up to 99", 98, 11, false, Pattern, 98, 99},
+        {"pattern up stops at 99", 98, 11, false, Pattern, 99, 99},
+        {"pattern down stops at 0", 109, 11, false, Pattern, 0, 0},
+        {"song length up stops at 127", 98, 22, false, SongLength, 127, 127},
+        {"song length down stops at 1", 109, 22, false, SongLength, 1, 1},
+        {"sample up stops at 31", 98, 44, false, Sample, 31, 31},
+        {"sample down stops at 1", 109, 44, false, Sample, 1, 1},
+        {"volume up stops at 64", 98, 55, false, Volume, 64, 64},
+        {"volume down stops at 0", 109, 55, false, Volume, 0, 0},
+        {"length up by 16 with the right button", 98, 66, true, Length, 100, 116},
+        {"length up by 16 not past 65536", 98, 66, true, Length, 65535, 65535},
+        {"length up by 1 reaches 65536", 98, 66, false, Length, 65535, 65536},
+        {"length down by 16 not below 0", 109, 66, true, Length, 15, 15},
+        {"length down by 16", 109, 66, true, Length, 16, 0},
+        {"loop length down stops at 2", 109, 88, false, LoopLength, 2, 2},
+        {"loop length down by 16 leaves 17", 109, 88, true, LoopLength, 17, 17},
+        {"loop length down by 16 from 18", 109, 88, true, LoopLength, 18, 2},
+        {"loop length up within the sample", 98, 88, false, LoopLength, 89, 90},
+        {"loop length up not past the sample's end", 98, 88, false, LoopLength, 90, 90},
+        {"loop start up", 98, 77, false, LoopStart, 10, 11},
+        {"loop start down by 16 not below 0", 109, 77, true, LoopStart, 10, 10},
+    };
+    for (const ValueCase& c : cases) {
+        SCOPED_TRACE(c.why);
+        EditorFixture f;
+        f.app.sampleLength[1] = 100;
+        f.app.sampleRepeatStart[1] = 10;
+        f.app.sampleRepeatLength[1] = 50;
+        c.field(f.app) = c.before;
+        if (c.right) f.PressDevice(0, 0, 1);
+        f.ClickSmall(c.x, c.y);
+        EXPECT_EQ(c.field(f.app), c.after);
+    }
+}
+
+TEST(ValueButtons, LengthChangesRebuildTheSampleData) {
+    EditorFixture f;
+    f.app.sampleData[1] = String::FromBytes("\x05\x06\x07", 3);
+    f.app.sampleLength[1] = 3;
+    f.ClickSmall(98, 66);
+    ASSERT_EQ(f.app.sampleLength[1], 4);
+    EXPECT_EQ(f.app.sampleData[1].ToBytes(), std::string("\x05\x06\x07\x00", 4));
+    f.ClickSmall(109, 66);
+    f.ClickSmall(109, 66);
+    EXPECT_EQ(f.app.sampleData[1].ToBytes(), std::string("\x05\x06", 2));
+}
+
+TEST(SongPositions, MovingStopsPlaybackInsertAndDeleteDoNot) {
+    EditorFixture f;
+    f.app.songLength = 3;
+    for (int k = 0; k < 3; ++k) f.app.orderList[k] = 10 + k;
+    f.app.editMode = 1;
+    f.ClickSmall(98, 0);
+    f.ClickSmall(98, 0);
+    f.ClickSmall(98, 0);
+    EXPECT_EQ(f.app.songPosition, 2) << "stops at the last position";
+    EXPECT_EQ(f.app.editMode, 0) << "position buttons stop everything";
+
+    f.app.songPosition = 1;
+    f.ClickSmall(40, 0);  // insert before position 1
+    EXPECT_EQ(f.app.songLength, 4);
+    EXPECT_EQ(f.app.songPosition, 1);
+    EXPECT_EQ((std::vector<int>{f.app.orderList[0], f.app.orderList[1], f.app.orderList[2], f.app.orderList[3]}),
+              (std::vector<int>{10, 0, 11, 12}));
+    f.app.orderList[254] = 9;
+    f.ClickSmall(54, 0);
+    f.ClickSmall(54, 0);
+    EXPECT_EQ(f.app.songLength, 2);
+    EXPECT_EQ((std::vector<int>{f.app.orderList[0], f.app.orderList[1], f.app.orderList[2]}), (std::vector<int>{10, 12, 0}));
+    EXPECT_EQ(f.app.orderList[252], 9);
+    EXPECT_EQ(f.app.orderList[254], 0) << "the last entry becomes 0";
+
+    f.app.songLength = 127;
+    f.ClickSmall(40, 0);
+    EXPECT_EQ(f.app.songLength, 127);
+    f.app.songLength = 1;
+    f.ClickSmall(54, 0);
+    EXPECT_EQ(f.app.songLength, 1);
+}
+
+TEST(SampleSlot, ChangingTheSlotStopsThePreviewFollowUp) {
+    EditorFixture f;
+    f.app.previewPending = 1;
+    f.ClickSmall(98, 44);
+    EXPECT_EQ(f.app.currentSample, 2);
+    EXPECT_EQ(f.app.previewPending, 0);
+}
+
+// >> Rows and cursor
+
+TEST(RowMovement, PagesHomeEndAndTheWheel) {
+    struct Case { int row; std::vector<int> keys; int after; const char* why; };
+    const Case cases[] = {
+        {50, {kKeyPageDown}, 63, "page down stops at 63"},
+        {63, {kKeyPageDown}, 63, "page down at 63"},
+        {10, {kKeyPageUp}, 0, "page up stops at 0"},
+        {40, {kKeyPageUp}, 24, "page up"},
+        {30, {kKeyHome}, 0, "home"},
+        {5, {kKeyEnd}, 63, "end"},
+        {5, {kKeyEnd, kKeyPageUp}, 47, "end with page up"},
+        {5, {kKeyEnd, kKeyPageDown}, 63, "end with page down"},
+        {0, {kKeyUp}, 63, "up wraps"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        EditorFixture f;
+        f.app.currentRow = c.row;
+        for (int k : c.keys) f.Down(k);
+        f.Update();
+        EXPECT_EQ(f.app.currentRow, c.after);
+    }
+    EditorFixture f;
+    f.input->MouseEvent(kEventMouseMove, -1, 5, 5, 1);
+    f.Update();
+    EXPECT_EQ(f.app.currentRow, 63) << "wheel up";
+    f.input->MouseEvent(kEventMouseMove, -1, 5, 5, -1);
+    f.Update();
+    f.Update();
+    EXPECT_EQ(f.app.currentRow, 0) << "wheel down, read once";
+}
+
+TEST(RowMovement, ArrowsDoNothingWhilePlayingPagesStillWork) {
+    EditorFixture f;
+    f.app.currentRow = 20;
+    f.app.playing = 1;
+    f.app.moduleName = "";  // no follower: rows stay where the keys put them
+    f.Tap(kKeyDown);
+    EXPECT_EQ(f.app.currentRow, 20);
+    f.Tap(kKeyPageDown);
+    EXPECT_EQ(f.app.currentRow, 36);
+}
+
+TEST(CursorMovement, ColumnsChannelsAndWrap) {
+    EditorFixture f;
+    std::vector<std::pair<int, int>> seen;
+    for (int i = 0; i < 7; ++i) {
+        f.Tap(kKeyRight);
+        seen.push_back({f.app.cursorX, f.app.cursorColumn});
+    }
+    EXPECT_EQ(seen, (std::vector<std::pair<int, int>>{{0, 24}, {0, 32}, {0, 40}, {0, 48}, {0, 56}, {72, 0}, {72, 24}}));
+    f.Tap(kKeyLeft);
+    EXPECT_EQ(f.app.cursorColumn, 0) << "from the sample's high digit to the note";
+    f.Tap(kKeyLeft);
+    EXPECT_EQ(std::make_pair(f.app.cursorX, f.app.cursorColumn), std::make_pair(0, 56));
+    f.Tap(kKeyLeft);
+    EXPECT_EQ(f.app.cursorColumn, 48);
+    f.app.cursorX = 216;
+    f.app.cursorColumn = 56;
+    f.Tap(kKeyRight);
+    EXPECT_EQ(std::make_pair(f.app.cursorX, f.app.cursorColumn), std::make_pair(0, 0)) << "channel 4 to channel 1";
+    f.app.cursorX = 216;
+    f.app.cursorColumn = 40;
+    f.Tap(kKeyTab);
+    EXPECT_EQ(std::make_pair(f.app.cursorX, f.app.cursorColumn), std::make_pair(0, 40)) << "tab keeps the column";
+    f.Tap(kKeyLeft);
+    f.Tap(kKeyLeft);
+    f.Tap(kKeyLeft);
+    f.Tap(kKeyLeft);
+    EXPECT_EQ(std::make_pair(f.app.cursorX, f.app.cursorColumn), std::make_pair(216, 56)) << "channel 1 to channel 4";
+    f.Update();
+    EXPECT_EQ(f.app.cursorChannel, 3);
+}
+
+TEST(CursorMovement, HeldRightRepeatsLikeTheArrows) {
+    EditorFixture f;
+    auto changes = ChangesWhileHeld(f, 18, [&] { f.Down(kKeyRight); }, [&] { return f.app.cursorColumn; });
+    EXPECT_EQ(changes, (std::vector<int>{0, 12, 17}));
+}
+
+// >> Edit switch, transport keys, octave, views
+
+TEST(EditSwitch, SpaceTogglesWhileStoppedAndStopsWhilePlaying) {
+    EditorFixture f;
+    f.Tap(kKeySpace);
+    EXPECT_EQ(f.app.editMode, 1);
+    EXPECT_EQ(f.app.statusText.EncodeUtf8(), "EDIT MODE...");
+    f.Tap(kKeySpace);
+    EXPECT_EQ(f.app.editMode, 0);
+    EXPECT_EQ(f.app.statusText.EncodeUtf8(), "ALL RIGHT");
+
+    f.ClickWide(120, 33);  // record: plays with edit mode on
+    ASSERT_EQ(f.app.playing, 1);
+    ASSERT_EQ(f.app.recording, 1);
+    f.Tap(kKeySpace);
+    EXPECT_EQ(f.app.playing, 0);
+    EXPECT_EQ(f.app.recording, 0);
+    EXPECT_EQ(f.app.editMode, 1) << "edit mode stays";
+
+    f.ClickPanel(0, 100, 320, 7);
+    f.Tap(kKeySpace);
+    EXPECT_EQ(f.app.editMode, 0) << "a space typed into the title does not switch";
+    EXPECT_EQ(f.app.songTitle.Length(), 20);
+}
+
+TEST(Octave, F1LowersF2RestoresAndWinsTogether) {
+    EditorFixture f;
+    f.Tap(kKeyF1);
+    EXPECT_EQ(f.app.octaveOffset, -12);
+    f.Tap(kKeyF2);
+    EXPECT_EQ(f.app.octaveOffset, 0);
+    f.Down(kKeyF2);
+    f.Down(kKeyF1);
+    f.Update();
+    EXPECT_EQ(f.app.octaveOffset, 0);
+}
+
+TEST(ViewSwitches, AboutSampleViewAndSpectrumExcludeEachOther) {
+    EditorFixture f;
+    f.ClickSmall(306, 44);
+    EXPECT_EQ(f.app.aboutShown, 1);
+    f.ClickPanel(120, 44, 186, 55);
+    EXPECT_EQ(f.app.spectrumShown, 0) << "covered by the about picture";
+    f.Tap(kKeyF6);
+    EXPECT_EQ(f.app.sampleViewShown, 1);
+    EXPECT_EQ(f.app.aboutShown, 0) << "the sample view hides the about picture";
+    f.ClickSmall(306, 44);
+    EXPECT_EQ(f.app.aboutShown, 0) << "no about picture over the sample view";
+    f.ClickWide(244, 33);
+    EXPECT_EQ(f.app.sampleViewShown, 0);
+    f.ClickPanel(120, 44, 186, 55);
+    EXPECT_EQ(f.app.spectrumShown, 1);
+    f.ClickPanel(120, 44, 186, 55);
+    EXPECT_EQ(f.app.spectrumShown, 0);
+}
+
+TEST(MutesAndStereo, FunctionKeysReachThePlayer) {
+    EditorFixture f;
+    f.Tap(kKeyF9 + 1);  // F10: channel 2
+    EXPECT_EQ(f.app.chanMuted2, 1);
+    f.Tap(kKeyF9 + 1);
+    EXPECT_EQ(f.app.chanMuted2, 0);
+    f.Tap(kKeyF12);
+    EXPECT_EQ(f.app.chanMuted4, 1);
+    std::vector<int> separation;
+    for (int i = 0; i < 3; ++i) {
+        f.Tap(kKeyF4);
+        separation.push_back(f.app.stereoSeparation * 1000 + md_pansep);
+    }
+    EXPECT_EQ(separation, (std::vector<int>{1064, 2128, 0}));
+}
+
+TEST(DiskButtons, EachAsksWithItsTitleFilterAndFolder) {
+    struct Case {
+        std::function<void(EditorFixture&)> trigger;
+        const char* title;
+        const char* filterName;
+        const char* pattern;
+        bool save;
+    };
+    const Case cases[] = {
+        {[](EditorFixture& f) { f.Tap(kKeyF5); }, "Select a File to Load!", "Amiga", "*.mod", false},
+        {[](EditorFixture& f) { f.ClickWide(244, 0); }, "Select a File to Load!", "Amiga", "*.mod", false},
+        {[](EditorFixture& f) { f.ClickWide(244, 11); }, "Enter Filename to save file!", "Files", "*.mod", true},
+        {[](EditorFixture& f) { f.ClickWide(244, 22); }, "Enter Filename to save file!", "Files", "*.wav", true},
+        {[](EditorFixture& f) { f.ClickWide(287, 111); }, "Select a File to Load!", "Files", "*.wav", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        EditorFixture f;
+        f.app.editMode = 1;
+        c.trigger(f);
+        ASSERT_EQ(FakeDialogs::requests.size(), 1u);
+        const FileRequest& r = FakeDialogs::requests[0];
+        EXPECT_EQ(r.title, c.title);
+        EXPECT_EQ(r.save, c.save);
+        EXPECT_EQ(r.folder, "data");
+        ASSERT_FALSE(r.filters.empty());
+        EXPECT_EQ(r.filters[0].name, c.filterName);
+        EXPECT_EQ(r.filters[0].patterns, std::vector<std::string>{c.pattern});
+    }
+}
+
+}  // namespace

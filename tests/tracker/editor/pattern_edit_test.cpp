@@ -1,0 +1,134 @@
+// Note, digit and Delete entry at the cursor in edit mode, and recording during playback.
+#include <gtest/gtest.h>
+
+#include "tests/tracker/editor/editor_fixture.h"
+
+namespace {
+
+struct EditFixture : EditorFixture {
+    EditFixture() {
+        app.editMode = 1;
+        app.currentSample = 4;
+        app.orderList[0] = 3;  // position 0 edits pattern 3
+    }
+};
+
+TEST(NoteEntry, KeysGiveNotesWithTheCurrentSampleAndMoveDown) {
+    struct Case { int ch; int octave; int channelX; int row; int note; const char* why; };
+    const Case cases[] = {
+        {'y', 0, 72, 5, 25, "lowest key, C-2, channel 2"},
+        {'u', 0, 0, 63, 48, "highest key, B-3, at the last row"},
+        {'y', -12, 216, 0, 13, "F1 octave: C-1"},
+        {'u', -12, 144, 0, 36, "F1 octave: B-2"},
+        {246, 0, 0, 0, 40, "o-umlaut, key 16"},
+        {',', 0, 0, 0, 37, "comma continues the lower octave into the upper"},
+        {'q', 0, 0, 0, 37, "q is the same C-3"},
+        {'2', 0, 0, 0, 38, "digit row sharps"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        EditFixture f;
+        f.app.octaveOffset = c.octave;
+        f.app.cursorX = c.channelX;
+        f.app.currentRow = c.row;
+        f.SetCellAt(c.channelX / 72, c.row, {0, 0, 12, 0x20});
+        f.TypeCode(c.ch);
+        const Cell cell = f.CellAt(c.channelX / 72, c.row);
+        EXPECT_EQ(cell.note, c.note);
+        EXPECT_EQ(cell.sample, 4);
+        EXPECT_EQ(cell.effect, 12) << "effect and parameter stay";
+        EXPECT_EQ(cell.param, 0x20);
+        EXPECT_EQ(f.app.currentRow, (c.row + 1) % 64);
+    }
+}
+
+TEST(NoteEntry, UpperCaseAndOtherColumnsWriteNothing) {
+    EditFixture f;
+    f.TypeCode('Y');
+    f.app.cursorColumn = 32;
+    f.TypeCode('y');
+    EXPECT_EQ(f.CellAt(0, 0).note, 0);
+    EXPECT_EQ(f.app.currentRow, 0);
+    f.app.editMode = 0;
+    f.app.cursorColumn = 0;
+    f.TypeCode('y');
+    EXPECT_EQ(f.CellAt(0, 0).note, 0) << "outside edit mode a note key only previews";
+}
+
+TEST(DigitEntry, EachColumnTakesItsDigit) {
+    struct Case { int column; int ch; Cell before; Cell after; bool moved; const char* why; };
+    const Case cases[] = {
+        {24, '1', {25, 0x05, 0, 0}, {25, 0x15, 0, 0}, true, "sample high digit 1"},
+        {24, '0', {25, 0x1F, 0, 0}, {25, 0x0F, 0, 0}, true, "sample high digit 0"},
+        {24, '2', {25, 0x05, 0, 0}, {25, 0x05, 0, 0}, false, "only 0 and 1 are sample high digits"},
+        {32, 'c', {25, 0x15, 0, 0}, {25, 0x1C, 0, 0}, true, "sample low digit"},
+        {32, '2', {25, 0x15, 0, 0}, {25, 0x12, 0, 0}, true, "a note key that is a digit writes the digit"},
+        {40, 'e', {25, 1, 3, 7}, {25, 1, 14, 7}, true, "effect"},
+        {48, 'F', {0, 0, 0, 0x3A}, {0, 0, 0, 0xFA}, true, "parameter high digit, upper case"},
+        {56, 'a', {0, 0, 0, 0x30}, {0, 0, 0, 0x3A}, true, "parameter low digit"},
+        {56, '0', {0, 0, 0, 0x3A}, {0, 0, 0, 0x30}, true, "zero is a digit"},
+        {56, 'g', {0, 0, 0, 0x3A}, {0, 0, 0, 0x3A}, false, "not a digit"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        EditFixture f;
+        f.app.cursorColumn = c.column;
+        f.app.currentRow = 9;
+        f.SetCellAt(0, 9, c.before);
+        f.TypeCode(c.ch);
+        const Cell cell = f.CellAt(0, 9);
+        EXPECT_EQ(cell.note, c.after.note);
+        EXPECT_EQ(cell.sample, c.after.sample);
+        EXPECT_EQ(cell.effect, c.after.effect);
+        EXPECT_EQ(cell.param, c.after.param);
+        EXPECT_EQ(f.app.currentRow, c.moved ? 10 : 9);
+    }
+}
+
+TEST(DeleteKey, ClearsNoteAndSampleOnPressThenRepeatsDownThePattern) {
+    EditFixture f;
+    for (int r = 0; r < 10; ++r) f.SetCellAt(1, r, {30, 2, 10, 0x44});
+    f.app.cursorX = 72;
+    f.Update();  // the channel is taken at the start of an update
+    f.Down(kKeyDelete);
+    std::vector<int> clearedAt;
+    for (int u = 0; u < 18; ++u) {
+        const int row = f.app.currentRow;
+        f.Update();
+        if (f.CellAt(1, row).note == 0) clearedAt.push_back(u);
+    }
+    EXPECT_EQ(clearedAt, (std::vector<int>{0, 12, 17}));
+    EXPECT_EQ(f.app.currentRow, 3);
+    const Cell cleared = f.CellAt(1, 1);
+    EXPECT_EQ(cleared.sample, 0);
+    EXPECT_EQ(cleared.effect, 10) << "effect and parameter stay";
+    EXPECT_EQ(cleared.param, 0x44);
+    EXPECT_EQ(f.CellAt(1, 3).note, 30);
+
+    f.Up(kKeyDelete);
+    f.app.cursorColumn = 40;
+    f.Tap(kKeyDelete);
+    EXPECT_EQ(f.CellAt(1, 3).note, 30) << "Delete acts only on the note column";
+}
+
+TEST(Recording, WritesGoToThePlayedRowAndDoNotMoveIt) {
+    EditFixture f;
+    f.app.songLength = 1;
+    f.app.cursorX = 144;
+    f.ClickWide(120, 33);  // record
+    ASSERT_EQ(f.app.recording, 1);
+    ASSERT_EQ(f.app.editMode, 1);
+    f.TypeCode('y');  // update 2: the follower is still on row 0
+    EXPECT_EQ(f.CellAt(2, 0).note, 25);
+    EXPECT_EQ(f.app.currentRow, 0);
+    f.Update(5);      // update 7 plays row 0
+    EXPECT_EQ(f.app.currentRow, 1);
+    f.app.cursorColumn = 40;
+    f.TypeCode('3');
+    EXPECT_EQ(f.CellAt(2, 1).effect, 3);
+    EXPECT_EQ(f.app.currentRow, 1);
+    f.Tap(kKeySpace);
+    EXPECT_EQ(f.app.playing, 0);
+}
+
+}  // namespace

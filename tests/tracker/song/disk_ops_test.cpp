@@ -1,0 +1,314 @@
+// Disk operations with the dialogs answered by the test: chosen path, cancel, confirm yes
+// and no, and files that cannot be read, parsed or written.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+
+#include "platform/stream.h"
+#include "tests/platform/temp_folder.h"
+#include "tests/tracker/song/fake_dialogs.h"
+#include "tracker/song/my_app.h"
+
+using namespace std::string_literals;
+
+namespace {
+
+String Bytes(const std::string& s) { return String::FromBytes(s.data(), s.size()); }
+String Path(const std::string& s) { return String::FromNarrow(s.c_str()); }
+
+std::string Le16(int v) { return {char(v & 255), char(v >> 8 & 255)}; }
+std::string Le32(int v) { return Le16(v & 0xFFFF) + Le16(v >> 16 & 0xFFFF); }
+std::string Chunk(const std::string& id, const std::string& body) { return id + Le32(int(body.size())) + body; }
+// A RIFF/WAVE file: format chunk (tag 1 = PCM), optional extra chunk, data chunk.
+std::string Wav(int channels, int bits, const std::string& data, int tag = 1, bool withData = true) {
+    const int block = channels * bits / 8;
+    std::string fmt = Le16(tag) + Le16(channels) + Le32(8363) + Le32(8363 * block) + Le16(block) + Le16(bits);
+    std::string chunks = Chunk("fmt ", fmt) + Chunk("LIST", "info");
+    if (withData) chunks += Chunk("data", data);
+    return "RIFF" + Le32(int(4 + chunks.size())) + "WAVE" + chunks;
+}
+
+struct DiskFixture {
+    TempFolder t;
+    FakeDialogs dialogs;
+    c_MyApp& app = *new c_MyApp();
+
+    DiskFixture() {
+        app.ClearSamples();
+        app.ClearPatterns();
+        std::string header = "RIFF\x24\0\0\0WAVEfmt "s;
+        header.resize(40, '\x01');
+        app.wavHeaderTemplate = Bytes(header);
+        app.statusText = "ALL RIGHT";
+    }
+    std::string Status() const { return app.statusText.EncodeUtf8(); }
+};
+
+// A song with something in every part a load or a clear could touch.
+void FillSong(c_MyApp& a, const char* title, int note) {
+    a.songTitle = title;
+    a.songLength = 3;
+    a.orderList[0] = 0, a.orderList[1] = 2, a.orderList[2] = 1;
+    a.SetCell(1, 2 * 64 + 7, {note, 2, 12, 0x30});
+    a.SetCell(3, 1 * 64 + 63, {note + 1, 31, 15, 5});
+    a.sampleNames[2] = "bass__________________";
+    a.sampleVolume[2] = 33;
+    a.sampleData[2] = Bytes("\x10\x20\x30\x40"s);
+    a.sampleLength[2] = 4;
+}
+
+// Every song field a load may change, as text, to compare before and after.
+std::string SongState(c_MyApp& a) {
+    std::string s = a.songTitle.EncodeUtf8() + "|" + std::to_string(a.songLength) + "|" +
+                    std::to_string(a.orderList.Length()) + "|";
+    for (int k = 0; k < 128; ++k) s += std::to_string(a.orderList[k]) + ",";
+    for (int ch = 0; ch < 4; ++ch)
+        for (int i = 0; i < 8193; ++i) {
+            Cell c = a.GetCell(ch, i);
+            if (c.note || c.sample || c.effect || c.param)
+                s += std::to_string(i) + ":" + std::to_string(c.note) + "/" + std::to_string(c.sample) + ";";
+        }
+    for (int i = 1; i <= 31; ++i)
+        s += a.sampleNames[i].EncodeUtf8() + std::to_string(a.sampleLength[i]) + a.sampleData[i].ToBytes() + "|";
+    return s + std::to_string(a.speed) + "/" + std::to_string(a.songPosition) + "/" + std::to_string(a.currentRow);
+}
+
+// Runs `save` with writes limited to `bytes` per file.
+template <typename F>
+void WithFileSizeLimit(long bytes, F save) {
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit old{}, small{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    small = old;
+    small.rlim_cur = rlim_t(bytes);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    save();
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &old), 0);
+    signal(SIGXFSZ, SIG_DFL);
+}
+
+// >> Modules
+
+TEST(LoadModule, ReadsTheChosenFileAndResetsThePlayState) {
+    DiskFixture f;
+    c_MyApp& source = *new c_MyApp();
+    source.ClearSamples();
+    source.ClearPatterns();
+    FillSong(source, "loaded song_________", 30);
+    source.BuildModule(Path(f.t / "song.mod"), 1);
+
+    FillSong(f.app, "old song____________", 20);
+    f.app.SetCell(0, 5 * 64, {40, 1, 0, 0});  // pattern 5: beyond the loaded song, must go
+    f.app.speed = 3, f.app.songPosition = 2, f.app.currentRow = 9, f.app.currentSample = 7, f.app.editMode = 1;
+    FakeDialogs::answer = f.t / "song.mod";
+    f.app.LoadModule();
+
+    ASSERT_EQ(FakeDialogs::requests.size(), 1u);
+    EXPECT_EQ(FakeDialogs::requests[0].title, "Select a File to Load!");
+    EXPECT_EQ(f.Status(), "ALL RIGHT");
+    EXPECT_EQ(f.app.songTitle.EncodeUtf8(), "loaded song_________");
+    EXPECT_EQ(f.app.GetCell(1, 2 * 64 + 7).note, 30);
+    EXPECT_EQ(f.app.GetCell(0, 5 * 64).note, 0);
+    EXPECT_EQ(f.app.sampleData[2].ToBytes(), "\x10\x20\x30\x40"s);
+    EXPECT_EQ(f.app.speed, 6);
+    EXPECT_EQ(f.app.songPosition + f.app.currentRow + f.app.editMode, 0);
+    EXPECT_EQ(f.app.currentSample, 7);
+    EXPECT_EQ(f.app.modulePath.EncodeUtf8(), f.t / "song.mod");
+}
+
+TEST(LoadModule, CancelKeepsTheSongAndRecordsTheEmptyPath) {
+    DiskFixture f;
+    FillSong(f.app, "kept________________", 20);
+    f.app.modulePath = "old.mod";
+    f.app.statusText = "EDIT MODE...";
+    const std::string before = SongState(f.app);
+    f.app.LoadModule();
+    EXPECT_EQ(SongState(f.app), before);
+    EXPECT_EQ(f.app.modulePath.Length(), 0);
+    EXPECT_EQ(f.Status(), "ALL RIGHT");
+}
+
+TEST(LoadModule, UnreadableOrRefusedFilesLeaveTheSongAsItWas) {
+    struct Case { const char* why; std::string name; std::string bytes; };
+    const Case cases[] = {
+        {"missing file", "missing.mod", ""},
+        {"empty file", "empty.mod", std::string()},
+        {"too short for its patterns", "short.mod", std::string(1080, '\0') + "M.K."},
+        {"a text file", "notes.mod", std::string(3000, 'x')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        DiskFixture f;
+        if (c.name != "missing.mod") WriteBytes(f.t / c.name, c.bytes);
+        FillSong(f.app, "kept________________", 20);
+        f.app.speed = 3, f.app.songPosition = 1, f.app.currentRow = 5;
+        const std::string before = SongState(f.app);
+        const String moduleText = f.app.moduleText;
+        FakeDialogs::answer = f.t / c.name;
+        f.app.LoadModule();
+        EXPECT_EQ(f.Status(), "LOAD FAILED...");
+        EXPECT_EQ(SongState(f.app), before);
+        EXPECT_TRUE(f.app.moduleText == moduleText);
+    }
+}
+
+TEST(SaveModule, WritesTheChosenPathWithoutStoppingPlayback) {
+    DiskFixture f;
+    FillSong(f.app, "saved_______________", 20);
+    f.app.playing = 1;
+    FakeDialogs::answer = f.t / "out.mod";
+    f.app.SaveModule();
+    EXPECT_EQ(f.Status(), "ALL RIGHT");
+    EXPECT_EQ(f.app.playing, 1);
+    EXPECT_EQ(FakeDialogs::requests[0].title, "Enter Filename to save file!");
+    EXPECT_TRUE(FakeDialogs::requests[0].save);
+    EXPECT_EQ(ReadBytes(f.t / "out.mod"), f.app.moduleOut.ToBytes());
+
+    FakeDialogs::answer.clear();
+    f.app.statusText = "BLOCK COPIED...";
+    f.app.SaveModule();
+    EXPECT_EQ(f.Status(), "BLOCK COPIED...") << "a cancelled save leaves the status";
+}
+
+TEST(SaveModule, AFailedWriteKeepsTheOldFileAndTheSong) {
+    DiskFixture f;
+    FillSong(f.app, "unsaved_____________", 20);
+    WriteBytes(f.t / "old.mod", "the old file");
+    const std::string before = SongState(f.app);
+    FakeDialogs::answer = f.t / "old.mod";
+    WithFileSizeLimit(500, [&] { f.app.SaveModule(); });
+    EXPECT_EQ(f.Status(), "SAVE FAILED...");
+    EXPECT_EQ(ReadBytes(f.t / "old.mod"), "the old file");
+    EXPECT_EQ(SongState(f.app), before);
+
+    FakeDialogs::answer = f.t / "no-such-folder/x.mod";
+    f.app.SaveModule();
+    EXPECT_EQ(f.Status(), "SAVE FAILED...");
+}
+
+// >> Samples
+
+struct WavCase {
+    const char* why;
+    std::string wav;
+    std::string data;  // expected signed 8-bit bytes
+};
+
+TEST(LoadSample, PcmEightAndSixteenBitMonoOrStereoBecomeSignedEightBit) {
+    const WavCase cases[] = {
+        {"8-bit mono: the top bit flips", Wav(1, 8, "\x80\xFF\x00\x81"s), "\x00\x7F\x80\x01"s},
+        {"8-bit stereo: channels averaged", Wav(2, 8, "\x80\x90\xFF\x7F"s), "\x08\x3F"s},
+        {"16-bit mono: the high byte", Wav(1, 16, Le16(0x1234) + Le16(0xFF00) + Le16(0x8000)), "\x12\xFF\x80"s},
+        {"16-bit stereo: averaged, then the high byte", Wav(2, 16, Le16(0x2000) + Le16(0x4000) + Le16(0xF000) + Le16(0xF000)),
+         "\x30\xF0"s},
+    };
+    for (const WavCase& c : cases) {
+        SCOPED_TRACE(c.why);
+        DiskFixture f;
+        f.app.currentSample = 5;
+        f.app.sampleNames[5] = "keep me_______________";
+        f.app.sampleVolume[5] = 12;
+        f.app.sampleRepeatStart[5] = 100;
+        f.app.sampleRepeatLength[5] = 300;
+        WriteBytes(f.t / "in.wav", c.wav);
+        FakeDialogs::answer = f.t / "in.wav";
+        f.app.LoadSample();
+        EXPECT_EQ(f.Status(), "ALL RIGHT");
+        EXPECT_EQ(f.app.sampleData[5].ToBytes(), c.data);
+        EXPECT_EQ(f.app.sampleLength[5], int(c.data.size()));
+        EXPECT_EQ(f.app.sampleNames[5].EncodeUtf8(), "keep me_______________");
+        EXPECT_EQ(f.app.sampleVolume[5], 12);
+        EXPECT_EQ(f.app.sampleRepeatStart[5], 100) << "a loop past the new end is kept";
+        EXPECT_EQ(f.app.sampleRepeatLength[5], 300);
+    }
+}
+
+TEST(LoadSample, OtherFormatsAreRefusedAndTheSlotKept) {
+    const WavCase cases[] = {
+        {"24-bit", Wav(1, 24, std::string(9, '\x10')), ""},
+        {"IEEE float", Wav(1, 32, std::string(8, '\0'), 3), ""},
+        {"three channels", Wav(3, 8, std::string(6, '\x10')), ""},
+        {"no data chunk", Wav(1, 8, "", 1, false), ""},
+        {"not a WAV at all", std::string(100, 'x'), ""},
+        {"a data chunk longer than the file", Wav(1, 8, "abcd").substr(0, 50), ""},
+    };
+    for (const WavCase& c : cases) {
+        SCOPED_TRACE(c.why);
+        DiskFixture f;
+        f.app.sampleData[1] = Bytes("\x01\x02"s);
+        f.app.sampleLength[1] = 2;
+        WriteBytes(f.t / "in.wav", c.wav);
+        FakeDialogs::answer = f.t / "in.wav";
+        f.app.LoadSample();
+        EXPECT_EQ(f.Status(), "LOAD FAILED...");
+        EXPECT_EQ(f.app.sampleData[1].ToBytes(), "\x01\x02"s);
+        EXPECT_EQ(f.app.sampleLength[1], 2);
+    }
+    DiskFixture f;
+    FakeDialogs::answer = f.t / "missing.wav";
+    f.app.LoadSample();
+    EXPECT_EQ(f.Status(), "LOAD FAILED...");
+}
+
+TEST(LoadSample, ALongSampleIsCutToWhatAModuleCanHold) {
+    DiskFixture f;
+    WriteBytes(f.t / "long.wav", Wav(1, 8, std::string(200000, '\x90')));
+    FakeDialogs::answer = f.t / "long.wav";
+    f.app.LoadSample();
+    EXPECT_EQ(f.Status(), "ALL RIGHT");
+    EXPECT_EQ(f.app.sampleLength[1], 131070);
+    EXPECT_EQ(f.app.sampleData[1].Length(), 131070);
+    EXPECT_EQ(f.app.sampleData[1][131069], 0x10);
+}
+
+TEST(SaveSample, WritesTheWholeSampleAndKeepsTheOldFileWhenItCannot) {
+    DiskFixture f;
+    f.app.currentSample = 3;
+    f.app.sampleData[3] = Bytes("\x00\x7F\x80"s);
+    f.app.sampleLength[3] = 3;
+    f.app.playing = 1;
+    FakeDialogs::answer = f.t / "out.wav";
+    f.app.SaveSample();
+    EXPECT_EQ(f.app.playing, 0) << "saving a sample stops playback";
+    EXPECT_EQ(f.Status(), "ALL RIGHT");
+    const std::string wav = ReadBytes(f.t / "out.wav");
+    ASSERT_EQ(wav.size(), 47u);
+    EXPECT_EQ(wav.substr(40), Le32(3) + "\x80\xFF\x00"s);
+
+    WriteBytes(f.t / "old.wav", "old");
+    f.app.sampleData[3] = Bytes(std::string(5000, 'a'));
+    f.app.sampleLength[3] = 5000;
+    FakeDialogs::answer = f.t / "old.wav";
+    WithFileSizeLimit(1000, [&] { f.app.SaveSample(); });
+    EXPECT_EQ(f.Status(), "SAVE FAILED...");
+    EXPECT_EQ(ReadBytes(f.t / "old.wav"), "old");
+    EXPECT_EQ(f.app.sampleLength[3], 5000);
+}
+
+TEST(ClearCurrentSample, AsksFirstAndKeepsTheName) {
+    for (bool yes : {false, true}) {
+        SCOPED_TRACE(yes ? "yes" : "no");
+        DiskFixture f;
+        f.app.currentSample = 9;
+        f.app.sampleNames[9] = "snare_________________";
+        f.app.sampleData[9] = Bytes("\x05\x06\x07\x08"s);
+        f.app.sampleLength[9] = 4, f.app.sampleVolume[9] = 20, f.app.sampleFinetune[9] = 3;
+        f.app.sampleRepeatStart[9] = 1, f.app.sampleRepeatLength[9] = 3;
+        f.app.editMode = 1;
+        FakeDialogs::confirm = yes ? kMessageResultOk : kMessageResultCancel;
+        f.app.ClearCurrentSample();
+        ASSERT_EQ(FakeDialogs::messages.size(), 1u);
+        EXPECT_EQ(FakeDialogs::messages[0],
+                  "Clear Current Sample!|Are you sure ?|" + std::to_string(kMessageTopmost | kMessageOkCancel | kMessageIconWarning));
+        EXPECT_EQ(f.app.editMode, 0);
+        EXPECT_EQ(f.app.sampleNames[9].EncodeUtf8(), "snare_________________");
+        EXPECT_EQ(f.app.sampleLength[9], yes ? 0 : 4);
+        EXPECT_EQ(f.app.sampleData[9].Length(), yes ? 0 : 4);
+        EXPECT_EQ(f.app.sampleVolume[9], yes ? 64 : 20);
+        EXPECT_EQ(f.app.sampleFinetune[9], yes ? 0 : 3);
+        EXPECT_EQ(f.app.sampleRepeatStart[9], yes ? 0 : 1);
+        EXPECT_EQ(f.app.sampleRepeatLength[9], yes ? 2 : 3);
+    }
+}
+
+}  // namespace

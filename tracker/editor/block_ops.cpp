@@ -1,0 +1,62 @@
+// block_ops.cpp: copying a run of rows of one channel and pasting it elsewhere, and
+// transposing one channel of the current pattern by a semitone.
+//
+// Shift marks (the start where it went down, the end following the cursor while held),
+// F7 copies the marked rows of the cursor channel into a 64-cell buffer, F8 pastes the
+// buffer at the cursor. Copy and paste use the channel and pattern under the cursor at
+// that moment, so blocks move between channels and patterns.
+#include "host/app.h"
+#include "tracker/song/my_app.h"
+
+namespace {
+
+const int kShift = 16, kF7 = 118, kF8 = 119;  // program key codes
+
+}  // namespace
+
+int c_MyApp::BlockOperations() {
+    const int base = orderList[songPosition] * kRows;
+    if (inputDevice->KeyHit(kShift) > 0) {
+        blockMarking = 1;
+        blockStartRow = currentRow;
+    }
+    // The row keys run after this step, so the end catches up one update later.
+    if (inputDevice->KeyDown(kShift)) blockEndRow = currentRow;
+
+    // Marked upwards (end above start), the copy is empty and blockLastOffset negative.
+    if (inputDevice->KeyHit(kF7) > 0) {
+        blockCopyStart = blockStartRow;
+        blockLastOffset = blockEndRow - blockStartRow;
+        for (int i = 0; i <= blockLastOffset; ++i) {
+            const Cell cell = GetCell(cursorChannel, base + blockStartRow + i);
+            copyNotes[i] = cell.note;
+            copySamples[i] = cell.sample;
+            copyEffects[i] = cell.effect;
+            copyParams[i] = cell.param;
+        }
+        blockMarking = 0;
+        statusText = "BLOCK COPIED...";
+    }
+
+    // Rows that would lie past row 63 are dropped.
+    if (inputDevice->KeyHit(kF8) > 0) {
+        for (int i = 0; i <= blockLastOffset && currentRow + i <= 63; ++i)
+            SetCell(cursorChannel, base + currentRow + i, {copyNotes[i], copySamples[i], copyEffects[i], copyParams[i]});
+        statusText = "BLOCK PASTED...";
+    }
+    return 0;
+}
+
+// A note that would leave C-1..B-3 stays where it is: the period table has no entry for it.
+int c_MyApp::Transpose(int ch) {
+    const int step = ch == '+' ? 1 : ch == '-' ? -1 : 0;
+    const int base = orderList[songPosition] * kRows;
+    for (int r = 0; r < kRows; ++r) {
+        Cell cell = GetCell(cursorChannel, base + r);
+        if (cell.note > 0 && cell.note + step >= 13 && cell.note + step <= 48) {
+            cell.note += step;
+            SetCell(cursorChannel, base + r, cell);
+        }
+    }
+    return 0;
+}
