@@ -5,6 +5,7 @@
 #include <string>
 
 #include "host/program.h"
+#include "tracker/editor/input_dispatch.h"
 #include "tracker/editor/screen.h"
 #include "tracker/song/my_app.h"
 
@@ -45,5 +46,6 @@ private:
 
 int main() {
     InstallScreen();
+    InstallEditor();
     return HostMain([]() -> c_App* { return new c_Tracker(); });
 }
