@@ -8,7 +8,9 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstddef>
 #include <cstring>
+#include <utility>
 
 #include "graphics/context_serial.h"
 
@@ -28,9 +30,14 @@ static unsigned FormatForDepth(int depth) {
     }
 }
 
+static uint32_t lastSurfaceId = 0;
+
+gxtkSurface::gxtkSurface() : id(++lastSurfaceId) {}
+
 gxtkSurface::~gxtkSurface() { Discard(); }
 
 int gxtkSurface::Discard() {
+    ++version;
     // A texture of an earlier context died with it; its name may belong to someone else now.
     if (textureSerial == contextSerial && texture != 0) glDeleteTextures(1, &texture);
     textureSerial = -1;
@@ -45,6 +52,7 @@ int gxtkSurface::Height() { return height; }
 int gxtkSurface::IsReady() { return 1; }
 
 void gxtkSurface::SetPixelData(uint8_t* data, int w, int h, int d) {
+    ++version;
     std::free(pixels);
     pixels = data;
     width = w;
@@ -147,11 +155,29 @@ int gxtkGraphics::BeginRender() {
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDisable(GL_TEXTURE_2D);
     vertexCount = 0;
+    recording = skipUnchangedFrames;
+    frame.ops.clear();
+    frame.vertices.clear();
     return 1;
 }
 
 int gxtkGraphics::EndRender() {
     if (vertexCount > 0) Flush();
+    frameShown = true;
+    if (!recording) return 0;
+    recording = false;
+    frame.width = width, frame.height = height, frame.serial = contextSerial;
+    frame.valid = true;
+    if (lastFrame.valid && frame.width == lastFrame.width && frame.height == lastFrame.height &&
+        frame.serial == lastFrame.serial && frame.ops == lastFrame.ops &&
+        frame.vertices.size() == lastFrame.vertices.size() &&
+        (frame.vertices.empty() ||
+         std::memcmp(frame.vertices.data(), lastFrame.vertices.data(), frame.vertices.size() * sizeof(Vertex)) == 0)) {
+        frameShown = false;  // the window shows this very frame already
+    } else {
+        ReplayRecorded();
+    }
+    std::swap(frame, lastFrame);
     return 0;
 }
 
@@ -182,9 +208,20 @@ int gxtkGraphics::LoadSurfaceData(gxtkSurface* surface, const String& path) {
 
 int gxtkGraphics::Clear(float r, float g, float b) {
     vertexCount = 0;  // whatever was pending would be covered anyway
-    glClearColor(r / 255.0f, g / 255.0f, b / 255.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
+    if (recording) {
+        FrameOp op{};
+        op.op = FrameOp::kClear;
+        op.r = r / 255.0f, op.g = g / 255.0f, op.b = b / 255.0f;
+        Record(op);
+    } else {
+        ApplyClear(r / 255.0f, g / 255.0f, b / 255.0f);
+    }
     return 0;
+}
+
+void gxtkGraphics::ApplyClear(float r, float g, float b) {
+    glClearColor(r, g, b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
 }
 
 void gxtkGraphics::UpdatePackedColor() {
@@ -208,22 +245,46 @@ int gxtkGraphics::SetColor(float r, float g, float b) {
 
 int gxtkGraphics::SetBlend(int mode) {
     if (vertexCount > 0) Flush();
+    if (recording) {
+        FrameOp op{};
+        op.op = FrameOp::kBlend;
+        op.x = mode;
+        Record(op);
+    } else {
+        ApplyBlend(mode);
+    }
+    return 0;
+}
+
+void gxtkGraphics::ApplyBlend(int mode) {
     if (mode == 1)
         glBlendFunc(GL_ONE, GL_ONE);  // additive
     else
         glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    return 0;
 }
 
 int gxtkGraphics::SetScissor(int x, int y, int w, int h) {
     if (vertexCount > 0) Flush();
-    if (x == 0 && y == 0 && w == Width() && h == Height()) {
+    int glX = x, glY = Height() - y - h, glW = w, glH = h;  // GL counts rows from the bottom
+    if (x == 0 && y == 0 && w == Width() && h == Height()) glW = -1;  // the whole window: no test
+    if (recording) {
+        FrameOp op{};
+        op.op = FrameOp::kScissor;
+        op.x = glX, op.y = glY, op.w = glW, op.h = glH;
+        Record(op);
+    } else {
+        ApplyScissor(glX, glY, glW, glH);
+    }
+    return 0;
+}
+
+void gxtkGraphics::ApplyScissor(int x, int y, int w, int h) {
+    if (w < 0) {
         glDisable(GL_SCISSOR_TEST);
     } else {
         glEnable(GL_SCISSOR_TEST);
-        glScissor(x, Height() - y - h, w, h);  // GL counts rows from the bottom
+        glScissor(x, y, w, h);
     }
-    return 0;
 }
 
 int gxtkGraphics::SetMatrix(float ix_, float iy_, float jx_, float jy_, float tx_, float ty_) {
@@ -248,27 +309,76 @@ gxtkGraphics::Vertex* gxtkGraphics::BeginPrimitive(int kind, int count, gxtkSurf
 void gxtkGraphics::Flush() {
     if (vertexCount == 0) return;
     gxtkSurface* surface = batchSurface;
+    if (recording) {
+        FrameOp op{};
+        op.op = FrameOp::kDraw;
+        op.kind = primitiveKind;
+        op.first = int(frame.vertices.size());
+        op.count = vertexCount;
+        op.surface = surface;
+        op.surfaceId = surface ? surface->id : 0;
+        op.surfaceVersion = surface ? surface->version : 0;
+        Record(op);
+        frame.vertices.insert(frame.vertices.end(), vertices, vertices + vertexCount);
+    } else {
+        DrawBatch(primitiveKind, surface, vertices, vertexCount);
+    }
+    vertexCount = 0;
+}
+
+void gxtkGraphics::DrawBatch(int kind, gxtkSurface* surface, const Vertex* batch, int count) {
+    if (batch != vertices) {  // a recorded batch: point the client arrays at it for this draw
+        const char* base = reinterpret_cast<const char*>(batch);
+        glVertexPointer(2, GL_FLOAT, sizeof(Vertex), base + offsetof(Vertex, x));
+        glTexCoordPointer(2, GL_FLOAT, sizeof(Vertex), base + offsetof(Vertex, u));
+        glColorPointer(4, GL_UNSIGNED_BYTE, sizeof(Vertex), base + offsetof(Vertex, color));
+    }
     if (surface) {
         glEnable(GL_TEXTURE_2D);
         surface->Bind();
     }
-    switch (primitiveKind) {
-        case 1: glDrawArrays(GL_POINTS, 0, vertexCount), ++drawCalls; break;
-        case 2: glDrawArrays(GL_LINES, 0, vertexCount), ++drawCalls; break;
-        case 3: glDrawArrays(GL_TRIANGLES, 0, vertexCount), ++drawCalls; break;
+    switch (kind) {
+        case 1: glDrawArrays(GL_POINTS, 0, count), ++drawCalls; break;
+        case 2: glDrawArrays(GL_LINES, 0, count), ++drawCalls; break;
+        case 3: glDrawArrays(GL_TRIANGLES, 0, count), ++drawCalls; break;
         case 4:
-            glDrawElements(GL_TRIANGLES, vertexCount / 4 * 6, GL_UNSIGNED_SHORT, quadIndices);
+            glDrawElements(GL_TRIANGLES, count / 4 * 6, GL_UNSIGNED_SHORT, quadIndices);
             ++drawCalls;
             break;
         default:
-            for (int first = 0; first < vertexCount; first += primitiveKind) {
-                glDrawArrays(GL_TRIANGLE_FAN, first, primitiveKind);
+            for (int first = 0; first < count; first += kind) {
+                glDrawArrays(GL_TRIANGLE_FAN, first, kind);
                 ++drawCalls;
             }
             break;
     }
     if (surface) glDisable(GL_TEXTURE_2D);
-    vertexCount = 0;
+    if (batch != vertices) {
+        const char* base = reinterpret_cast<const char*>(vertices);
+        glVertexPointer(2, GL_FLOAT, sizeof(Vertex), base + offsetof(Vertex, x));
+        glTexCoordPointer(2, GL_FLOAT, sizeof(Vertex), base + offsetof(Vertex, u));
+        glColorPointer(4, GL_UNSIGNED_BYTE, sizeof(Vertex), base + offsetof(Vertex, color));
+    }
+}
+
+// >> Device: unchanged frames
+
+bool gxtkGraphics::FrameOp::operator==(const FrameOp& o) const {
+    return op == o.op && kind == o.kind && first == o.first && count == o.count && surfaceId == o.surfaceId &&
+           surfaceVersion == o.surfaceVersion && r == o.r && g == o.g && b == o.b && x == o.x && y == o.y &&
+           w == o.w && h == o.h;
+}
+
+void gxtkGraphics::ReplayRecorded() {
+    recording = false;
+    for (const FrameOp& op : frame.ops) {
+        switch (op.op) {
+            case FrameOp::kClear: ApplyClear(op.r, op.g, op.b); break;
+            case FrameOp::kBlend: ApplyBlend(op.x); break;
+            case FrameOp::kScissor: ApplyScissor(op.x, op.y, op.w, op.h); break;
+            case FrameOp::kDraw: DrawBatch(op.kind, op.surface, frame.vertices.data() + op.first, op.count); break;
+        }
+    }
 }
 
 // >> Device: primitives
@@ -372,6 +482,10 @@ int gxtkGraphics::DrawSurfaceRect(gxtkSurface* surface, float x, float y, int sr
 
 int gxtkGraphics::ReadPixels(Array<int> pixels, int x, int y, int w, int h, int offset, int pitch) {
     if (vertexCount > 0) Flush();
+    if (recording) {  // the pixels must exist now: draw what was recorded, compare nothing this frame
+        ReplayRecorded();
+        lastFrame.valid = false;
+    }
     if (w <= 0 || h <= 0) return 0;
     uint32_t* rows = static_cast<uint32_t*>(std::malloc(size_t(w) * h * 4));
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
@@ -389,6 +503,12 @@ int gxtkGraphics::ReadPixels(Array<int> pixels, int x, int y, int w, int h, int 
 int gxtkGraphics::WritePixels(gxtkSurface* surface, Array<int> pixels, int x, int y, int w, int h, int offset,
                               int pitch) {
     if (surface->format != GL_RGBA) return 0;
+    if (vertexCount > 0) Flush();
+    if (recording) {  // batches drawn before this call must see the old pixels
+        ReplayRecorded();
+        lastFrame.valid = false;
+    }
+    ++surface->version;
     if (!surface->pixels) surface->pixels = static_cast<uint8_t*>(std::calloc(size_t(surface->width) * surface->height, 4));
     for (int row = 0; row < h; ++row) {
         uint8_t* dst = surface->pixels + (size_t(y + row) * surface->width + x) * 4;

@@ -5,6 +5,7 @@
 // colours 0..255 per component, alpha 0..1, premultiplied into the vertices.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "runtime/array.h"
 #include "runtime/object.h"
@@ -22,7 +23,10 @@ public:
     int textureSerial = -1;     // contextSerial the texture was made under; -1 none
     unsigned texture = 0;       // GL texture name, 0 until made
     float uScale = 1, vScale = 1;  // 1 / texture width and height (may exceed the image)
+    uint32_t id;                // unique among all surfaces ever made: frames compare surfaces by it
+    uint32_t version = 0;       // bumped whenever the pixels change
 
+    gxtkSurface();
     ~gxtkSurface() override;
     virtual int Discard();
     virtual int Width();
@@ -58,6 +62,12 @@ public:
     int vertexCount = 0;                         // pending in the batch, 0..1024
     Ref<gxtkSurface> batchSurface;               // texture of the pending batch; null untextured
     long drawCalls = 0;  // OpenGL draw calls issued so far: the measure of batching for tests and benchmarks
+    // An unchanged frame is neither drawn nor shown again. While set, a frame's OpenGL work is
+    // recorded between BeginRender and EndRender and replayed at EndRender only when it differs
+    // from the frame before (the window still shows that one). Set by the host for its window;
+    // off by default, so every frame draws at once.
+    bool skipUnchangedFrames = false;
+    bool frameShown = true;  // the last EndRender drew its frame: the host swaps buffers only then
 
     gxtkGraphics();
     void Mark() override;
@@ -89,8 +99,38 @@ public:
 
     // Draws the pending batch. Virtual so a benchmark can take the driver out of the measurement.
     virtual void Flush();
+    // The window lost what it showed (uncovered, resized): the next frame draws in any case.
+    void RedrawNextFrame() { lastFrame.valid = false; }
 
 private:
+    // One recorded step of a frame: a clear, a blend or scissor change, or a batch to draw.
+    struct FrameOp {
+        enum Kind { kClear, kBlend, kScissor, kDraw } op;
+        int kind;                // primitive kind of a batch
+        int first, count;        // its vertices in FrameLog::vertices
+        gxtkSurface* surface;    // its texture, valid during the frame only; null untextured
+        uint32_t surfaceId, surfaceVersion;  // what frames compare instead of the pointer
+        float r, g, b;           // clear colour, 0..1
+        int x, y, w, h;          // scissor in GL rows; w < 0 switches the test off; x = blend mode
+        bool operator==(const FrameOp& o) const;
+    };
+    struct FrameLog {
+        std::vector<FrameOp> ops;
+        std::vector<Vertex> vertices;
+        int width = 0, height = 0, serial = 0;  // window size and context the frame was drawn for
+        bool valid = false;
+    };
+    FrameLog frame, lastFrame;
+    bool recording = false;
+
+    void Record(const FrameOp& op) { frame.ops.push_back(op); }
+    // Issues the frame recorded so far and stops recording for the rest of it.
+    void ReplayRecorded();
+    void DrawBatch(int kind, gxtkSurface* surface, const Vertex* batch, int count);
+    void ApplyClear(float r, float g, float b);
+    void ApplyBlend(int mode);
+    void ApplyScissor(int x, int y, int w, int h);
+
     // Reserves `count` vertices of one primitive, flushing first when the kind or texture changes
     // or the batch would overflow.
     Vertex* BeginPrimitive(int kind, int count, gxtkSurface* surface);
@@ -103,6 +143,7 @@ private:
             v->x = x;
             v->y = y;
         }
+        v->u = v->v = 0;  // unused by untextured kinds, but frames are compared byte for byte
         v->color = packedColor;
     }
     void PutUV(Vertex* v, float x, float y, float u, float w) {

@@ -13,7 +13,12 @@
 
 namespace {
 
-gxtkGraphics* CreateGraphics() { return new gxtkGraphics(); }
+gxtkGraphics* CreateGraphics() {
+    gxtkGraphics* graphics = new gxtkGraphics();
+    // The program's window shows the last frame until one differs: an idle panel costs no drawing.
+    graphics->skipUnchangedFrames = true;
+    return graphics;
+}
 void LoadDefaultFont() { SetFont(nullptr); }
 gxtkAudio* CreateAudio() { return new gxtkAudio(); }
 void BeginFrame(gxtkGraphics* graphics) {

@@ -11,3 +11,4 @@ void OnScroll(GLFWwindow* window, double xOffset, double yOffset);
 void OnCursorPos(GLFWwindow* window, double x, double y);
 void OnWindowClose(GLFWwindow* window);
 void OnWindowSize(GLFWwindow* window, int width, int height);
+void OnWindowRefresh(GLFWwindow* window);

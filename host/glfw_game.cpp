@@ -12,6 +12,7 @@
 
 #include "audio/audio_data.h"
 #include "graphics/context_serial.h"
+#include "graphics/graphics_context.h"
 #include "graphics/gxtk_graphics.h"
 #include "host/game.h"
 #include "host/glfw_callbacks.h"
@@ -86,6 +87,12 @@ void OnWindowClose(GLFWwindow* window) {
 void OnWindowSize(GLFWwindow*, int width, int height) {
     GlfwHost()->windowWidth = width;
     GlfwHost()->windowHeight = height;
+}
+
+// The window system lost the window's picture (uncovered, mapped again): draw the next frame
+// even when it is the same as the last one.
+void OnWindowRefresh(GLFWwindow*) {
+    if (graphicsDevice) graphicsDevice->RedrawNextFrame();
 }
 
 BBGlfwGame::BBGlfwGame() {}
@@ -210,6 +217,8 @@ void BBGlfwGame::OpenWindow(int width, int height, int flags) {
     glfwSetCursorPosCallback(window, OnCursorPos);
     glfwSetWindowCloseCallback(window, OnWindowClose);
     glfwSetWindowSizeCallback(window, OnWindowSize);
+    glfwSetWindowRefreshCallback(window, OnWindowRefresh);
+    if (graphicsDevice) graphicsDevice->RedrawNextFrame();
 }
 
 void BBGlfwGame::SetWindowIcon(const String& path) {
@@ -335,7 +344,8 @@ void BBGlfwGame::Run() {
 
 void BBGlfwGame::RunPass() {
     RenderApp();
-    glfwSwapBuffers(window);
+    // A frame equal to the one on screen was not drawn; swapping would show a stale buffer.
+    if (!graphicsDevice || graphicsDevice->frameShown) glfwSwapBuffers(window);
     WaitForNextUpdate();
     if (suspended) {
         glfwWaitEvents();

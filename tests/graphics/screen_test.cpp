@@ -386,4 +386,63 @@ TEST_F(Screen, ReadPixelsAndWritePixels) {
     EXPECT_EQ(grey->pixels[0], 0);
 }
 
+// With unchanged-frame skipping on, a frame is recorded and drawn at its end only when it
+// differs from the last one; what it draws must equal the immediate drawing.
+TEST_F(Screen, UnchangedFramesAreNotDrawnAgain) {
+    ScreenImage picture = Checkered(2, 2);
+    c_Image* image = LoadImage(Fixture("tiny.png", picture).c_str());
+    ASSERT_NE(image, nullptr);
+    device()->skipUnchangedFrames = true;
+    auto scene = [&](int blueX) {
+        BeginFrame();
+        SetColor(255, 0, 0);
+        DrawRect(10, 10, 20, 10);
+        device()->SetBlend(1);
+        SetColor(0, 255, 0);
+        DrawRect(20, 12, 20, 4);
+        device()->SetBlend(0);
+        device()->SetScissor(0, 0, 50, H);
+        SetColor(0, 0, 255);
+        DrawRect(float(blueX), 30, 20, 5);
+        device()->SetScissor(0, 0, W, H);
+        SetColor(255, 255, 255);
+        DrawImage(image, 100, 60, 0);
+        return EndFrame();
+    };
+    ScreenImage expected(W, H);
+    expected.Fill(10, 10, 20, 10, Rgb(255, 0, 0));
+    expected.Fill(20, 12, 10, 4, Rgb(255, 255, 0));
+    expected.Fill(30, 12, 10, 4, Rgb(0, 255, 0));
+    expected.Fill(45, 30, 5, 5, Rgb(0, 0, 255));
+    Blit(expected, picture, 100, 60, 0, 0, 2, 2);
+
+    EXPECT_TRUE(ImagesMatch(scene(45), expected, "recorded_frame"));
+    EXPECT_TRUE(device()->frameShown);
+    long drawn = device()->drawCalls;
+    scene(45);
+    EXPECT_FALSE(device()->frameShown) << "the same frame again";
+    EXPECT_EQ(device()->drawCalls, drawn);
+
+    scene(44);
+    EXPECT_TRUE(device()->frameShown) << "one rectangle moved";
+    device()->RedrawNextFrame();
+    scene(44);
+    EXPECT_TRUE(device()->frameShown) << "the window lost its picture";
+    Array<int> green(1);
+    green[0] = int(0xFF00FF00u);
+    device()->WritePixels(image->surface, green, 0, 0, 1, 1, 0, 1);
+    scene(44);
+    EXPECT_TRUE(device()->frameShown) << "the image's pixels changed";
+
+    // Reading pixels needs them drawn at once, in the middle of a recorded frame.
+    BeginFrame();
+    SetColor(255, 128, 0);
+    DrawRect(10, 5, 3, 2);
+    Array<int> pixels(1);
+    device()->ReadPixels(pixels, 11, 6, 1, 1, 0, 1);
+    EXPECT_EQ(uint32_t(pixels[0]) & 0xFFFFFF, 0xFF8000u);
+    EndFrame();
+    EXPECT_TRUE(device()->frameShown);
+}
+
 }  // namespace
