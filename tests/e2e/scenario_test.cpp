@@ -49,8 +49,17 @@ std::string Upper(std::string s) {
     return s;
 }
 
-[[maybe_unused]] std::string StatusOnScreen(const TrackerProcess& t) {
-    return ReadPanelText(t.Screenshot(), t.Scale(), 88, 125, 20, kTextColour);
+std::string StatusOnScreen(const TrackerProcess& t) {
+    std::string s = ReadPanelText(t.Screenshot(), t.Scale(), 88, 125, 20, kTextColour);
+    return s.erase(s.find_last_not_of(' ') + 1);
+}
+
+// The current sample's finetune, volume, length, loop start and loop length as the panel shows them.
+std::vector<std::string> SampleValuesOnScreen(const TrackerProcess& t) {
+    ScreenImage shot = t.Screenshot();
+    std::vector<std::string> out;
+    for (int y : {34, 56, 67, 78, 89}) out.push_back(ReadPanelText(shot, t.Scale(), 64, y, 4, kTextColour));
+    return out;
 }
 
 }  // namespace
@@ -106,13 +115,6 @@ TEST(Scenario, TerminateSignalEndsTheProgram) {
 
 namespace {
 
-// The input dispatch and disk operations are not in the program yet: the scenarios that need
-// them are written against the panel's documented behaviour and skipped until they land.
-constexpr bool kEditorInProgram = false;
-#define REQUIRE_EDITOR()                                                                  \
-    if (!kEditorInProgram) GTEST_SKIP() << "the program has no input dispatch yet (keys, " \
-                                           "buttons and disk operations do nothing)"
-
 // Home, then Down until the current row is `row`.
 void GoToRow(TrackerProcess& t, int row) {
     std::string keys = "Home";
@@ -120,14 +122,15 @@ void GoToRow(TrackerProcess& t, int row) {
     t.Key(keys);
 }
 
-// Pattern rows 0..7 and 16..17 as the pattern view shows them, read from two captures.
+// Pattern rows 0..6 and 16..22 as the pattern view shows them (seven rows either side of the
+// current one), read from two captures: current row 7, then 23.
 std::vector<std::string> RowsOnScreen(TrackerProcess& t, const std::vector<int>& rows) {
     std::vector<std::string> out;
-    GoToRow(t, 8);
+    GoToRow(t, 7);
     ScreenImage upper = t.Screenshot();
-    t.Key("Next");  // Page Down: row 24
+    t.Key("Next");  // Page Down: row 23
     ScreenImage lower = t.Screenshot();
-    for (int r : rows) out.push_back(r < 8 ? PatternRowOnScreen(upper, t.Scale(), r, 8) : PatternRowOnScreen(lower, t.Scale(), r, 24));
+    for (int r : rows) out.push_back(r < 7 ? PatternRowOnScreen(upper, t.Scale(), r, 7) : PatternRowOnScreen(lower, t.Scale(), r, 23));
     return out;
 }
 
@@ -148,18 +151,18 @@ void Compose(TrackerProcess& t) {
     t.Key("Up Right");             // parameter high digit
     t.Type("2");                   // C20: volume 32
     t.Key("Tab Tab Tab Home");     // channel 1, row 0
-    Shell("xdotool keydown shift_L");
+    Shell("xdotool keydown Shift_L");
     SleepMs(100);
     Shell("xdotool key Down");
     SleepMs(100);
-    Shell("xdotool keyup shift_L");
+    Shell("xdotool keyup Shift_L");
     SleepMs(100);
     t.Key("F7");
     ASSERT_TRUE(t.WaitForStatus("BLOCK COPIED...")) << t.LastStatus();
-    t.Key("Next");                 // row 16
+    t.Key("Home Next");            // row 16
     t.Key("F8");
     ASSERT_TRUE(t.WaitForStatus("BLOCK PASTED...")) << t.LastStatus();
-    t.Type("+");                   // every note of channel 1 up a semitone
+    t.Key("KP_Add");               // "+" without Shift (which would start a block): channel 1 up a semitone
 }
 
 const std::vector<int> kComposedRows = {0, 1, 2, 16, 17};
@@ -171,7 +174,6 @@ const std::vector<std::string> kComposedText = {
 }  // namespace
 
 TEST(Scenario, ComposeWithNoteKeysDigitsBlocksAndTransposition) {
-    REQUIRE_EDITOR();
     TrackerProcess t("compose");
     ASSERT_TRUE(t.Start()) << t.Error();
     Compose(t);
@@ -182,11 +184,16 @@ TEST(Scenario, ComposeWithNoteKeysDigitsBlocksAndTransposition) {
 }
 
 TEST(Scenario, SaveThroughTheChooserClearAllAndLoadBack) {
-    REQUIRE_EDITOR();
     TrackerProcess t("saveload");
     ASSERT_TRUE(t.Start()) << t.Error();
     Compose(t);
     ASSERT_FALSE(HasFatalFailure());
+    const std::vector<std::string> defaultValues = SampleValuesOnScreen(t);
+    for (int i = 0; i < 3; ++i) t.ClickButton("volume down");
+    t.ClickButton("finetune down");
+    const std::vector<std::string> sampleValues = SampleValuesOnScreen(t);
+    EXPECT_EQ(std::stoi(sampleValues[1], nullptr, 16), std::stoi(defaultValues[1], nullptr, 16) - 3);
+    EXPECT_NE(sampleValues[0], defaultValues[0]);
     const std::string saved = t.Scratch() + "/composed.mod";
     t.ClickButton("save module");
     ASSERT_TRUE(t.AnswerFileChooser("Enter Filename to save file!", saved));
@@ -195,6 +202,8 @@ TEST(Scenario, SaveThroughTheChooserClearAllAndLoadBack) {
     c_MyApp* song = SongFromFile(saved);
     ASSERT_NE(song, nullptr);
     EXPECT_EQ(song->orderList[0], 5);
+    EXPECT_EQ(song->sampleFinetune[1], std::stoi(sampleValues[0]) & 15);  // shown signed, stored as a nibble
+    EXPECT_EQ(song->sampleVolume[1], std::stoi(sampleValues[1], nullptr, 16));
     for (size_t i = 0; i < kComposedRows.size(); ++i) {
         song->songPosition = 0;
         EXPECT_EQ(song->PatternRowText(kComposedRows[i]).EncodeUtf8(), kComposedText[i]);
@@ -203,6 +212,7 @@ TEST(Scenario, SaveThroughTheChooserClearAllAndLoadBack) {
     t.ClickButton("clear dialog");
     t.ClickButton("clear all");
     EXPECT_EQ(ReadPanelText(t.Screenshot(), t.Scale(), 104, 100, 20, kTextColour), std::string(20, '_'));
+    EXPECT_EQ(SampleValuesOnScreen(t), (std::vector<std::string>{"   0", "0040", "0000", "0000", "0002"}));
     EXPECT_EQ(RowsOnScreen(t, {0, 16}), (std::vector<std::string>{"00 ---00000 ---00000 ---00000 ---00000",
                                                                    "10 ---00000 ---00000 ---00000 ---00000"}));
 
@@ -210,6 +220,7 @@ TEST(Scenario, SaveThroughTheChooserClearAllAndLoadBack) {
     ASSERT_TRUE(t.AnswerFileChooser("Select a File to Load!", saved));
     ASSERT_TRUE(t.WaitForStatus("ALL RIGHT"));
     EXPECT_EQ(RowsOnScreen(t, kComposedRows), kComposedText);
+    EXPECT_EQ(SampleValuesOnScreen(t), sampleValues);
     // Saving the loaded song again gives the same file, byte for byte.
     const std::string again = t.Scratch() + "/again.mod";
     t.ClickButton("save module");
@@ -220,7 +231,6 @@ TEST(Scenario, SaveThroughTheChooserClearAllAndLoadBack) {
 }
 
 TEST(Scenario, PlayFollowsTheSongMutesAChannelAndStops) {
-    REQUIRE_EDITOR();
     TrackerProcess t("play");
     ASSERT_TRUE(t.Start()) << t.Error();
     const int scale = t.Scale();
@@ -268,11 +278,11 @@ TEST(Scenario, PlayFollowsTheSongMutesAChannelAndStops) {
 }
 
 TEST(Scenario, LoadAWavIntoASlotPreviewItAndSaveItBack) {
-    REQUIRE_EDITOR();
     TrackerProcess t("sample");
     ASSERT_TRUE(t.Start()) << t.Error();
-    // 16-bit stereo, 4000 frames of a 441 Hz tone: taken byte by byte, 16000 sample bytes.
-    std::string wav = "RIFF____WAVEfmt ";
+    // 16-bit stereo, 4000 frames of a 441 Hz tone, both channels alike. A slot holds signed 8-bit
+    // mono: the channels' average, its high byte, one byte per frame; saved as unsigned 8-bit.
+    std::string wav = "RIFF____WAVEfmt ", expected;
     auto u32 = [&wav](uint32_t v) { for (int k = 0; k < 4; ++k) wav += char(v >> (8 * k) & 0xFF); };
     auto u16 = [&wav](uint32_t v) { for (int k = 0; k < 2; ++k) wav += char(v >> (8 * k) & 0xFF); };
     u32(16); u16(1); u16(2); u32(22050); u32(22050 * 4); u16(4); u16(16);
@@ -281,6 +291,7 @@ TEST(Scenario, LoadAWavIntoASlotPreviewItAndSaveItBack) {
     for (int i = 0; i < 4000; ++i) {
         int v = int(12000 * std::sin(2 * M_PI * 441 * i / 22050.0));
         u16(uint16_t(v)); u16(uint16_t(v));
+        expected += char(((v >> 8) & 0xFF) ^ 0x80);
     }
     const std::string in = t.Scratch() + "/tone.wav", out = t.Scratch() + "/saved.wav";
     { std::ofstream f(in, std::ios::binary); f << wav; }
@@ -288,7 +299,7 @@ TEST(Scenario, LoadAWavIntoASlotPreviewItAndSaveItBack) {
     t.ClickButton("load sample");
     ASSERT_TRUE(t.AnswerFileChooser("Select a File to Load!", in));
     ASSERT_TRUE(t.WaitForStatus("ALL RIGHT"));
-    EXPECT_EQ(ReadPanelText(t.Screenshot(), t.Scale(), 64, 67, 4, kTextColour), "3E80");  // 16000 bytes
+    EXPECT_EQ(ReadPanelText(t.Screenshot(), t.Scale(), 64, 67, 4, kTextColour), "0FA0");  // 4000 bytes
 
     size_t mark = t.SampleSound().Frames();
     t.Type("q");
@@ -300,14 +311,13 @@ TEST(Scenario, LoadAWavIntoASlotPreviewItAndSaveItBack) {
     ASSERT_TRUE(t.AnswerFileChooser("Enter Filename to save file!", out));
     ASSERT_TRUE(WaitForFile(out));
     std::string saved = ReadFileBytes(out);
-    ASSERT_EQ(saved.size(), 44u + 16000u);
+    ASSERT_EQ(saved.size(), 44u + 4000u);
     EXPECT_EQ(saved.substr(0, 4), "RIFF");
-    EXPECT_TRUE(saved.substr(44) == wav.substr(44)) << "the sample's bytes did not come back unchanged";
+    EXPECT_TRUE(saved.substr(44) == expected) << "the sample's bytes did not come back as loaded";
     EXPECT_EQ(t.Close(), 0);
 }
 
 TEST(Scenario, FailedSaveAndLoadAreReportedAndTheProgramGoesOn) {
-    REQUIRE_EDITOR();
     TrackerProcess t("failures");
     TrackerOptions options;
     options.asNobody = getuid() == 0;  // root could write into a read-only folder
@@ -318,7 +328,7 @@ TEST(Scenario, FailedSaveAndLoadAreReportedAndTheProgramGoesOn) {
     t.ClickButton("save module");
     ASSERT_TRUE(t.AnswerFileChooser("Enter Filename to save file!", locked + "/song.mod"));
     EXPECT_TRUE(t.WaitForStatus("SAVE FAILED...")) << t.LastStatus();
-    EXPECT_EQ(ReadPanelText(t.Screenshot(), t.Scale(), 88, 125, 14, kTextColour), "SAVE FAILED...");
+    EXPECT_EQ(StatusOnScreen(t), "SAVE FAILED...");
     ASSERT_TRUE(t.Running());
 
     const std::string junk = t.Scratch() + "/notes.txt";
@@ -327,6 +337,7 @@ TEST(Scenario, FailedSaveAndLoadAreReportedAndTheProgramGoesOn) {
     t.Key("F5");
     ASSERT_TRUE(t.AnswerFileChooser("Select a File to Load!", junk));
     EXPECT_TRUE(t.WaitForStatus("LOAD FAILED...")) << t.LastStatus();
+    EXPECT_EQ(StatusOnScreen(t), "LOAD FAILED...");
     ScreenImage after = t.Screenshot();
     EXPECT_EQ(ReadPanelText(after, t.Scale(), 104, 100, 20, kTextColour), ReadPanelText(before, t.Scale(), 104, 100, 20, kTextColour));
     for (int r = 1; r <= 7; ++r) EXPECT_EQ(PatternRowOnScreen(after, t.Scale(), r, 0), PatternRowOnScreen(before, t.Scale(), r, 0));
