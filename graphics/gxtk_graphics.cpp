@@ -62,6 +62,11 @@ void gxtkSurface::SetPixelData(uint8_t* data, int w, int h, int d) {
     // Stored premultiplied so that one blend function, (ONE, ONE_MINUS_SRC_ALPHA), serves
     // textures and coloured vertices alike.
     size_t n = size_t(w) * h;
+    opaque = d == 1 || d == 3;
+    if (d == 2 || d == 4) {
+        opaque = true;
+        for (size_t i = 0; i < n && opaque; ++i) opaque = pixels[i * d + d - 1] == 255;
+    }
     if (d == 2) {
         for (size_t i = 0; i < n; ++i) pixels[i * 2] = uint8_t(pixels[i * 2] * pixels[i * 2 + 1] / 255);
     } else if (d == 4) {
@@ -156,6 +161,7 @@ int gxtkGraphics::BeginRender() {
     glDisable(GL_TEXTURE_2D);
     vertexCount = 0;
     recording = skipUnchangedFrames;
+    appliedBlend = 0;
     frame.ops.clear();
     frame.vertices.clear();
     return 1;
@@ -257,6 +263,7 @@ int gxtkGraphics::SetBlend(int mode) {
 }
 
 void gxtkGraphics::ApplyBlend(int mode) {
+    appliedBlend = mode;
     if (mode == 1)
         glBlendFunc(GL_ONE, GL_ONE);  // additive
     else
@@ -333,6 +340,12 @@ void gxtkGraphics::DrawBatch(int kind, gxtkSurface* surface, const Vertex* batch
         glTexCoordPointer(2, GL_FLOAT, sizeof(Vertex), base + offsetof(Vertex, u));
         glColorPointer(4, GL_UNSIGNED_BYTE, sizeof(Vertex), base + offsetof(Vertex, color));
     }
+    // An opaque texture drawn at full alpha over alpha blending gives its own colour: skipping
+    // the blend reads no destination pixels, which is most of the software renderer's cost for
+    // the full-panel background.
+    bool blendOff = surface && surface->opaque && appliedBlend == 0;
+    for (int i = 0; i < count && blendOff; ++i) blendOff = batch[i].color >> 24 == 255;
+    if (blendOff) glDisable(GL_BLEND);
     if (surface) {
         glEnable(GL_TEXTURE_2D);
         surface->Bind();
@@ -353,6 +366,7 @@ void gxtkGraphics::DrawBatch(int kind, gxtkSurface* surface, const Vertex* batch
             break;
     }
     if (surface) glDisable(GL_TEXTURE_2D);
+    if (blendOff) glEnable(GL_BLEND);
     if (batch != vertices) {
         const char* base = reinterpret_cast<const char*>(vertices);
         glVertexPointer(2, GL_FLOAT, sizeof(Vertex), base + offsetof(Vertex, x));
@@ -516,6 +530,7 @@ int gxtkGraphics::WritePixels(gxtkSurface* surface, Array<int> pixels, int x, in
         for (int i = 0; i < w; ++i, dst += 4) {
             uint32_t p = uint32_t(pixels[src + i]);
             uint32_t a = p >> 24;
+            if (a != 255) surface->opaque = false;
             dst[0] = uint8_t((p >> 16 & 0xFF) * a / 255);
             dst[1] = uint8_t((p >> 8 & 0xFF) * a / 255);
             dst[2] = uint8_t((p & 0xFF) * a / 255);

@@ -25,6 +25,7 @@ public:
     float uScale = 1, vScale = 1;  // 1 / texture width and height (may exceed the image)
     uint32_t id;                // unique among all surfaces ever made: frames compare surfaces by it
     uint32_t version = 0;       // bumped whenever the pixels change
+    bool opaque = false;        // every pixel has full alpha: drawn at full alpha it needs no blending
 
     gxtkSurface();
     ~gxtkSurface() override;
@@ -122,6 +123,7 @@ private:
     };
     FrameLog frame, lastFrame;
     bool recording = false;
+    int appliedBlend = 0;  // blend mode OpenGL has now: 0 alpha, 1 additive
 
     void Record(const FrameOp& op) { frame.ops.push_back(op); }
     // Issues the frame recorded so far and stops recording for the rest of it.

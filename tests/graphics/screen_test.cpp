@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -443,6 +444,33 @@ TEST_F(Screen, UnchangedFramesAreNotDrawnAgain) {
     EXPECT_EQ(uint32_t(pixels[0]) & 0xFFFFFF, 0xFF8000u);
     EndFrame();
     EXPECT_TRUE(device()->frameShown);
+}
+
+// Opaque images at full alpha skip blending; at partial alpha or additive they must still blend.
+TEST_F(Screen, OpaqueImagesBlendOnlyWhenTheyMust) {
+    ScreenImage grey(4, 4, Rgb(100, 100, 100));
+    c_Image* image = LoadImage(Fixture("opaque.png", grey).c_str());
+    ASSERT_NE(image, nullptr);
+    ASSERT_TRUE(image->surface->opaque);
+    SetColor(200, 0, 0);
+    DrawRect(0, 0, 40, 10);
+    SetColor(255, 255, 255);
+    DrawImage(image, 0, 0, 0);  // replaces
+    SetAlpha(0.5f);
+    DrawImage(image, 10, 0, 0);  // half over red
+    SetAlpha(1);
+    device()->SetBlend(1);
+    DrawImage(image, 20, 0, 0);  // added to red
+    device()->SetBlend(0);
+    ScreenImage frame = EndFrame();
+    auto near = [](uint32_t a, uint32_t b) {
+        for (int shift = 0; shift < 24; shift += 8)
+            if (std::abs(int(a >> shift & 255) - int(b >> shift & 255)) > 1) return false;
+        return true;
+    };
+    EXPECT_PRED2(near, frame.At(1, 1), Rgb(100, 100, 100));
+    EXPECT_PRED2(near, frame.At(11, 1), Rgb(150, 50, 50));
+    EXPECT_PRED2(near, frame.At(21, 1), Rgb(255, 100, 100));
 }
 
 }  // namespace
