@@ -1,6 +1,8 @@
 // graphics_context.cpp: the drawing context, images and grid fonts over the device.
 #include "graphics/graphics_context.h"
 
+#include <algorithm>
+
 #include "platform/files.h"
 
 Ref<c_GraphicsContext> graphicsContext;
@@ -148,6 +150,33 @@ int DrawImageRect(c_Image* image, float x, float y, int srcX, int srcY, int srcW
 
 // >> Fonts
 
+// Shrinks a glyph to the box of its visible pixels, moving its offsets so that it still
+// lands where the whole cell would: every frame draws text, and the software renderer's
+// cost is in the pixels covered, most of which are the cells' clear margins.
+static void TrimGlyph(c_Image* page, c_Glyph* g) {
+    gxtkSurface* surface = page->surface;
+    if (!surface || !surface->pixels || (surface->depth != 2 && surface->depth != 4)) return;
+    c_Frame* f = page->frames[0];
+    int x0 = g->x + f->x, y0 = g->y + f->y;
+    if (x0 < 0 || y0 < 0 || x0 + g->w > surface->width || y0 + g->h > surface->height) return;
+    int left = g->w, right = -1, top = g->h, bottom = -1;
+    for (int j = 0; j < g->h; ++j) {
+        const uint8_t* row = surface->pixels + (size_t(y0 + j) * surface->width + x0) * surface->depth;
+        for (int i = 0; i < g->w; ++i) {
+            if (row[i * surface->depth + surface->depth - 1] == 0) continue;
+            left = std::min(left, i), right = std::max(right, i);
+            top = std::min(top, j), bottom = std::max(bottom, j);
+        }
+    }
+    if (right < 0) {  // nothing visible: the pen moves, nothing is drawn
+        g->w = g->h = 0;
+        return;
+    }
+    g->x += left, g->y += top;
+    g->xOffset += left, g->yOffset += top;
+    g->w = right - left + 1, g->h = bottom - top + 1;
+}
+
 c_Font* LoadFont(const String& path, bool padded) {
     const int kCells = 96;  // codes 32..127
     c_Image* image = LoadImage(path, defaultImageFlags);
@@ -174,6 +203,7 @@ c_Font* LoadFont(const String& path, bool padded) {
         g->w = gw;
         g->h = gh;
         g->advance = gw;
+        TrimGlyph(image, g);
         glyphs->Add(32 + i, g);
     }
     font->glyphs = glyphs;
@@ -207,6 +237,10 @@ int DrawText(const String& text, int x, int y, float xAlign, float yAlign) {
     for (int i = 0; i < text.Length(); ++i) {
         c_Glyph* g = font->Glyph(text[i]);
         if (!g) continue;  // no glyph, no gap
+        if (g->w == 0) {  // a blank: only the pen moves
+            penX += g->advance;
+            continue;
+        }
         c_Image* page = font->images[g->page];
         c_Frame* f = page->frames[0];
         SyncIfDirty();

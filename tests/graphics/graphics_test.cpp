@@ -206,6 +206,34 @@ TEST_F(DrawingLayer, GridFontsAreCutIntoNinetySixCells) {
     EXPECT_EQ(TextWidth(String::FromChar(0xE9) + "AB" + String::FromChar(7)), 12);  // unknown codes add nothing
 }
 
+// Glyphs shrink to their visible pixels but land where their whole cells would; blank cells
+// only move the pen.
+TEST_F(DrawingLayer, GlyphsAreTrimmedToTheirVisiblePixels) {
+    ScreenImage strip(96 * 8, 8, 0x00000000u);
+    strip.Fill(('A' - 32) * 8 + 2, 1, 3, 4, 0xFFFFFFFFu);
+    strip.Fill(('B' - 32) * 8, 0, 8, 8, 0xFFFFFFFFu);
+    c_Font* font = LoadFont(String(Fixture("trim.png", strip).c_str()), false);
+    ASSERT_NE(font, nullptr);
+    c_Glyph* a = font->Glyph('A');
+    EXPECT_EQ(a->x, ('A' - 32) * 8 + 2);
+    EXPECT_EQ(a->y, 1);
+    EXPECT_EQ(a->w, 3);
+    EXPECT_EQ(a->h, 4);
+    EXPECT_EQ(a->advance, 8);
+    EXPECT_EQ(font->Glyph('B')->w, 8);
+    EXPECT_EQ(font->Glyph(' ')->w, 0);
+    SetFont(font);
+    EXPECT_EQ(TextWidth(" A B"), 32);
+    DrawText(" A B", 10, 20);
+    ASSERT_EQ(device()->vertexCount, 8);  // the blanks draw nothing
+    const gxtkGraphics::Vertex* v = device()->vertices;
+    EXPECT_FLOAT_EQ(v[0].x, 10 + 8 + 2);
+    EXPECT_FLOAT_EQ(v[0].y, 21);
+    EXPECT_FLOAT_EQ(v[2].x, 10 + 8 + 5);
+    EXPECT_FLOAT_EQ(v[2].y, 25);
+    EXPECT_FLOAT_EQ(v[4].x, 10 + 24);
+}
+
 TEST_F(DrawingLayer, FontNarrowerThanNinetySixPixelsIsRefused) {
     for (int width : {1, 95}) {
         SCOPED_TRACE(width);
