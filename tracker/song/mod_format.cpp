@@ -31,6 +31,11 @@ const int kMaxWords = 65535;             // largest 16-bit word count
 
 const char* const kSignatures[] = {"M.K.", "M!K!", "4CHN", "FLT4"};  // four-channel 31-sample modules
 
+// The walkers write and read in file order; these pin the order to the offsets above.
+static_assert(kSampleHeaders + 31 * kSampleHeaderSize == kSongLengthOffset, "song length follows the samples");
+static_assert(kOrderTableOffset + kOrderEntries == kSignatureOffset, "signature follows the order table");
+static_assert(kSignatureOffset + 4 == kPatternDataOffset, "patterns follow the signature");
+
 // Byte k of the module text; 0 past the end. The one place that decides how a short text reads.
 int ModuleByte(const String& text, int k) { return k >= 0 && k < text.Length() ? text[k] & 255 : 0; }
 
