@@ -6,7 +6,9 @@
 #include <stdlib.h>
 
 #include <cstdio>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "audio/mod_player.h"
 #include "platform/files.h"
@@ -64,6 +66,16 @@ void BM_PlayStartLargest(benchmark::State& state) {
 }
 BENCHMARK(BM_PlayStartLargest)->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(3)->ReportAggregatesOnly();
 
+// The player's own share of a play start: loading and starting the module file already written.
+void BM_PlayerLoadAlone(benchmark::State& state) {
+    String file = ModuleFile();
+    for (auto _ : state) {
+        if (!PlayModule(file)) state.SkipWithError("the player refused the module");
+        StopModule();
+    }
+}
+BENCHMARK(BM_PlayerLoadAlone)->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(3)->ReportAggregatesOnly();
+
 void BM_LoadModule2MB(benchmark::State& state) {
     c_MyApp* app = new c_MyApp();
     String source = ModuleFile(), copy = TempPath("file.tmp");
@@ -77,6 +89,17 @@ void BM_LoadModule2MB(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadModule2MB)->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(3)->ReportAggregatesOnly();
 
+// Keeps the median of each benchmark for the verdicts printed last.
+class Medians : public benchmark::ConsoleReporter {
+public:
+    std::map<std::string, double> ms;
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& r : runs)
+            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median") ms[r.run_name.function_name] = r.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -84,6 +107,15 @@ int main(int argc, char** argv) {
     SetConsoleSink([](const char*) {});
     InitSoundSystem();
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    Medians medians;
+    benchmark::RunSpecifiedBenchmarks(&medians);
+    auto& ms = medians.ms;
+    if (ms.count("BM_PlayStartLargest") && ms.count("BM_PlayerLoadAlone"))
+        std::printf("play start of the largest module: %.2f ms (limit one update, 20 ms): %s; the player's own load "
+                    "and start of the same file: %.2f ms\n",
+                    ms["BM_PlayStartLargest"], ms["BM_PlayStartLargest"] < 20 ? "ok" : "TOO SLOW", ms["BM_PlayerLoadAlone"]);
+    if (ms.count("BM_LoadModule2MB"))
+        std::printf("loading the 2 MB module without the dialog: %.2f ms (limit 100 ms): %s\n", ms["BM_LoadModule2MB"],
+                    ms["BM_LoadModule2MB"] < 100 ? "ok" : "TOO SLOW");
     return 0;
 }
