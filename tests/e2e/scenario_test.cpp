@@ -15,7 +15,7 @@
 #include "platform/stream.h"
 #include "tests/e2e/panel_text.h"
 #include "tests/e2e/tracker_process.h"
-#include "tests/e2e/x_display.h"
+#include "tests/support/x_window.h"
 #include "tools/gen_data/gen_data.h"
 #include "tools/gen_data/panel_layout.h"
 #include "tracker/song/my_app.h"

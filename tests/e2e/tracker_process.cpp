@@ -16,7 +16,7 @@
 #include <sstream>
 #include <thread>
 
-#include "tests/e2e/x_display.h"
+#include "tests/support/x_window.h"
 #include "tools/gen_data/panel_layout.h"
 
 namespace {
@@ -290,7 +290,7 @@ int TrackerProcess::WaitForExit(int timeoutMs) {
 }
 
 int TrackerProcess::Close() {
-    if (Running() && window) CloseWindow(window);
+    if (Running() && window) SendDeleteWindow(window);
     return WaitForExit(10000);
 }
 

@@ -19,7 +19,7 @@
 #include "host/app.h"
 #include "host/game.h"
 #include "host/program.h"
-#include "tests/host/x_window.h"
+#include "tests/support/x_window.h"
 
 namespace {
 

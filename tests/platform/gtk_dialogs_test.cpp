@@ -1,33 +1,15 @@
 // gtk_dialogs_test.cpp: the real GTK chooser and message box, driven by xdotool from
 // a child process while the dialog blocks this thread.
 #include <gtest/gtest.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "platform/dialogs.h"
 #include "tests/platform/temp_folder.h"
-
-extern char** environ;
+#include "tests/support/dialog_driver.h"
 
 namespace {
-
-// Waits for the window titled `title`, focuses it and sends the xdotool commands.
-pid_t Drive(const std::string& steps) {
-    std::string script = "set -e\nfocus() { W=$(timeout 15 xdotool search --sync --name \"^$1\\$\" | head -1); "
-                         "xdotool windowfocus --sync $W; }\n" + steps;
-    const char* argv[] = {"/bin/sh", "-c", script.c_str(), nullptr};
-    pid_t pid = -1;
-    posix_spawn(&pid, "/bin/sh", nullptr, nullptr, const_cast<char**>(argv), environ);
-    return pid;
-}
-
-int Finish(pid_t pid) {
-    int status = -1;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 // The chooser starts in data/ under the current directory, as the tracker asks for it.
 struct InDataFolder : ::testing::Test {

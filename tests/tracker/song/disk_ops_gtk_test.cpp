@@ -1,33 +1,15 @@
 // Loading and saving a song through the real GTK file chooser, driven by xdotool from a
 // child process while the chooser blocks this thread.
 #include <gtest/gtest.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "tests/platform/temp_folder.h"
+#include "tests/support/dialog_driver.h"
 #include "tracker/song/my_app.h"
 
-extern char** environ;
-
 namespace {
-
-// Waits for the window titled `title`, focuses it and sends the xdotool commands.
-pid_t Drive(const std::string& steps) {
-    std::string script = "set -e\nfocus() { W=$(timeout 15 xdotool search --sync --name \"^$1\\$\" | head -1); "
-                         "xdotool windowfocus --sync $W; }\n" + steps;
-    const char* argv[] = {"/bin/sh", "-c", script.c_str(), nullptr};
-    pid_t pid = -1;
-    posix_spawn(&pid, "/bin/sh", nullptr, nullptr, const_cast<char**>(argv), environ);
-    return pid;
-}
-
-int Finish(pid_t pid) {
-    int status = -1;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 c_MyApp& NewSong(const char* title, int note) {
     c_MyApp& app = *new c_MyApp();

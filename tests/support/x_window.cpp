@@ -1,5 +1,6 @@
-// x_display.cpp: screen capture and close requests through Xlib.
-#include "tests/e2e/x_display.h"
+// x_window.cpp: talking to test windows directly through Xlib (kept apart from the test code:
+// Xlib's macros clash with the test framework's names).
+#include "tests/support/x_window.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -22,7 +23,7 @@ ScreenImage CaptureWindow(unsigned long window) {
     return out;
 }
 
-void CloseWindow(unsigned long window) {
+void SendDeleteWindow(unsigned long window) {
     Display* d = XOpenDisplay(nullptr);
     if (!d) return;
     XEvent e{};
@@ -48,3 +49,16 @@ void WindowSize(unsigned long window, int* w, int* h) {
     }
     XCloseDisplay(d);
 }
+
+void WindowGeometry(unsigned long window, int* x, int* y, int* w, int* h) {
+    Display* d = XOpenDisplay(nullptr);
+    if (!d) return;
+    XWindowAttributes a{};
+    XGetWindowAttributes(d, window, &a);
+    Window child = 0;
+    XTranslateCoordinates(d, window, DefaultRootWindow(d), 0, 0, x, y, &child);
+    *w = a.width;
+    *h = a.height;
+    XCloseDisplay(d);
+}
+
