@@ -15,7 +15,7 @@
 
 namespace {
 
-const FrameBenchSpec* bench = nullptr;
+const FrameBenchSetup* bench = nullptr;
 
 // Counts batches like the real device but hands nothing to OpenGL.
 class NoDriverDevice : public gxtkGraphics {
@@ -71,18 +71,18 @@ public:
 
 }  // namespace
 
-int RunFrameBenchmarks(int argc, char** argv, const FrameBenchSpec& spec) {
-    bench = &spec;
+int RunFrameBenchmarks(int argc, char** argv, const FrameBenchSetup& setup) {
+    bench = &setup;
     benchmark::Initialize(&argc, argv);
     if (!glfwInit()) {
-        std::fprintf(stderr, "%s: needs a display (DISPLAY)\n", spec.program);
+        std::fprintf(stderr, "%s: needs a display (DISPLAY)\n", setup.program);
         return 1;
     }
     glfwWindowHint(GLFW_DECORATED, GLFW_FALSE);
     glfwWindowHint(GLFW_RESIZABLE, GLFW_FALSE);
-    GLFWwindow* window = glfwCreateWindow(kFrameBenchWidth, kFrameBenchHeight, spec.program, nullptr, nullptr);
+    GLFWwindow* window = glfwCreateWindow(kFrameBenchWidth, kFrameBenchHeight, setup.program, nullptr, nullptr);
     if (!window) {
-        std::fprintf(stderr, "%s: could not open a window\n", spec.program);
+        std::fprintf(stderr, "%s: could not open a window\n", setup.program);
         return 1;
     }
     glfwMakeContextCurrent(window);
@@ -91,16 +91,16 @@ int RunFrameBenchmarks(int argc, char** argv, const FrameBenchSpec& spec) {
     deviceWidth = kFrameBenchWidth, deviceHeight = kFrameBenchHeight;
     graphicsContext = new c_GraphicsContext();
     graphicsDevice = new gxtkGraphics();
-    spec.load();
+    setup.load();
 
-    benchmark::RegisterBenchmark(spec.ownName, OwnCode)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(setup.ownName, OwnCode)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("whole_frame", WholeFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
     SummaryReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\n%s at scale %d (%d x %d): own code %.3f ms CPU a frame (budget %g ms: %s); "
                 "whole frame with %s %.3f ms\n",
-                spec.summary, kFrameBenchScale, kFrameBenchWidth, kFrameBenchHeight, reporter.ownMs, spec.ownBudgetMs,
-                reporter.ownMs >= 0 && reporter.ownMs < spec.ownBudgetMs ? "met" : "MISSED",
+                setup.summary, kFrameBenchScale, kFrameBenchWidth, kFrameBenchHeight, reporter.ownMs, setup.ownBudgetMs,
+                reporter.ownMs >= 0 && reporter.ownMs < setup.ownBudgetMs ? "met" : "MISSED",
                 reinterpret_cast<const char*>(glGetString(GL_RENDERER)), reporter.wholeMs);
     glfwDestroyWindow(window);
     glfwTerminate();

@@ -6,7 +6,7 @@
 // Needs DISPLAY. Prints both figures, with the budget of the own figure, at the end.
 #pragma once
 
-struct FrameBenchSpec {
+struct FrameBenchSetup {
     const char* program;   // name used in messages
     const char* ownName;   // benchmark name of the driver-free run
     const char* summary;   // what one frame is, for the closing line
@@ -20,4 +20,4 @@ constexpr int kFrameBenchWidth = 340 * kFrameBenchScale, kFrameBenchHeight = 276
 
 // Opens the window, registers and runs the two benchmarks and prints the summary; returns
 // the process status.
-int RunFrameBenchmarks(int argc, char** argv, const FrameBenchSpec& spec);
+int RunFrameBenchmarks(int argc, char** argv, const FrameBenchSetup& setup);
