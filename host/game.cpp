@@ -6,9 +6,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <vector>
+#include <string>
 
 #include "host/app.h"
+#include "platform/files.h"
 #include "runtime/error.h"
 #include "runtime/gc.h"
 
@@ -18,7 +19,6 @@ namespace {
 
 // The state file lives in the current directory, where the program is started.
 const char* const kStateFile = "./.zanthropstate";
-constexpr size_t kReadBlock = 4096;
 
 }  // namespace
 
@@ -60,22 +60,15 @@ String BBGame::LoadState() { return ReadWholeFile(String(kStateFile)); }
 
 String BBGame::LoadString(const String& path) { return ReadWholeFile(path); }
 
-// Read in 4096-byte blocks until a short read, then decode as text
+// Read to the end, then decode as text
 // (byte-order marks, UTF-8, or one unit per byte when the UTF-8 is invalid).
 String BBGame::ReadWholeFile(const String& path) {
     FILE* f = OpenFile(path, "rb");
     if (!f) return String();
-    std::vector<uint8_t> bytes;
-    for (;;) {
-        size_t old = bytes.size();
-        bytes.resize(old + kReadBlock);
-        size_t n = fread(bytes.data() + old, 1, kReadBlock, f);
-        bytes.resize(old + n);
-        if (n < kReadBlock) break;
-    }
+    std::string bytes = ReadAll(f);
     fclose(f);
     if (bytes.empty()) return String();
-    return String::DecodeText(bytes.data(), static_cast<int>(bytes.size()));
+    return String::DecodeText(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<int>(bytes.size()));
 }
 
 int BBGame::CountJoysticks(bool) { return 0; }
@@ -107,14 +100,7 @@ FILE* BBGame::OpenFile(const String& path, const char* mode) {
 unsigned char* BBGame::LoadData(const String& path, int* outSize) {
     FILE* f = OpenFile(path, "rb");
     if (!f) return nullptr;
-    std::vector<unsigned char> bytes;
-    for (;;) {
-        size_t old = bytes.size();
-        bytes.resize(old + kReadBlock);
-        size_t n = fread(bytes.data() + old, 1, kReadBlock, f);
-        bytes.resize(old + n);
-        if (n < kReadBlock) break;
-    }
+    std::string bytes = ReadAll(f);
     fclose(f);
     // malloc(0) may give null, which would read as "cannot open": keep one byte.
     unsigned char* data = static_cast<unsigned char*>(malloc(bytes.empty() ? 1 : bytes.size()));
