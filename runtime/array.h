@@ -85,8 +85,8 @@ public:
     // A new array of elements from..to-1, the bounds clamped as for strings.
     Array Slice(int from, int to) const {
         int length = Length();
-        from = Clamp(from, length);
-        to = Clamp(to, length);
+        from = ClampSliceIndex(from, length);
+        to = ClampSliceIndex(to, length);
         if (to <= from) return Array();
         Array out(to - from);
         for (int i = from; i < to; ++i) out[i - from] = (*this)[i];
@@ -98,15 +98,6 @@ public:
     bool SameAs(const Array& other) const { return rep_ == other.rep_; }
 
 private:
-    static int Clamp(int i, int length) {
-        if (i < 0) {
-            i += length;
-            if (i < 0) i = 0;
-        } else if (i > length) {
-            i = length;
-        }
-        return i;
-    }
     Rep* rep_;
 };
 

@@ -18,17 +18,6 @@ constexpr std::size_t RepBytes(int n) { return offsetof(StringRep, units) + size
 // Bytes the collector counts for a representation of n units.
 inline int32_t AccountedBytes(int n) { return n * 2 + 8; }
 
-// Clamps a slice bound: negative counts from the end, then into 0..length.
-int ClampIndex(int i, int length) {
-    if (i < 0) {
-        i += length;
-        if (i < 0) i = 0;
-    } else if (i > length) {
-        i = length;
-    }
-    return i;
-}
-
 }  // namespace
 
 StringRep* String::NewRep(int n) {
@@ -143,8 +132,8 @@ String String::Concat(const String& a, const String& b) {
 
 String String::Slice(int from, int to) const {
     int length = Length();
-    from = ClampIndex(from, length);
-    to = ClampIndex(to, length);
+    from = ClampSliceIndex(from, length);
+    to = ClampSliceIndex(to, length);
     if (to <= from) return String();
     if (from == 0 && to == length) return *this;
     return FromUnits(Data() + from, to - from);

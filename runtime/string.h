@@ -16,6 +16,17 @@ class Array;
 struct StringRep;
 extern StringRep emptyStringRep;  // the one static empty representation, never freed
 
+// A slice bound of strings and arrays: negative counts from the end, then clamped into 0..length.
+inline int ClampSliceIndex(int i, int length) {
+    if (i < 0) {
+        i += length;
+        if (i < 0) i = 0;
+    } else if (i > length) {
+        i = length;
+    }
+    return i;
+}
+
 struct StringRep {
     int32_t refCount;
     int32_t length;
