@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/figures.h"
 #include "audio/mod_player.h"
 #include "platform/files.h"
 #include "platform/stream.h"
@@ -89,17 +90,6 @@ void BM_LoadModule2MB(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadModule2MB)->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(3)->ReportAggregatesOnly();
 
-// Keeps the median of each benchmark for the verdicts printed last.
-class Medians : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> ms;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median") ms[r.run_name.function_name] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -107,7 +97,7 @@ int main(int argc, char** argv) {
     SetConsoleSink([](const char*) {});
     InitSoundSystem();
     benchmark::Initialize(&argc, argv);
-    Medians medians;
+    FigureRecorder medians;
     benchmark::RunSpecifiedBenchmarks(&medians);
     auto& ms = medians.ms;
     if (ms.count("BM_PlayStartLargest") && ms.count("BM_PlayerLoadAlone"))

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/figures.h"
 #include "audio/audio_device.h"
 #include "runtime/error.h"
 #include "tracker/song/my_app.h"
@@ -94,16 +95,6 @@ BENCHMARK(BM_BuildModuleToFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OneFwriteOfTheSameBytes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParseModuleWithSounds)->Unit(benchmark::kMillisecond);
 
-class Recorder : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> ms;  // real time per iteration
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration) ms[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -111,7 +102,7 @@ int main(int argc, char** argv) {
     setenv("ALSOFT_DRIVERS", "null", 0);
     new gxtkAudio();  // the sample device the sounds are made on
     if (!audioDevice || !audioDevice->alDevice) std::printf("no OpenAL device: sounds are not made\n");
-    Recorder recorder;
+    FigureRecorder recorder;
     benchmark::RunSpecifiedBenchmarks(&recorder);
     auto& ms = recorder.ms;
     if (ms.count("BM_BuildModuleInMemory") && ms.count("BM_OneFwriteOfTheSameBytes")) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/figures.h"
 #include "runtime/gc.h"
 #include "runtime/object.h"
 #include "runtime/ref.h"
@@ -70,22 +71,11 @@ void BM_FullCollection(benchmark::State& state) {
 }
 BENCHMARK(BM_FullCollection)->Unit(benchmark::kMillisecond);
 
-// Keeps each benchmark's time per iteration (ms) for the verdicts.
-class Recorder : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> ms;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration) ms[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    Recorder recorder;
+    FigureRecorder recorder;
     benchmark::RunSpecifiedBenchmarks(&recorder);
     auto has = [&](const char* n) { return recorder.ms.count(n) > 0; };
     if (has("BM_StringBuilderAppend") && has("BM_VectorPushBack")) {
