@@ -198,7 +198,8 @@ TEST(Scenario, SaveThroughTheChooserClearAllAndLoadBack) {
     t.ClickButton("save module");
     ASSERT_TRUE(t.AnswerFileChooser("Enter Filename to save file!", saved));
     ASSERT_TRUE(WaitForFile(saved));
-    EXPECT_EQ(t.LastStatus(), "ALL RIGHT");
+    // Waited for, so that the load below is not taken as done on this line.
+    EXPECT_TRUE(t.WaitForStatus("ALL RIGHT")) << t.LastStatus();
     c_MyApp* song = SongFromFile(saved);
     ASSERT_NE(song, nullptr);
     EXPECT_EQ(song->orderList[0], 5);
@@ -218,9 +219,11 @@ TEST(Scenario, SaveThroughTheChooserClearAllAndLoadBack) {
 
     t.Key("F5");
     ASSERT_TRUE(t.AnswerFileChooser("Select a File to Load!", saved));
-    ASSERT_TRUE(t.WaitForStatus("ALL RIGHT"));
-    EXPECT_EQ(RowsOnScreen(t, kComposedRows), kComposedText);
+    // The status line already read "ALL RIGHT" (it logs changes only): the loaded sample values showing is the sign.
+    for (int waited = 0; waited < 5000 && SampleValuesOnScreen(t) != sampleValues; waited += 100) SleepMs(100);
     EXPECT_EQ(SampleValuesOnScreen(t), sampleValues);
+    EXPECT_EQ(t.LastStatus(), "ALL RIGHT");
+    EXPECT_EQ(RowsOnScreen(t, kComposedRows), kComposedText);
     // Saving the loaded song again gives the same file, byte for byte.
     const std::string again = t.Scratch() + "/again.mod";
     t.ClickButton("save module");

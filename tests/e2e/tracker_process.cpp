@@ -87,7 +87,11 @@ TrackerProcess::~TrackerProcess() {
         kill(pid, SIGKILL);
         waitpid(pid, nullptr, 0);
     }
-    if (!::testing::Test::HasFailure()) Shell("chmod -R u+w " + Quote(scratch) + " 2>/dev/null; rm -rf " + Quote(scratch));
+    // What the program printed is the first clue to a failure seen only on another machine.
+    if (::testing::Test::HasFailure())
+        std::fprintf(stderr, "program output (%s):\n%s\n", scratch.c_str(), Output().c_str());
+    else
+        Shell("chmod -R u+w " + Quote(scratch) + " 2>/dev/null; rm -rf " + Quote(scratch));
 }
 
 bool TrackerProcess::Start(const TrackerOptions& options) {
@@ -196,33 +200,41 @@ void TrackerProcess::ClickButton(const char* action) {
 void TrackerProcess::Focus() { Shell("xdotool windowfocus --sync " + std::to_string(window) + " 2>/dev/null"); }
 
 bool TrackerProcess::AnswerFileChooser(const std::string& title, const std::string& path) {
-    std::string id = Shell("timeout 15 xdotool search --sync --onlyvisible --name " + Quote("^" + title + "$") +
-                           " 2>/dev/null | head -n 1");
+    const std::string named = "--onlyvisible --name " + Quote("^" + title + "$") + " 2>/dev/null";
+    std::string id = Shell("timeout 15 xdotool search --sync " + named + " | head -n 1");
     unsigned long dialog = std::strtoul(id.c_str(), nullptr, 10);
     if (!dialog) return false;
     std::string w = std::to_string(dialog);
-    Shell("xdotool windowfocus --sync " + w);
-    if (path.empty()) {
-        Shell("xdotool key Escape");
-    } else {
-        // ctrl+l opens the location field in either chooser; the pause lets its completion settle.
-        Shell("xdotool key ctrl+l && xdotool type --delay 20 -- " + Quote(path));
-        SleepMs(500);
-        Shell("xdotool key Return");
-        SleepMs(500);
-        // An existing target brings an untitled confirmation of the same class: replace.
-        std::string others = Shell("xdotool search --onlyvisible --pid " + std::to_string(pid) + " 2>/dev/null");
-        std::istringstream list(others);
-        std::string confirm;
-        for (std::string line; std::getline(list, line);)
-            if (line != w && line != std::to_string(window)) confirm = line;
-        if (unsigned long c = std::strtoul(confirm.c_str(), nullptr, 10)) {
-            Shell("xdotool windowfocus --sync " + std::to_string(c) + " && xdotool key alt+r");
+    bool closed = false;
+    // A Return typed while the location field's completion pops up only takes the completion:
+    // the chooser stays open and is answered again.
+    for (int attempt = 0; attempt < 3 && !closed; ++attempt) {
+        Shell("xdotool windowfocus --sync " + w + " 2>/dev/null");
+        if (path.empty()) {
+            Shell("xdotool key Escape");
+        } else {
+            // ctrl+l opens the location field in either chooser; the pause lets its completion settle.
+            if (attempt == 0) Shell("xdotool key ctrl+l && xdotool type --delay 20 -- " + Quote(path));
+            SleepMs(500);
+            Shell("xdotool key Return");
+            SleepMs(500);
+            // An existing target brings an untitled confirmation of the same class: replace.
+            std::string others = Shell("xdotool search --onlyvisible --pid " + std::to_string(pid) + " 2>/dev/null");
+            std::istringstream list(others);
+            std::string confirm;
+            for (std::string line; std::getline(list, line);)
+                if (line != w && line != std::to_string(window)) confirm = line;
+            if (unsigned long c = std::strtoul(confirm.c_str(), nullptr, 10))
+                Shell("xdotool windowfocus --sync " + std::to_string(c) + " && xdotool key alt+r");
+        }
+        for (int waited = 0; waited < 3000 && !closed; waited += 100) {
+            closed = Shell("xdotool search " + named).empty();
+            if (!closed) SleepMs(100);
         }
     }
     SleepMs(300);
     Focus();
-    return true;
+    return closed;
 }
 
 bool WaitForFile(const std::string& path, int timeoutMs) {
@@ -254,6 +266,7 @@ bool TrackerProcess::WaitForStatus(const std::string& text, int timeoutMs) {
         for (size_t i = statusSeen; i < lines.size(); ++i)
             if (lines[i] == text) {
                 statusSeen = i + 1;
+                SleepMs(60);  // the line is logged in an update; the frame showing it comes after
                 return true;
             }
         if (waited >= timeoutMs || (pid > 0 && !Running())) return false;

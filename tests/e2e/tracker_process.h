@@ -57,7 +57,7 @@ public:
     void Focus();                                // gives the window the keyboard again
     // Answers the program's GTK file chooser titled `title` with a typed path (Escape when the
     // path is ""), confirms replacing an existing file, and gives the keyboard back to the
-    // program. False when no such chooser appeared within 15 s.
+    // program. False when no such chooser appeared within 15 s or it would not close.
     bool AnswerFileChooser(const std::string& title, const std::string& path);
 
     // Status-line changes seen so far (one per line, in order).
