@@ -346,6 +346,11 @@ void gxtkGraphics::DrawBatch(int kind, gxtkSurface* surface, const Vertex* batch
     bool blendOff = surface && surface->opaque && appliedBlend == 0;
     for (int i = 0; i < count && blendOff; ++i) blendOff = batch[i].color >> 24 == 255;
     if (blendOff) glDisable(GL_BLEND);
+    // Texels times white are the texels: replacing skips the per-pixel colour product, a
+    // quarter of the software renderer's cost for the background.
+    bool replace = surface != nullptr;
+    for (int i = 0; i < count && replace; ++i) replace = batch[i].color == 0xFFFFFFFFu;
+    if (replace) glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
     if (surface) {
         glEnable(GL_TEXTURE_2D);
         surface->Bind();
@@ -366,6 +371,7 @@ void gxtkGraphics::DrawBatch(int kind, gxtkSurface* surface, const Vertex* batch
             break;
     }
     if (surface) glDisable(GL_TEXTURE_2D);
+    if (replace) glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
     if (blendOff) glEnable(GL_BLEND);
     if (batch != vertices) {
         const char* base = reinterpret_cast<const char*>(vertices);

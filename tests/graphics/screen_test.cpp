@@ -473,4 +473,22 @@ TEST_F(Screen, OpaqueImagesBlendOnlyWhenTheyMust) {
     EXPECT_PRED2(near, frame.At(21, 1), Rgb(255, 100, 100));
 }
 
+// A white draw may take the texels as they are; a tinted draw of the same image after it must
+// still multiply them by its colour.
+TEST_F(Screen, TintedImageAfterAnUntintedOneKeepsItsTint) {
+    ScreenImage grey(4, 4, Rgb(100, 100, 100));
+    c_Image* image = LoadImage(Fixture("grey.png", grey).c_str());
+    ASSERT_NE(image, nullptr);
+    SetColor(255, 255, 255);
+    DrawImage(image, 0, 0, 0);
+    DrawRect(10, 0, 4, 4);  // an untextured batch in between
+    SetColor(255, 0, 128);
+    DrawImage(image, 20, 0, 0);
+    ScreenImage expected(W, H);
+    expected.Fill(0, 0, 4, 4, Rgb(100, 100, 100));
+    expected.Fill(10, 0, 4, 4, Rgb(255, 255, 255));
+    expected.Fill(20, 0, 4, 4, Rgb(100, 0, 50));
+    EXPECT_TRUE(ImagesMatch(EndFrame(), expected, "tinted_after_white", 1));
+}
+
 }  // namespace
