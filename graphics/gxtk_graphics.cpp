@@ -343,13 +343,15 @@ void gxtkGraphics::DrawBatch(int kind, gxtkSurface* surface, const Vertex* batch
     // An opaque texture drawn at full alpha over alpha blending gives its own colour: skipping
     // the blend reads no destination pixels, which is most of the software renderer's cost for
     // the full-panel background.
-    bool blendOff = surface && surface->opaque && appliedBlend == 0;
-    for (int i = 0; i < count && blendOff; ++i) blendOff = batch[i].color >> 24 == 255;
-    if (blendOff) glDisable(GL_BLEND);
     // Texels times white are the texels: replacing skips the per-pixel colour product, a
     // quarter of the software renderer's cost for the background.
-    bool replace = surface != nullptr;
-    for (int i = 0; i < count && replace; ++i) replace = batch[i].color == 0xFFFFFFFFu;
+    bool fullAlpha = surface != nullptr, replace = surface != nullptr;
+    for (int i = 0; i < count && fullAlpha; ++i) {
+        fullAlpha = batch[i].color >> 24 == 255;
+        replace = replace && batch[i].color == 0xFFFFFFFFu;
+    }
+    bool blendOff = fullAlpha && surface->opaque && appliedBlend == 0;
+    if (blendOff) glDisable(GL_BLEND);
     if (replace) glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
     if (surface) {
         glEnable(GL_TEXTURE_2D);

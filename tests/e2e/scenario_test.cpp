@@ -219,8 +219,10 @@ TEST(Scenario, SaveThroughTheChooserClearAllAndLoadBack) {
 
     t.Key("F5");
     ASSERT_TRUE(t.AnswerFileChooser("Select a File to Load!", saved));
-    // The status line already read "ALL RIGHT" (it logs changes only): the loaded sample values showing is the sign.
-    for (int waited = 0; waited < 5000 && SampleValuesOnScreen(t) != sampleValues; waited += 100) SleepMs(100);
+    // The status line already read "ALL RIGHT" (it logs changes only): the loaded sample
+    // values showing is the sign.
+    for (int waited = 0; waited < 5000 && SampleValuesOnScreen(t) != sampleValues; waited += 100)
+        SleepMs(100);
     EXPECT_EQ(SampleValuesOnScreen(t), sampleValues);
     EXPECT_EQ(t.LastStatus(), "ALL RIGHT");
     EXPECT_EQ(RowsOnScreen(t, kComposedRows), kComposedText);

@@ -219,7 +219,8 @@ bool TrackerProcess::AnswerFileChooser(const std::string& title, const std::stri
             Shell("xdotool key Return");
             SleepMs(500);
             // An existing target brings an untitled confirmation of the same class: replace.
-            std::string others = Shell("xdotool search --onlyvisible --pid " + std::to_string(pid) + " 2>/dev/null");
+            std::string others =
+                Shell("xdotool search --onlyvisible --pid " + std::to_string(pid) + " 2>/dev/null");
             std::istringstream list(others);
             std::string confirm;
             for (std::string line; std::getline(list, line);)
