@@ -2,14 +2,12 @@
 // update the way the host drives it: events in, OnUpdate, EndUpdate.
 #pragma once
 
-#include <mikmod.h>
-
 #include <string>
 #include <vector>
 
-#include "audio/mod_player.h"
 #include "host/app.h"
 #include "host/game.h"
+#include "tests/support/silent_player.h"
 #include "tests/tracker/song/fake_dialogs.h"
 #include "tracker/editor/input_dispatch.h"
 #include "tracker/song/my_app.h"
@@ -22,16 +20,6 @@ enum TestKey {
     kKeyF1 = 112, kKeyF2 = 113, kKeyF4 = 115, kKeyF5 = 116, kKeyF6 = 117, kKeyF7 = 118, kKeyF8 = 119,
     kKeyF9 = 120, kKeyF12 = 123,
 };
-
-// libmikmod's silent driver: the real player loads and runs modules without a sound device.
-inline void StartSilentPlayer() {
-    static bool started = false;
-    if (started) return;
-    started = true;
-    MikMod_RegisterAllDrivers();
-    md_device = UWORD(MikMod_DriverFromAlias(const_cast<char*>("nosound")));
-    InitSoundSystem();
-}
 
 struct EditorFixture {
     c_MyApp& app;

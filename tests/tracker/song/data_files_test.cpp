@@ -2,28 +2,27 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <vector>
 
 #include "platform/stream.h"
 #include "runtime/error.h"
+#include "tests/support/console_capture.h"
 #include "tracker/song/my_app.h"
 
 namespace {
 
-std::vector<std::string> printed;
-void CaptureLine(const char* line) { printed.push_back(line); }
 
 String DataFile(const char* name) { return LoadBytes(String(QH_DATA_DIR "/") + String(name)); }
 
 TEST(DataFiles, DefaultSongReadsAndWritesBackByteForByte) {
-    SetConsoleSink(CaptureLine);
     c_MyApp& app = *new c_MyApp();
     String module = DataFile("default.dat");
     ASSERT_GT(module.Length(), 2108);
     app.moduleText = module;
-    EXPECT_EQ(app.ParseModule(), 0);
-    SetConsoleSink(nullptr);
-    ASSERT_EQ(printed.size(), 2u);  // no cells off the period table
+    {
+        ConsoleCapture capture;
+        EXPECT_EQ(app.ParseModule(), 0);
+    }
+    ASSERT_EQ(ConsoleCapture::Lines().size(), 2u);  // no cells off the period table
     EXPECT_GE(app.songLength, 1);
     app.BuildModule(String(), 0);
     EXPECT_EQ(app.moduleOut.Length(), module.Length());

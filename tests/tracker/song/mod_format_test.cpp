@@ -5,17 +5,12 @@
 #include <vector>
 
 #include "runtime/error.h"
+#include "tests/support/console_capture.h"
 #include "tracker/song/my_app.h"
 
 namespace {
 
-std::vector<std::string> printed;
-void CaptureLine(const char* line) { printed.push_back(line); }
-
-struct ConsoleCapture {
-    ConsoleCapture() { printed.clear(), SetConsoleSink(CaptureLine); }
-    ~ConsoleCapture() { SetConsoleSink(nullptr); }
-};
+std::vector<std::string>& printed = ConsoleCapture::Lines();
 
 c_MyApp& NewApp() {
     c_MyApp& app = *new c_MyApp();

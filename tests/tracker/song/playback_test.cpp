@@ -6,19 +6,11 @@
 #include "audio/mod_player.h"
 #include "platform/files.h"
 #include "platform/stream.h"
+#include "tests/support/silent_player.h"
 #include "tracker/song/my_app.h"
 #include "tracker/song/temp_files.h"
 
 namespace {
-
-void StartSilentPlayer() {
-    static bool started = false;
-    if (started) return;
-    started = true;
-    MikMod_RegisterAllDrivers();
-    md_device = UWORD(MikMod_DriverFromAlias(const_cast<char*>("nosound")));
-    InitSoundSystem();
-}
 
 c_MyApp& NewSong(int length) {
     StartSilentPlayer();
