@@ -30,11 +30,12 @@ constexpr JoyLayout kLayoutB = {{0x00, 0x01, 0x86, 0x02, 0x43, 0x87},  // any ot
 
 int ControlCharForKey(int code) {
     switch (code) {
-        case 8: case 9: case 13: case 27:
+        case kKeyBackspace: case kKeyTab: case kKeyEnter: case kKeyEscape:
             return code;
-        case 33: case 34: case 35: case 36: case 37: case 38: case 39: case 40: case 45:
+        case kKeyPageUp: case kKeyPageDown: case kKeyEnd: case kKeyHome:
+        case kKeyLeft: case kKeyUp: case kKeyRight: case kKeyDown: case kKeyInsert:
             return code + kCharNavigationFlag;
-        case 46:
+        case kKeyDelete:
             return 127;
         default:
             return 0;

@@ -4,17 +4,11 @@
 // it once per update, and EndUpdate clears the per-update parts.
 #pragma once
 
+#include "host/key_codes.h"
 #include "runtime/array.h"
 #include "runtime/object.h"
 #include "runtime/ref.h"
 
-// Program key codes beyond the keyboard (keyboard codes: see key_table.h).
-constexpr int kKeyMouseLeft = 1;       // 1..3: left, right, middle button
-constexpr int kKeyJoystickFirst = 256; // 256 + 32 * port + button
-constexpr int kKeyTouchFirst = 384;    // 384 + finger; 384 also follows the left button
-constexpr int kKeyQuitRequest = 416;   // ends the program like the close request
-constexpr int kKeyCloseRequest = 432;  // the window's close button
-constexpr int kKeyCount = 512;         // valid key indices 1..511
 constexpr int kHitQueueSize = 33;      // counted key-downs per update
 constexpr int kCharQueueSize = 32;     // characters per update
 constexpr int kCharNavigationFlag = 65536;  // added to navigation keys sent as characters

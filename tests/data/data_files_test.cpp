@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/gen_data/panel_layout.h"
+#include "tracker/editor/panel_layout.h"
 
 namespace {
 
@@ -208,15 +208,15 @@ TEST(DataFolder, RecolouringChangesExactlyThePlaceholderPixels) {
 // Every button is drawn as a bevel exactly over its hit rectangle: a uniform light top
 // and left edge and a uniform dark bottom and right edge.
 TEST(DataFolder, ButtonsAreDrawnOverTheirHitRectangles) {
-  struct Sheet { const char* file; const gen::PanelButton* begin; const gen::PanelButton* end; int dx, dy; };
+  struct Sheet { const char* file; const panel::PanelButton* begin; const panel::PanelButton* end; int dx, dy; };
   const Sheet sheets[] = {
-    {"background2b.bmp", std::begin(gen::kPanelButtons), std::end(gen::kPanelButtons), 0, 0},
-    {"clear.bmp", std::begin(gen::kClearDialogButtons), std::end(gen::kClearDialogButtons),
-     gen::kClearDialogX, gen::kClearDialogY},
+    {"background2b.bmp", std::begin(panel::kPanelButtons), std::end(panel::kPanelButtons), 0, 0},
+    {"clear.bmp", std::begin(panel::kClearDialogButtons), std::end(panel::kClearDialogButtons),
+     panel::kClearDialogX, panel::kClearDialogY},
   };
   for (const Sheet& s : sheets) {
     const Picture p = Decode(ReadFile(kData + "/" + s.file));
-    for (const gen::PanelButton* b = s.begin; b != s.end; ++b) {
+    for (const panel::PanelButton* b = s.begin; b != s.end; ++b) {
       SCOPED_TRACE(b->action);
       const int x0 = b->x - s.dx, y0 = b->y - s.dy;
       const int x1 = std::min(x0 + b->w, p.w) - 1, y1 = y0 + b->h - 1;
@@ -346,7 +346,7 @@ TEST(DataFolder, DefaultSongIsAWellFormedModule) {
 }
 
 TEST(DataFolder, ButtonTableFitsThePanelWithoutOverlaps) {
-  std::vector<gen::PanelButton> all(std::begin(gen::kPanelButtons), std::end(gen::kPanelButtons));
+  std::vector<panel::PanelButton> all(std::begin(panel::kPanelButtons), std::end(panel::kPanelButtons));
   for (size_t i = 0; i < all.size(); ++i) {
     const auto& a = all[i];
     SCOPED_TRACE(a.action);

@@ -17,7 +17,7 @@
 #include "tests/e2e/tracker_process.h"
 #include "tests/support/x_window.h"
 #include "tools/gen_data/gen_data.h"
-#include "tools/gen_data/panel_layout.h"
+#include "tracker/editor/panel_layout.h"
 #include "tracker/song/my_app.h"
 
 namespace {
@@ -80,8 +80,8 @@ TEST(Scenario, StartUpShowsThePanelWithTheDefaultSong) {
     EXPECT_EQ(shot.At(679, 551), kClearColour);
     // The recoloured skin sits at the panel offset and scale: a face pixel of every wide
     // button, just inside its bottom-left corner, below the label.
-    for (const gen::PanelButton& b : gen::kPanelButtons) {
-        if (b.w != gen::kWideW || b.x + b.w > 320) continue;
+    for (const panel::PanelButton& b : panel::kPanelButtons) {
+        if (b.w != panel::kWideW || b.x + b.w > 320) continue;
         EXPECT_EQ(shot.At(t.WindowX(b.x + 2), t.WindowY(b.y + 9)), kFaceColour) << b.action;
     }
     EXPECT_EQ(ReadPanelText(shot, t.Scale(), 88, 125, 17, kTextColour), "QUILLHARBOUR V1.0");

@@ -17,7 +17,7 @@
 #include <thread>
 
 #include "tests/support/x_window.h"
-#include "tools/gen_data/panel_layout.h"
+#include "tracker/editor/panel_layout.h"
 
 namespace {
 
@@ -190,9 +190,9 @@ void TrackerProcess::Click(int panelX, int panelY, int button) {
 }
 
 void TrackerProcess::ClickButton(const char* action) {
-    for (const gen::PanelButton& b : gen::kPanelButtons)
+    for (const panel::PanelButton& b : panel::kPanelButtons)
         if (std::string(b.action) == action) return Click(b.x + b.w / 2, b.y + b.h / 2);
-    for (const gen::PanelButton& b : gen::kClearDialogButtons)
+    for (const panel::PanelButton& b : panel::kClearDialogButtons)
         if (std::string(b.action) == action) return Click(b.x + b.w / 2, b.y + b.h / 2);
     ADD_FAILURE() << "no button for " << action;
 }

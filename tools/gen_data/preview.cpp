@@ -10,9 +10,11 @@
 #include <string>
 
 #include "tools/gen_data/gen_data.h"
-#include "tools/gen_data/panel_layout.h"
+#include "tracker/editor/panel_layout.h"
 
 namespace gen {
+
+using namespace panel;
 
 namespace {
 

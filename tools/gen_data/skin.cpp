@@ -4,9 +4,11 @@
 
 #include "tools/gen_data/gen_data.h"
 #include "tools/gen_data/glyphs.h"
-#include "tools/gen_data/panel_layout.h"
+#include "tracker/editor/panel_layout.h"
 
 namespace gen {
+
+using namespace panel;
 
 namespace {
 
@@ -99,12 +101,6 @@ void ScopeWell(Image& img) {
   Label(img, 227 + (80 - LabelWidth("CH 2+3")) / 2, 91, "CH 2+3", kLabel);
 }
 
-const PanelButton& FindButton(const char* action) {
-  for (const PanelButton& b : kPanelButtons)
-    if (std::strcmp(b.action, action) == 0) return b;
-  return kPanelButtons[0];
-}
-
 }  // namespace
 
 void KeepPlaceholdersUnique(Image& img) {
@@ -186,7 +182,7 @@ Image SpectrumBack() {
     DottedV(img, x + 2, 15, 50, kFace);
     img.Fill(x, 51, 6, 1, kFace);
   }
-  Button(img, FindButton("about"), 120, 44);
+  Button(img, kAbout, 120, 44);
   KeepPlaceholdersUnique(img);
   return img;
 }
@@ -200,7 +196,7 @@ Image AboutBox() {
   Label(img, (186 - LabelWidth("v1.0b")) / 2, 24, "v1.0b", kLabel);
   const char* line = "FOUR CHANNEL MOD TRACKER";
   Label(img, (186 - LabelWidth(line)) / 2, 37, line, kLabel);
-  Button(img, FindButton("about"), 120, 44);
+  Button(img, kAbout, 120, 44);
   KeepPlaceholdersUnique(img);
   return img;
 }

@@ -6,25 +6,20 @@
 // buffer at the cursor. Copy and paste use the channel and pattern under the cursor at
 // that moment, so blocks move between channels and patterns.
 #include "host/app.h"
+#include "host/key_codes.h"
 #include "tracker/song/my_app.h"
-
-namespace {
-
-const int kShift = 16, kF7 = 118, kF8 = 119;  // program key codes
-
-}  // namespace
 
 int c_MyApp::BlockOperations() {
     const int base = orderList[songPosition] * kRows;
-    if (inputDevice->KeyHit(kShift) > 0) {
+    if (inputDevice->KeyHit(kKeyShift) > 0) {
         blockMarking = 1;
         blockStartRow = currentRow;
     }
     // The row keys run after this step, so the end catches up one update later.
-    if (inputDevice->KeyDown(kShift)) blockEndRow = currentRow;
+    if (inputDevice->KeyDown(kKeyShift)) blockEndRow = currentRow;
 
     // Marked upwards (end above start), the copy is empty and blockLastOffset negative.
-    if (inputDevice->KeyHit(kF7) > 0) {
+    if (inputDevice->KeyHit(kKeyF7) > 0) {
         blockCopyStart = blockStartRow;
         blockLastOffset = blockEndRow - blockStartRow;
         for (int i = 0; i <= blockLastOffset; ++i) {
@@ -39,7 +34,7 @@ int c_MyApp::BlockOperations() {
     }
 
     // Rows that would lie past row 63 are dropped.
-    if (inputDevice->KeyHit(kF8) > 0) {
+    if (inputDevice->KeyHit(kKeyF8) > 0) {
         for (int i = 0; i <= blockLastOffset && currentRow + i <= 63; ++i)
             SetCell(cursorChannel, base + currentRow + i, {copyNotes[i], copySamples[i], copyEffects[i], copyParams[i]});
         statusText = "BLOCK PASTED...";

@@ -8,16 +8,12 @@
 #include "tracker/editor/input_dispatch.h"
 
 #include "host/app.h"
+#include "host/key_codes.h"
+#include "tracker/editor/key_repeat.h"
+#include "tracker/editor/panel_layout.h"
 #include "tracker/song/my_app.h"
 
 namespace {
-
-// Program key codes read by the dispatcher.
-const int kMouseLeft = 1, kMouseRight = 2;
-const int kBackspace = 8, kTab = 9, kEnter = 13, kCtrl = 17, kSpace = 32;
-const int kPageUp = 33, kPageDown = 34, kEnd = 35, kHome = 36;
-const int kLeft = 37, kUp = 38, kRight = 39, kDown = 40;
-const int kF1 = 112, kF2 = 113, kF4 = 115, kF5 = 116, kF6 = 117, kF9 = 120;
 
 bool Pressed(int code) { return inputDevice->KeyHit(code) > 0; }
 bool Held(int code) { return inputDevice->KeyDown(code) != 0; }
@@ -54,7 +50,7 @@ int c_MyApp::HandleInput(int ch) {
     HandleDiskButtons();
     HandleMutes();
     HandleAboutSwitch();
-    if (Pressed(kF4)) CycleStereoSeparation();
+    if (Pressed(kKeyF4)) CycleStereoSeparation();
     HandleSpectrumSwitch();
     HandleValueButtons();
     HandleTransport();
@@ -76,24 +72,26 @@ bool c_MyApp::MouseInPanelRect(int x, int y, int w, int h) const {
     return (x + o) * s < mouseX && mouseX < (x + o + w) * s && (y + o) * s < mouseY && mouseY < (y + o + h) * s;
 }
 
-int c_MyApp::HitWideButton(int x, int y) { return Pressed(kMouseLeft) && MouseInPanelRect(x, y, 62, 11); }
+int c_MyApp::HitButton(const panel::PanelButton& b) { return Pressed(kKeyMouseLeft) && MouseInPanelRect(b.x, b.y, b.w, b.h); }
 
-int c_MyApp::HitNarrowButton(int x, int y) { return Pressed(kMouseLeft) && MouseInPanelRect(x, y, 33, 11); }
+bool c_MyApp::ClickedIn(const panel::PanelArea& a) { return Pressed(kKeyMouseLeft) && MouseInPanelRect(a.x, a.y, a.w, a.h); }
 
 // Held with repeat, it fires on the press and then every seventh update.
-int c_MyApp::HitSmallButton(int x, int y, int repeat) {
-    if (!MouseInPanelRect(x, y, 11, 11)) return 0;
-    if (Pressed(kMouseLeft)) {
+int c_MyApp::HitSmallButton(const panel::PanelButton& b, int repeat) {
+    if (!MouseInPanelRect(b.x, b.y, b.w, b.h)) return 0;
+    if (Pressed(kKeyMouseLeft)) {
         repeatCounter = 0;
         return 1;
     }
-    if (repeat != 1 || !Held(kMouseLeft)) return 0;
-    if (repeatCounter > 5) {
-        repeatCounter = 0;
-        return 1;
-    }
+    if (repeat != 1 || !Held(kKeyMouseLeft)) return 0;
+    return RepeatDue(kButtonRepeatDelay, kButtonRepeatInterval);
+}
+
+bool c_MyApp::RepeatDue(int delay, int interval) {
     repeatCounter += 1;
-    return 0;
+    if (repeatCounter <= delay) return false;
+    repeatCounter = delay + 1 - interval;
+    return true;
 }
 
 int c_MyApp::CopyMouse() {
@@ -105,30 +103,27 @@ int c_MyApp::CopyMouse() {
 
 // >> Text entry
 
-// Backspace removes one character on the press, again 5 updates later, then every 6
-// updates; then a printable character is appended while there is room.
+// Backspace removes one character on the press and again while held; then a printable
+// character is appended while there is room.
 String c_MyApp::EditText(const String& text, int ch, int maxLength) {
     String s = text;
-    if (Pressed(kBackspace)) {
-        if (s.Length() > 0) s = s.Slice(0, s.Length() - 1);
-        repeatCounter = Held(kBackspace) ? 1 : 0;
-    } else if (Held(kBackspace)) {
-        repeatCounter += 1;
-    }
-    if (Held(kBackspace) && repeatCounter > 5) {
+    if (Pressed(kKeyBackspace)) {
         if (s.Length() > 0) s = s.Slice(0, s.Length() - 1);
         repeatCounter = 0;
+    }
+    if (Held(kKeyBackspace) && RepeatDue(kBackspaceRepeatDelay, kBackspaceRepeatInterval)) {
+        if (s.Length() > 0) s = s.Slice(0, s.Length() - 1);
     }
     if (ch >= 32 && ch <= 126 && s.Length() < maxLength) s = s + String::FromChar(ch);
     return s;
 }
 
 int c_MyApp::HandleTitleEntry(int ch) {
-    if (Pressed(kMouseLeft) && MouseInPanelRect(0, 100, 320, 7) && sampleNameEdit == 0 && titleEdit == 0) {
+    if (ClickedIn(panel::kTitleArea) && sampleNameEdit == 0 && titleEdit == 0) {
         editMode = 0;
         titleEdit = 1;
     }
-    if (Pressed(kEnter) && sampleNameEdit == 0 && titleEdit == 1) {
+    if (Pressed(kKeyEnter) && sampleNameEdit == 0 && titleEdit == 1) {
         editMode = 0;
         titleEdit = 2;
         songTitle = PadTo(songTitle, 20);
@@ -140,12 +135,12 @@ int c_MyApp::HandleTitleEntry(int ch) {
 }
 
 int c_MyApp::HandleSampleNameEntry(int ch) {
-    if (Pressed(kMouseLeft) && MouseInPanelRect(0, 108, 287, 8) && sampleNameEdit == 0) {
+    if (ClickedIn(panel::kSampleNameArea) && sampleNameEdit == 0) {
         if (titleEdit != 0) return 0;
         editMode = 0;
         sampleNameEdit = 1;
     }
-    if (Pressed(kEnter) && sampleNameEdit == 1 && titleEdit == 0) {
+    if (Pressed(kKeyEnter) && sampleNameEdit == 1 && titleEdit == 0) {
         editMode = 0;
         sampleNameEdit = 2;
         sampleNames[currentSample] = PadTo(sampleNames[currentSample], 22);
@@ -158,119 +153,119 @@ int c_MyApp::HandleSampleNameEntry(int ch) {
 // >> Disk, clear, mutes, views
 
 int c_MyApp::HandleDiskButtons() {
-    if (Pressed(kF5) || HitWideButton(244, 0)) LoadModule();
-    if (HitWideButton(287, 111)) LoadSample();
-    if (HitWideButton(244, 22)) SaveSample();
-    if (HitWideButton(244, 11)) SaveModule();
-    if (HitWideButton(182, 22)) OpenClearDialog();
+    if (Pressed(kKeyF5) || HitButton(panel::kLoadModule)) LoadModule();
+    if (HitButton(panel::kLoadSample)) LoadSample();
+    if (HitButton(panel::kSaveSample)) SaveSample();
+    if (HitButton(panel::kSaveModule)) SaveModule();
+    if (HitButton(panel::kClearDialog)) OpenClearDialog();
     if (clearDialogOpen == 1) {
-        if (HitWideButton(154, 147)) ClearDialogSamples();
-        if (HitWideButton(154, 158)) ClearDialogCancel();
-        if (HitNarrowButton(116, 146)) ClearDialogSong();
-        if (HitNarrowButton(116, 157)) ClearDialogAll();
+        if (HitButton(panel::kClearSamples)) ClearDialogSamples();
+        if (HitButton(panel::kClearCancel)) ClearDialogCancel();
+        if (HitButton(panel::kClearSong)) ClearDialogSong();
+        if (HitButton(panel::kClearAll)) ClearDialogAll();
     }
-    if (HitWideButton(182, 33)) ClearCurrentSample();
+    if (HitButton(panel::kClearSample)) ClearCurrentSample();
     return 0;
 }
 
 int c_MyApp::HandleMutes() {
     for (int n = 1; n <= 4; ++n)
-        if (Pressed(kF9 + n - 1) || HitSmallButton(306, 11 * (n - 1), 0)) ToggleMute(n);
+        if (Pressed(kKeyF9 + n - 1) || HitSmallButton(*panel::kMuteButtons[n - 1], 0)) ToggleMute(n);
     return 0;
 }
 
 int c_MyApp::HandleAboutSwitch() {
-    if (HitSmallButton(306, 44, 0) && sampleViewShown == 0) aboutShown = 1 - aboutShown;
+    if (HitSmallButton(panel::kAbout, 0) && sampleViewShown == 0) aboutShown = 1 - aboutShown;
     return 0;
 }
 
 // A click on the scopes, while neither the sample view nor the about picture covers them.
 int c_MyApp::HandleSpectrumSwitch() {
-    if (Pressed(kMouseLeft) && MouseInPanelRect(120, 44, 186, 55) && sampleViewShown == 0 && aboutShown == 0)
+    if (ClickedIn(panel::kScopesArea) && sampleViewShown == 0 && aboutShown == 0)
         spectrumShown = 1 - spectrumShown;
     return 0;
 }
 
 int c_MyApp::HandleSampleViewSwitch() {
-    if (Pressed(kF6) || HitWideButton(244, 33)) {
+    if (Pressed(kKeyF6) || HitButton(panel::kSampleView)) {
         aboutShown = 0;
         sampleViewShown = 1 - sampleViewShown;
     }
     return 0;
 }
 
-// >> Value buttons: up at x 98, down at x 109, in the rows' order
+// >> Value buttons, in the rows' order
 
 int c_MyApp::HandleValueButtons() {
-    const int step = Held(kMouseRight) ? 16 : 1;
+    const int step = Held(kKeyMouseRight) ? 16 : 1;
     const int i = currentSample;
 
     // Finetune nibble read signed: 0..7 = +0..+7, 8..15 = -8..-1.
-    if (HitSmallButton(98, 33, 1)) {
+    if (HitSmallButton(panel::kFinetuneUp, 1)) {
         int& f = sampleFinetune[i];
         if (f == 15) f = 0;
         else if (f != 7) f += 1;
     }
-    if (HitSmallButton(109, 33, 1)) {
+    if (HitSmallButton(panel::kFinetuneDown, 1)) {
         int& f = sampleFinetune[i];
         if (f == 0) f = 15;
         else if (f != 8) f -= 1;
     }
 
-    if (HitSmallButton(98, 0, 1) && songPosition < songLength - 1) {
+    if (HitSmallButton(panel::kPositionUp, 1) && songPosition < songLength - 1) {
         songPosition += 1;
         StopAll();
     }
-    if (HitSmallButton(109, 0, 1) && songPosition > 0) {
+    if (HitSmallButton(panel::kPositionDown, 1) && songPosition > 0) {
         songPosition -= 1;
         StopAll();
     }
-    if (HitSmallButton(40, 0, 0)) InsertPosition();
-    if (HitSmallButton(54, 0, 0)) DeletePosition();
+    if (HitSmallButton(panel::kInsertPosition, 0)) InsertPosition();
+    if (HitSmallButton(panel::kDeletePosition, 0)) DeletePosition();
 
-    if (HitSmallButton(98, 11, 1) && orderList[songPosition] <= 98) orderList[songPosition] += 1;
-    if (HitSmallButton(109, 11, 1) && orderList[songPosition] > 0) orderList[songPosition] -= 1;
+    if (HitSmallButton(panel::kPatternUp, 1) && orderList[songPosition] <= 98) orderList[songPosition] += 1;
+    if (HitSmallButton(panel::kPatternDown, 1) && orderList[songPosition] > 0) orderList[songPosition] -= 1;
 
-    if (HitSmallButton(98, 22, 1) && songLength <= 126) songLength += 1;
-    if (HitSmallButton(109, 22, 1) && songLength > 1) songLength -= 1;
+    if (HitSmallButton(panel::kSongLengthUp, 1) && songLength <= 126) songLength += 1;
+    if (HitSmallButton(panel::kSongLengthDown, 1) && songLength > 1) songLength -= 1;
 
-    if (HitSmallButton(98, 44, 1) && currentSample <= 30) {
+    if (HitSmallButton(panel::kSampleUp, 1) && currentSample <= 30) {
         StopSampleChannels();
         currentSample += 1;
     }
-    if (HitSmallButton(109, 44, 1) && currentSample > 1) {
+    if (HitSmallButton(panel::kSampleDown, 1) && currentSample > 1) {
         StopSampleChannels();
         currentSample -= 1;
     }
 
-    if (HitSmallButton(98, 55, 1) && sampleVolume[i] <= 63) sampleVolume[i] += 1;
-    if (HitSmallButton(109, 55, 1) && sampleVolume[i] > 0) sampleVolume[i] -= 1;
+    if (HitSmallButton(panel::kVolumeUp, 1) && sampleVolume[i] <= 63) sampleVolume[i] += 1;
+    if (HitSmallButton(panel::kVolumeDown, 1) && sampleVolume[i] > 0) sampleVolume[i] -= 1;
 
     // Each change of length or loop rebuilds the sample data and its sounds.
-    if (HitSmallButton(98, 66, 1) && sampleLength[i] <= 65536 - step) {
+    if (HitSmallButton(panel::kLengthUp, 1) && sampleLength[i] <= 65536 - step) {
         sampleLength[i] += step;
         RefreshSampleData();
     }
-    if (HitSmallButton(109, 66, 1) && sampleLength[i] > step - 1) {
+    if (HitSmallButton(panel::kLengthDown, 1) && sampleLength[i] > step - 1) {
         sampleLength[i] -= step;
         RefreshSampleData();
     }
     const int L = sampleLength[i];
     int& S = sampleRepeatStart[i];
     int& R = sampleRepeatLength[i];
-    if (HitSmallButton(98, 77, 1) && S < L - (step - 1) && R < L - S - (step - 1) && S < R - (step - 1)) {
+    if (HitSmallButton(panel::kLoopStartUp, 1) && S < L - (step - 1) && R < L - S - (step - 1) && S < R - (step - 1)) {
         S += step;
         RefreshSampleData();
     }
-    if (HitSmallButton(109, 77, 1) && S > step - 1) {
+    if (HitSmallButton(panel::kLoopStartDown, 1) && S > step - 1) {
         S -= step;
         RefreshSampleData();
     }
-    if (HitSmallButton(98, 88, 1) && R < L - S - (step - 1)) {
+    if (HitSmallButton(panel::kLoopLengthUp, 1) && R < L - S - (step - 1)) {
         R += step;
         RefreshSampleData();
     }
-    if (HitSmallButton(109, 88, 1) && R > step + 1) {
+    if (HitSmallButton(panel::kLoopLengthDown, 1) && R > step + 1) {
         R -= step;
         RefreshSampleData();
     }
@@ -299,65 +294,53 @@ int c_MyApp::DeletePosition() {
 
 // Stop and rewind is tested before Stop.
 int c_MyApp::HandleTransport() {
-    if (HitWideButton(182, 11)) StopAndRewind();
-    if (HitWideButton(182, 0)) Stop();
-    if (Pressed(kCtrl) || HitWideButton(120, 0) || HitWideButton(120, 11)) Play();
-    if (HitWideButton(120, 33)) Record();
+    if (HitButton(panel::kStopAndRewind)) StopAndRewind();
+    if (HitButton(panel::kStop)) Stop();
+    if (Pressed(kKeyCtrl) || HitButton(panel::kPlaySong) || HitButton(panel::kPlayPattern)) Play();
+    if (HitButton(panel::kRecord)) Record();
     return 0;
 }
 
 // F2 wins when both are pressed in one update.
 int c_MyApp::HandleOctave() {
-    if (Pressed(kF1)) octaveOffset = -12;
-    if (Pressed(kF2)) octaveOffset = 0;
+    if (Pressed(kKeyF1)) octaveOffset = -12;
+    if (Pressed(kKeyF2)) octaveOffset = 0;
     return 0;
 }
 
 // >> Rows, edit switch, cursor
 
-// A held arrow repeats 12 updates after the press, then every 5 updates.
 int c_MyApp::HandleRowMovement() {
     if (playing == 0) {
-        if (Pressed(kDown)) {
+        if (Pressed(kKeyDown)) {
             repeatCounter = 0;
             currentRow = WrapRow(currentRow + 1);
         }
-        if (Pressed(kUp)) {
+        if (Pressed(kKeyUp)) {
             repeatCounter = 0;
             currentRow = WrapRow(currentRow - 1);
         }
-        if (Held(kDown) && !Pressed(kUp)) {
-            repeatCounter += 1;
-            if (repeatCounter > 12) {
-                currentRow = WrapRow(currentRow + 1);
-                repeatCounter = 8;
-            }
-        }
-        if (Held(kUp)) {
-            repeatCounter += 1;
-            if (repeatCounter > 12) {
-                currentRow = WrapRow(currentRow - 1);
-                repeatCounter = 8;
-            }
-        }
+        if (Held(kKeyDown) && !Pressed(kKeyUp) && RepeatDue(kKeyRepeatDelay, kKeyRepeatInterval))
+            currentRow = WrapRow(currentRow + 1);
+        if (Held(kKeyUp) && RepeatDue(kKeyRepeatDelay, kKeyRepeatInterval)) currentRow = WrapRow(currentRow - 1);
         if (mouseWheel == 1) currentRow = WrapRow(currentRow - 1);
         if (mouseWheel == -1) currentRow = WrapRow(currentRow + 1);
     }
-    if (Pressed(kHome)) currentRow = 0;
+    if (Pressed(kKeyHome)) currentRow = 0;
     // Kept on purpose: End together with Page Up gives row 47, not 63.
-    if (Pressed(kEnd))
+    if (Pressed(kKeyEnd))
         currentRow = 63;
-    else if (Pressed(kPageDown) && currentRow <= 62)
+    else if (Pressed(kKeyPageDown) && currentRow <= 62)
         currentRow = currentRow + 16 > 63 ? 63 : currentRow + 16;
-    if (Pressed(kPageUp) && currentRow > 0) currentRow = currentRow - 16 < 0 ? 0 : currentRow - 16;
+    if (Pressed(kKeyPageUp) && currentRow > 0) currentRow = currentRow - 16 < 0 ? 0 : currentRow - 16;
     return 0;
 }
 
 // While playing it stops playback and keeps edit mode; while stopped it toggles edit mode.
 int c_MyApp::HandleEditSwitch() {
     const bool idle = titleEdit == 0 && sampleNameEdit == 0;
-    const bool space = Pressed(kSpace);
-    if (!(space ? idle : idle && HitWideButton(120, 22))) return 0;
+    const bool space = Pressed(kKeySpace);
+    if (!(space ? idle : idle && HitButton(panel::kEditMode))) return 0;
     StopSampleChannels();
     if (playing == 1) {
         playing = 0;
@@ -383,34 +366,24 @@ int ColumnLeft(int c) {
 
 int c_MyApp::HandleCursorMovement() {
     bool leftDone = false;
-    if (Pressed(kRight)) {
+    if (Pressed(kKeyRight)) {
         cursorColumn = ColumnRight(cursorColumn);
         repeatCounter = 0;
     }
-    if (Held(kRight)) {
-        repeatCounter += 1;
-        if (repeatCounter > 12) {
-            cursorColumn = ColumnRight(cursorColumn);
-            repeatCounter = 8;
-            if (Pressed(kLeft)) {
-                cursorColumn = ColumnLeft(cursorColumn);
-                repeatCounter = 0;
-                leftDone = true;
-            }
+    if (Held(kKeyRight) && RepeatDue(kKeyRepeatDelay, kKeyRepeatInterval)) {
+        cursorColumn = ColumnRight(cursorColumn);
+        if (Pressed(kKeyLeft)) {
+            cursorColumn = ColumnLeft(cursorColumn);
+            repeatCounter = 0;
+            leftDone = true;
         }
     }
-    if (Pressed(kLeft) && !leftDone) {
+    if (Pressed(kKeyLeft) && !leftDone) {
         cursorColumn = ColumnLeft(cursorColumn);
         repeatCounter = 0;
     }
-    if (Held(kLeft)) {
-        repeatCounter += 1;
-        if (repeatCounter > 12) {
-            cursorColumn = ColumnLeft(cursorColumn);
-            repeatCounter = 8;
-        }
-    }
-    if (Pressed(kTab)) cursorX += 72;
+    if (Held(kKeyLeft) && RepeatDue(kKeyRepeatDelay, kKeyRepeatInterval)) cursorColumn = ColumnLeft(cursorColumn);
+    if (Pressed(kKeyTab)) cursorX += 72;
 
     // Past the last digit into the next channel's note, before the note into the previous
     // channel's last digit; channels wrap between 4 and 1.

@@ -10,33 +10,6 @@
 
 namespace {
 
-// The fields of channel n, so one routine serves all four channels.
-struct ChannelFields {
-    int c_MyApp::*muted;
-    float c_MyApp::*volume;         // with slides: scope amplitude and spectrum energy
-    float c_MyApp::*triggerVolume;  // without slides: meter kick
-    float c_MyApp::*pitchSlide;     // semitones
-    float c_MyApp::*vuLevel;
-    int c_MyApp::*scopeSample;
-    float c_MyApp::*scopePos, c_MyApp::*scopeValue, c_MyApp::*scopeNote, c_MyApp::*scopeStartPos;
-    String c_MyApp::*scopeData;
-};
-
-const ChannelFields kChannels[4] = {
-    {&c_MyApp::chanMuted1, &c_MyApp::chanVolume1, &c_MyApp::chanTriggerVolume1, &c_MyApp::chanPitchSlide1,
-     &c_MyApp::vuLevel1, &c_MyApp::scopeSample1, &c_MyApp::scopePos1, &c_MyApp::scopeValue1,
-     &c_MyApp::scopeNote1, &c_MyApp::scopeStartPos1, &c_MyApp::scopeData1},
-    {&c_MyApp::chanMuted2, &c_MyApp::chanVolume2, &c_MyApp::chanTriggerVolume2, &c_MyApp::chanPitchSlide2,
-     &c_MyApp::vuLevel2, &c_MyApp::scopeSample2, &c_MyApp::scopePos2, &c_MyApp::scopeValue2,
-     &c_MyApp::scopeNote2, &c_MyApp::scopeStartPos2, &c_MyApp::scopeData2},
-    {&c_MyApp::chanMuted3, &c_MyApp::chanVolume3, &c_MyApp::chanTriggerVolume3, &c_MyApp::chanPitchSlide3,
-     &c_MyApp::vuLevel3, &c_MyApp::scopeSample3, &c_MyApp::scopePos3, &c_MyApp::scopeValue3,
-     &c_MyApp::scopeNote3, &c_MyApp::scopeStartPos3, &c_MyApp::scopeData3},
-    {&c_MyApp::chanMuted4, &c_MyApp::chanVolume4, &c_MyApp::chanTriggerVolume4, &c_MyApp::chanPitchSlide4,
-     &c_MyApp::vuLevel4, &c_MyApp::scopeSample4, &c_MyApp::scopePos4, &c_MyApp::scopeValue4,
-     &c_MyApp::scopeNote4, &c_MyApp::scopeStartPos4, &c_MyApp::scopeData4},
-};
-
 const int kScopePoints = 80;          // one point a pixel column
 const float kScopeCentreY = 71;
 const int kBands = 23;                // bands drawn: 0..22
@@ -52,7 +25,7 @@ Cell CurrentCell(const c_MyApp& app, int n) {
 
 // >> Level meters: L is the emptiness, 0 = full bar, 63 = resting one-pixel bar.
 int c_MyApp::DrawVuMeter(int n, int x, int y) {
-    const ChannelFields& ch = kChannels[n - 1];
+    const ChannelFields& ch = kChannelFields[n - 1];
     float& L = this->*ch.vuLevel;
     SetColorOf(configList7);
     int f = static_cast<int>(0.734375f * L);  // 47 / 64: levels to image rows
@@ -68,7 +41,7 @@ int c_MyApp::DrawVuMeter(int n, int x, int y) {
 
 // >> Oscilloscopes: 80 points from where the previous frame stopped, at half the note's speed.
 int c_MyApp::DrawScope(int n) {
-    const ChannelFields& ch = kChannels[n - 1];
+    const ChannelFields& ch = kChannelFields[n - 1];
     int& sample = this->*ch.scopeSample;
     float& pos = this->*ch.scopePos;
     float& note = this->*ch.scopeNote;
@@ -141,7 +114,7 @@ int c_MyApp::DrawSpectrum() {
     DrawSkinImage(spectraBackImage, 120, 44);
     if (rowAdvanced == 1) {
         for (int n = 1; n <= 4; ++n) {
-            const ChannelFields& ch = kChannels[n - 1];
+            const ChannelFields& ch = kChannelFields[n - 1];
             int note = CurrentCell(*this, n).note;
             if (this->*ch.muted != 0 || note < 13 || note > 48) continue;
             int b = spectrumBarOfNote[note - 13];

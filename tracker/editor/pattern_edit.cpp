@@ -5,11 +5,11 @@
 // The cell is row currentRow of the current position's pattern in channel cursorChannel.
 // Each write moves one row down, except while recording, when the row belongs to playback.
 #include "host/app.h"
+#include "host/key_codes.h"
+#include "tracker/editor/key_repeat.h"
 #include "tracker/song/my_app.h"
 
 namespace {
-
-const int kDelete = 46;  // program key code
 
 // Two keyboard rows of a German layout, two overlapping octaves; the lower runs on into the
 // upper. Index + 1 is the key number. Compared exactly: "Y" is no note.
@@ -57,19 +57,13 @@ int c_MyApp::EnterPatternData(int ch) {
         AdvanceRow();
     }
 
-    // A held Delete clears on the press, 12 updates later, then every 5 updates.
+    // Delete clears on the press and again while held.
     if (cursorColumn == 0) {
-        if (inputDevice->KeyHit(kDelete) > 0) {
+        if (inputDevice->KeyHit(kKeyDelete) > 0) {
             repeatCounter = 0;
             clearNote();
         }
-        if (inputDevice->KeyDown(kDelete)) {
-            repeatCounter += 1;
-            if (repeatCounter > 12) {
-                clearNote();
-                repeatCounter = 8;
-            }
-        }
+        if (inputDevice->KeyDown(kKeyDelete) && RepeatDue(kKeyRepeatDelay, kKeyRepeatInterval)) clearNote();
     }
 
     const int d = HexDigitValue(ch);

@@ -135,10 +135,9 @@ int c_MyApp::DrawSignature() {
 }
 
 int c_MyApp::DrawMuteIndicators() {
-    const int muted[4] = {chanMuted1, chanMuted2, chanMuted3, chanMuted4};
     const char* const digits[4] = {"1", "2", "3", "4"};
     for (int n = 0; n < 4; ++n) {
-        if (muted[n] == 0) continue;
+        if (this->*kChannelFields[n].muted == 0) continue;
         int y = 1 + 11 * n;
         SetReversedColorOf(configList0);
         DrawRect(309, static_cast<float>(y), 10, 9);

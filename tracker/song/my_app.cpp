@@ -65,10 +65,8 @@ c_MyApp::c_MyApp() {
     loopSounds = Array<c_Sound*>(kSlots);
     noSounds = Array<c_Sound*>(kSlots);
 
-    Array<int>* tracks[16] = {&chan1Note, &chan1Sample, &chan1Effect, &chan1Param, &chan2Note, &chan2Sample,
-                              &chan2Effect, &chan2Param, &chan3Note, &chan3Sample, &chan3Effect, &chan3Param,
-                              &chan4Note, &chan4Sample, &chan4Effect, &chan4Param};
-    for (Array<int>* track : tracks) *track = Array<int>(kTrackCells);
+    for (const ChannelFields& ch : kChannelFields)
+        for (Array<int> c_MyApp::*track : {ch.note, ch.sample, ch.effect, ch.param}) this->*track = Array<int>(kTrackCells);
 
     periodTable = Array<int>(kFinetunes * kNotes);
     for (int f = 0; f < kFinetunes; ++f)
@@ -112,10 +110,8 @@ void c_MyApp::Mark() {
     MarkObject(previewSounds);
     MarkObject(loopSounds);
     MarkObject(noSounds);
-    MarkObject(chan1Note), MarkObject(chan1Sample), MarkObject(chan1Effect), MarkObject(chan1Param);
-    MarkObject(chan2Note), MarkObject(chan2Sample), MarkObject(chan2Effect), MarkObject(chan2Param);
-    MarkObject(chan3Note), MarkObject(chan3Sample), MarkObject(chan3Effect), MarkObject(chan3Param);
-    MarkObject(chan4Note), MarkObject(chan4Sample), MarkObject(chan4Effect), MarkObject(chan4Param);
+    for (const ChannelFields& ch : kChannelFields)
+        for (Array<int> c_MyApp::*track : {ch.note, ch.sample, ch.effect, ch.param}) MarkObject(this->*track);
     MarkObject(periodTable);
     MarkObject(noteNumbers);
     MarkObject(periodHigh);
@@ -164,12 +160,8 @@ int c_MyApp::ClearPatterns() {
     orderList = Array<int>(255);
     songLength = 1;
     // Patterns 0..127 and row 0 of pattern 128: the editor never reaches further.
-    for (int k = 0; k <= 8192; ++k) {
-        chan1Note[k] = chan1Sample[k] = chan1Effect[k] = chan1Param[k] = 0;
-        chan2Note[k] = chan2Sample[k] = chan2Effect[k] = chan2Param[k] = 0;
-        chan3Note[k] = chan3Sample[k] = chan3Effect[k] = chan3Param[k] = 0;
-        chan4Note[k] = chan4Sample[k] = chan4Effect[k] = chan4Param[k] = 0;
-    }
+    for (int k = 0; k <= 8192; ++k)
+        for (int channel = 0; channel < 4; ++channel) SetCell(channel, k, Cell{0, 0, 0, 0});
     return 0;
 }
 
@@ -184,22 +176,24 @@ int c_MyApp::SampleSlot(int sample) { return sample >= 1 && sample <= 31 ? sampl
 // A file may store any finetune byte; only its low nibble has a meaning.
 int c_MyApp::FinetuneRow(int finetune) { return finetune & 15; }
 
+namespace {
+
+// Any channel number past 3 reads and writes channel 4.
+const ChannelFields& FieldsOf(int channel) { return kChannelFields[channel >= 0 && channel <= 2 ? channel : 3]; }
+
+}  // namespace
+
 Cell c_MyApp::GetCell(int channel, int index) const {
-    switch (channel) {
-        case 0: return {chan1Note[index], chan1Sample[index], chan1Effect[index], chan1Param[index]};
-        case 1: return {chan2Note[index], chan2Sample[index], chan2Effect[index], chan2Param[index]};
-        case 2: return {chan3Note[index], chan3Sample[index], chan3Effect[index], chan3Param[index]};
-        default: return {chan4Note[index], chan4Sample[index], chan4Effect[index], chan4Param[index]};
-    }
+    const ChannelFields& ch = FieldsOf(channel);
+    return {(this->*ch.note)[index], (this->*ch.sample)[index], (this->*ch.effect)[index], (this->*ch.param)[index]};
 }
 
 void c_MyApp::SetCell(int channel, int index, const Cell& c) {
-    switch (channel) {
-        case 0: chan1Note[index] = c.note, chan1Sample[index] = c.sample, chan1Effect[index] = c.effect, chan1Param[index] = c.param; break;
-        case 1: chan2Note[index] = c.note, chan2Sample[index] = c.sample, chan2Effect[index] = c.effect, chan2Param[index] = c.param; break;
-        case 2: chan3Note[index] = c.note, chan3Sample[index] = c.sample, chan3Effect[index] = c.effect, chan3Param[index] = c.param; break;
-        default: chan4Note[index] = c.note, chan4Sample[index] = c.sample, chan4Effect[index] = c.effect, chan4Param[index] = c.param; break;
-    }
+    const ChannelFields& ch = FieldsOf(channel);
+    (this->*ch.note)[index] = c.note;
+    (this->*ch.sample)[index] = c.sample;
+    (this->*ch.effect)[index] = c.effect;
+    (this->*ch.param)[index] = c.param;
 }
 
 int (*screenRenderer)(c_MyApp& app) = nullptr;

@@ -15,6 +15,11 @@
 #include "runtime/ref.h"
 #include "runtime/string.h"
 
+namespace panel {
+struct PanelButton;
+struct PanelArea;
+}  // namespace panel
+
 // One pattern cell as the tracks hold it.
 struct Cell {
     int note;    // 0 = none, 13..48 = C-1..B-3
@@ -85,7 +90,7 @@ public:
     int rowAdvanced = 0;              // 0/1: the follower processed a row in this update
     int chanMuted1 = 0, chanMuted2 = 0, chanMuted3 = 0, chanMuted4 = 0;  // 0/1 per channel
     int stereoSeparation = 0;         // 0, 1, 2: player separation 0, 64, 128
-    float chanPitchSlide1 = 0, chanPitchSlide2 = 0, chanPitchSlide3 = 0, chanPitchSlide4 = 0;  // follower slide, period units
+    float chanPitchSlide1 = 0, chanPitchSlide2 = 0, chanPitchSlide3 = 0, chanPitchSlide4 = 0;  // follower slide, semitones
     float chanVolume1 = 64, chanVolume2 = 64, chanVolume3 = 64, chanVolume4 = 64;  // 0..64 with slides
     float chanTriggerVolume1 = 64, chanTriggerVolume2 = 64, chanTriggerVolume3 = 64, chanTriggerVolume4 = 64;  // 0..64 without slides
     int previewPending = 0;           // 0/1: a preview's loop part is still to start
@@ -118,8 +123,11 @@ public:
     String configText;                // config.ini without line breaks and spaces
     Array<String> configItems;        // configText split at ";": scale, then eight colours
     int scale = 2;                    // window pixels per logical pixel, >= 1
-    Array<String> configList0, configList1, configList2, configList3;  // [3] "r", "g", "b" 0..255 each
-    Array<String> configList4, configList5, configList6, configList7;  // [3] "r", "g", "b" 0..255 each
+    // Colour slots [3] "r", "g", "b" 0..255 each, in config.ini's order after the scale. Where each
+    // is drawn: 0 mute boxes, 1 pattern text, 2 mute digits, 3 panel values and status line,
+    // 4 pattern view's current row, 5 scope traces, 6 canvas border, 7 level meters and spectrum.
+    Array<String> configList0, configList1, configList2, configList3;
+    Array<String> configList4, configList5, configList6, configList7;
     Ref<c_Image> backgroundImage;     // whole panel; none when its file is missing
     Ref<c_Image> sampleDisplayImage;  // sample view background
     Ref<c_Image> mouseCursorImage;    // the drawn mouse pointer
@@ -246,9 +254,10 @@ public:
     // ---- input_dispatch.cpp (tracker/editor) -----------------------------------------
     int ReadInput();                       // the update's input steps, before playback
     int HandleInput(int ch);               // ch: this update's character, 0 when none
-    int HitWideButton(int x, int y);       // 62 x 11 at panel (x, y), left button pressed now
-    int HitNarrowButton(int x, int y);     // 33 x 11
-    int HitSmallButton(int x, int y, int repeat);  // 11 x 11; repeat 1: every 7th update while held
+    int HitButton(const panel::PanelButton& b);  // left button pressed now inside b
+    bool ClickedIn(const panel::PanelArea& a);
+    int HitSmallButton(const panel::PanelButton& b, int repeat);  // repeat 1: every 7th update while held
+    bool RepeatDue(int delay, int interval);  // one held update; timings in tracker/editor/key_repeat.h
     bool MouseInPanelRect(int x, int y, int w, int h) const;  // strictly inside, window pixels
     int CopyMouse();
     int HandleTitleEntry(int ch);
@@ -280,6 +289,35 @@ public:
     int BlockOperations();
     int Transpose(int ch);                 // "+" or "-": the cursor channel of the current pattern
 };
+
+// The fields of one channel, so logic loops over channels instead of naming fields 1..4:
+// kChannelFields[k] is channel k + 1.
+struct ChannelFields {
+    Array<int> c_MyApp::*note;
+    Array<int> c_MyApp::*sample;
+    Array<int> c_MyApp::*effect;
+    Array<int> c_MyApp::*param;
+    int c_MyApp::*muted;
+    float c_MyApp::*pitchSlide;
+    float c_MyApp::*volume;         // with slides: scope amplitude and spectrum energy
+    float c_MyApp::*triggerVolume;  // without slides: meter kick
+    float c_MyApp::*vuLevel;
+    int c_MyApp::*scopeSample;
+    float c_MyApp::*scopePos;
+    float c_MyApp::*scopeValue;
+    float c_MyApp::*scopeNote;
+    float c_MyApp::*scopeStartPos;
+    String c_MyApp::*scopeData;
+};
+
+#define QH_CHANNEL_FIELDS(n)                                                                             \
+    {&c_MyApp::chan##n##Note, &c_MyApp::chan##n##Sample, &c_MyApp::chan##n##Effect, &c_MyApp::chan##n##Param, \
+     &c_MyApp::chanMuted##n, &c_MyApp::chanPitchSlide##n, &c_MyApp::chanVolume##n,                       \
+     &c_MyApp::chanTriggerVolume##n, &c_MyApp::vuLevel##n, &c_MyApp::scopeSample##n, &c_MyApp::scopePos##n, \
+     &c_MyApp::scopeValue##n, &c_MyApp::scopeNote##n, &c_MyApp::scopeStartPos##n, &c_MyApp::scopeData##n}
+inline constexpr ChannelFields kChannelFields[4] = {
+    QH_CHANNEL_FIELDS(1), QH_CHANNEL_FIELDS(2), QH_CHANNEL_FIELDS(3), QH_CHANNEL_FIELDS(4)};
+#undef QH_CHANNEL_FIELDS
 
 // The screen is drawn by the editor library, which the song library cannot link: OnRender
 // calls through this pointer, which InstallScreen (tracker/editor/screen.h) sets. Unset, a frame

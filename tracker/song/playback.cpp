@@ -7,6 +7,7 @@
 // rowAdvanced and the per-channel volumes and slides.
 #include "audio/mod_player.h"
 #include "platform/stream.h"
+#include "tracker/song/mod_effects.h"
 #include "tracker/song/my_app.h"
 #include "tracker/song/temp_files.h"
 
@@ -59,9 +60,8 @@ int c_MyApp::StartPlayback() {
     }
     SetPlayerSpeed(speed);
     SetPlayerPosition(songPosition);
-    const int muted[4] = {chanMuted1, chanMuted2, chanMuted3, chanMuted4};
     for (int k = 0; k < 4; ++k)
-        if (muted[k] == 1) MuteChannel(k);
+        if (this->*kChannelFields[k].muted == 1) MuteChannel(k);
     return 1;
 }
 
@@ -119,9 +119,8 @@ int c_MyApp::StopAndRewind() {
 }
 
 int c_MyApp::ToggleMute(int k) {
-    int* muted[4] = {&chanMuted1, &chanMuted2, &chanMuted3, &chanMuted4};
     if (k < 1 || k > 4) return 0;
-    int& m = *muted[k - 1];
+    int& m = this->*kChannelFields[k - 1].muted;
     m += 1;
     if (m == 1) MuteChannel(k - 1);
     if (m == 2) {
@@ -140,6 +139,11 @@ int c_MyApp::CycleStereoSeparation() {
 
 // >> Follower
 
+// The loops run effect by effect over the four channels, and their order is the behaviour:
+// a later channel's speed wins, slides add to the volume a sample number just set, a
+// position jump (B) returns before a volume (C) on the same row is taken, and a pattern
+// break (D) before the pitch slides are. Merging them into one pass per channel would change
+// what the meters and scopes show.
 int c_MyApp::FollowPlayback() {
     // The song's end. A jump or break past the last position also ends here instead of
     // walking the follower on to the end of the order list.
@@ -157,9 +161,14 @@ int c_MyApp::FollowPlayback() {
     const int c = orderList[songPosition] * kRows + currentRow;
     Cell cell[4];
     for (int k = 0; k < 4; ++k) cell[k] = GetCell(k, c);
-    float* pitchSlide[4] = {&chanPitchSlide1, &chanPitchSlide2, &chanPitchSlide3, &chanPitchSlide4};
-    float* volume[4] = {&chanVolume1, &chanVolume2, &chanVolume3, &chanVolume4};
-    float* trigger[4] = {&chanTriggerVolume1, &chanTriggerVolume2, &chanTriggerVolume3, &chanTriggerVolume4};
+    float* pitchSlide[4];
+    float* volume[4];
+    float* trigger[4];
+    for (int k = 0; k < 4; ++k) {
+        pitchSlide[k] = &(this->*kChannelFields[k].pitchSlide);
+        volume[k] = &(this->*kChannelFields[k].volume);
+        trigger[k] = &(this->*kChannelFields[k].triggerVolume);
+    }
 
     for (int k = 0; k < 4; ++k)
         if (cell[k].note != 0) *pitchSlide[k] = 0;
@@ -170,12 +179,12 @@ int c_MyApp::FollowPlayback() {
 
     // Fxx below 32 is a speed; from 32 on the player takes it as a tempo and the follower drifts.
     for (int k = 0; k < 4; ++k)
-        if (cell[k].effect == 15 && cell[k].param <= 31) speed = cell[k].param;
+        if (cell[k].effect == kEffectSetSpeed && cell[k].param <= 31) speed = cell[k].param;
 
     // Volume slides: A alone, 6 together with the vibrato; a high nibble slides up.
     const float f = static_cast<float>(speed) * 0.64f;
     for (int k = 0; k < 4; ++k) {
-        if (cell[k].effect != 6 && cell[k].effect != 10) continue;
+        if (cell[k].effect != kEffectVibratoVolume && cell[k].effect != kEffectVolumeSlide) continue;
         if (cell[k].param <= 15)
             *volume[k] -= f * static_cast<float>(cell[k].param);
         else
@@ -183,7 +192,7 @@ int c_MyApp::FollowPlayback() {
     }
 
     for (int k = 0; k < 4; ++k) {
-        if (cell[k].effect != 11) continue;
+        if (cell[k].effect != kEffectPositionJump) continue;
         songPosition = cell[k].param;
         currentRow = 0;
         tick = 1;
@@ -191,23 +200,24 @@ int c_MyApp::FollowPlayback() {
     }
 
     for (int k = 0; k < 4; ++k)
-        if (cell[k].effect == 12) *volume[k] = static_cast<float>(cell[k].param);
+        if (cell[k].effect == kEffectSetVolume) *volume[k] = static_cast<float>(cell[k].param);
     for (int k = 0; k < 4; ++k)
-        if (cell[k].effect == 12) *trigger[k] = static_cast<float>(cell[k].param);
+        if (cell[k].effect == kEffectSetVolume) *trigger[k] = static_cast<float>(cell[k].param);
 
     // Kept on purpose: the break's raw parameter is the row (D10 goes to row 16, not 10).
     for (int k = 0; k < 4; ++k) {
-        if (cell[k].effect != 13) continue;
+        if (cell[k].effect != kEffectPatternBreak) continue;
         songPosition += 1;
         currentRow = cell[k].param;
         tick = 1;
         return 0;
     }
 
+    // The slide is kept in semitones: a whole one for every 8 of the parameter.
     for (int k = 0; k < 4; ++k)
-        if (cell[k].effect == 2) *pitchSlide[k] -= static_cast<float>(cell[k].param / 8);
+        if (cell[k].effect == kEffectSlideDown) *pitchSlide[k] -= static_cast<float>(cell[k].param / 8);
     for (int k = 0; k < 4; ++k)
-        if (cell[k].effect == 1) *pitchSlide[k] += static_cast<float>(cell[k].param / 8);
+        if (cell[k].effect == kEffectSlideUp) *pitchSlide[k] += static_cast<float>(cell[k].param / 8);
 
     for (int k = 0; k < 4; ++k) {
         if (*volume[k] > 64) *volume[k] = 64;

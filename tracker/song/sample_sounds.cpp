@@ -88,6 +88,7 @@ int c_MyApp::PreviewNote(int n) {
             PlaySound(loopSounds[i], ch, 1);
         else
             PlaySound(previewSounds[i], ch, 0);
+        // Volume / 256: a slot's full 64 previews at a quarter of the channel's level.
         SetChannelVolume(ch, static_cast<float>(sampleVolume[i]) * 0.00390625f);
     }
     previewNote = static_cast<float>(n + octaveOffset - 1);

@@ -65,7 +65,10 @@ int c_MyApp::DrawSampleView() {
 
     SetColor(221, 68, 0);
     float t = (f <= 7 ? f : f - 16) * 0.125f;
-    // Pixels a frame at the note's pitch; a preview and the playing song have their own calibration.
+    // Pixels a frame at the note's pitch: bytes a frame times k. The marker imitates the sound
+    // rather than tracking it, so both figures are calibrations. 172.5 is about a C-2's bytes a
+    // frame (8363 Hz over the 50 frames a second: 167), for previewNote, which counts C-2 as 0.
+    // markNote is a note number (C-2 = 25), so its factor is smaller: 36 x 2^(25/12) = 153.
     if (!playing)
         samplePlayPos += static_cast<float>(std::pow(kSemitone, previewNote + t)) * k * 172.5f;
     else

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/tracker/editor/editor_fixture.h"
+#include "tracker/song/mod_effects.h"
 
 namespace {
 
@@ -95,7 +96,7 @@ TEST(Block, PasteBeforeAnyCopyWritesOneEmptyCell) {
 TEST(Transpose, PlusAndMinusMoveOneChannelAndKeepNotesInRange) {
     EditorFixture f;
     f.app.cursorX = 72;
-    f.SetCellAt(1, 0, {25, 3, 12, 0x40});
+    f.SetCellAt(1, 0, {25, 3, kEffectSetVolume, 0x40});
     f.SetCellAt(1, 1, {48, 3, 0, 0});
     f.SetCellAt(1, 2, {13, 3, 0, 0});
     f.SetCellAt(0, 0, {25, 3, 0, 0});

@@ -7,19 +7,11 @@
 
 #include "host/app.h"
 #include "host/game.h"
+#include "host/key_codes.h"
 #include "tests/support/silent_player.h"
 #include "tests/tracker/song/fake_dialogs.h"
 #include "tracker/editor/input_dispatch.h"
 #include "tracker/song/my_app.h"
-
-// Program key codes used by the tests.
-enum TestKey {
-    kKeyBackspace = 8, kKeyTab = 9, kKeyEnter = 13, kKeyShift = 16, kKeyCtrl = 17, kKeySpace = 32,
-    kKeyPageUp = 33, kKeyPageDown = 34, kKeyEnd = 35, kKeyHome = 36,
-    kKeyLeft = 37, kKeyUp = 38, kKeyRight = 39, kKeyDown = 40, kKeyDelete = 46,
-    kKeyF1 = 112, kKeyF2 = 113, kKeyF4 = 115, kKeyF5 = 116, kKeyF6 = 117, kKeyF7 = 118, kKeyF8 = 119,
-    kKeyF9 = 120, kKeyF12 = 123,
-};
 
 struct EditorFixture {
     c_MyApp& app;

@@ -5,7 +5,8 @@
 #include <functional>
 
 #include "tests/tracker/editor/editor_fixture.h"
-#include "tools/gen_data/panel_layout.h"
+#include "tracker/editor/panel_layout.h"
+#include "tracker/song/mod_effects.h"
 
 namespace {
 
@@ -134,7 +135,7 @@ TEST(PanelLayout, EveryDrawnButtonIsWhereTheDispatcherLooks) {
          [](EditorFixture& f) { return f.app.sampleRepeatLength[1] == 8; }},
     };
     int checked = 0;
-    for (const gen::PanelButton& b : gen::kPanelButtons) {
+    for (const panel::PanelButton& b : panel::kPanelButtons) {
         SCOPED_TRACE(b.action);
         const Effect* effect = nullptr;
         for (const Effect& e : effects)
@@ -158,8 +159,8 @@ TEST(ClearDialog, ButtonsActOnlyWhileOpenAndEachCloses) {
         {"clear samples", true, false}, {"cancel", false, false}, {"clear song", false, true}, {"clear all", true, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.action);
-        const gen::PanelButton* b = nullptr;
-        for (const gen::PanelButton& d : gen::kClearDialogButtons)
+        const panel::PanelButton* b = nullptr;
+        for (const panel::PanelButton& d : panel::kClearDialogButtons)
             if (std::string(d.action) == c.action) b = &d;
         ASSERT_NE(b, nullptr);
         EditorFixture f;
@@ -168,7 +169,7 @@ TEST(ClearDialog, ButtonsActOnlyWhileOpenAndEachCloses) {
             f.app.songLength = 4;
             f.app.speed = 3;
             f.app.orderList[1] = 7;
-            f.SetCellAt(0, 5, {30, 2, 12, 40});
+            f.SetCellAt(0, 5, {30, 2, kEffectSetVolume, 40});
             f.app.sampleNames[2] = "bass__________________";
             f.app.sampleVolume[2] = 20;
             f.app.sampleLength[2] = 10;

@@ -105,11 +105,10 @@ TEST_F(Meters, OneShotTraceEndsAfterItsLengthAndStaysFlat) {
     Kick(1, 25, 1);  // C-2, finetune 0: 1.0594631^13 = 2.1189 bytes a point
     Frame();
     std::vector<float> y = Trace(0);
-    for (int j = 0; j < 48; ++j) {
-        int k = static_cast<int>(0.5f * 2.118926f * j);
-        EXPECT_NEAR(y[j], 71 - k * 0.125f, 0.13f) << "point " << j;
-    }
-    EXPECT_LT(y[47], 71 - 5);
+    // Point j reads byte (j x 2.1189) / 2, whose value k draws k / 8 pixels above the centre.
+    const struct { int point; float y; } points[] = {{0, 71}, {1, 70.875f}, {10, 69.75f}, {30, 67.125f}, {47, 64.875f}};
+    for (const auto& p : points) EXPECT_FLOAT_EQ(y[p.point], p.y) << "point " << p.point;
+    for (int j = 1; j < 48; ++j) EXPECT_LE(y[j], y[j - 1]) << "the rising bytes climb: point " << j;
     for (int j = 48; j < 80; ++j) EXPECT_EQ(y[j], 71) << "point " << j;
     EXPECT_FLOAT_EQ(app.scopePos1, 100);
     app.rowAdvanced = 0;
@@ -203,7 +202,7 @@ TEST_F(Meters, NotesOutsideTheTableFeedNoBandAndAHiddenAnalyserStandsStill) {
     for (int i = 0; i < 36; ++i) EXPECT_EQ(app.spectrumBins[i], 0) << i;
     Kick(1, 30, 1);
     Frame();
-    int b = app.spectrumBarOfNote[30 - 13];
+    const int b = 11;  // F-2's band
     float after = app.spectrumBins[b];
     EXPECT_EQ(after, 35);
     app.spectrumShown = 0;

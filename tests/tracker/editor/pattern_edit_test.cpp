@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/tracker/editor/editor_fixture.h"
+#include "tracker/song/mod_effects.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ TEST(NoteEntry, KeysGiveNotesWithTheCurrentSampleAndMoveDown) {
         f.app.octaveOffset = c.octave;
         f.app.cursorX = c.channelX;
         f.app.currentRow = c.row;
-        f.SetCellAt(c.channelX / 72, c.row, {0, 0, 12, 0x20});
+        f.SetCellAt(c.channelX / 72, c.row, {0, 0, kEffectSetVolume, 0x20});
         f.TypeCode(c.ch);
         const Cell cell = f.CellAt(c.channelX / 72, c.row);
         EXPECT_EQ(cell.note, c.note);
@@ -87,7 +88,7 @@ TEST(DigitEntry, EachColumnTakesItsDigit) {
 
 TEST(DeleteKey, ClearsNoteAndSampleOnPressThenRepeatsDownThePattern) {
     EditFixture f;
-    for (int r = 0; r < 10; ++r) f.SetCellAt(1, r, {30, 2, 10, 0x44});
+    for (int r = 0; r < 10; ++r) f.SetCellAt(1, r, {30, 2, kEffectVolumeSlide, 0x44});
     f.app.cursorX = 72;
     f.Update();  // the channel is taken at the start of an update
     f.Down(kKeyDelete);

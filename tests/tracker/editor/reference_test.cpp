@@ -19,7 +19,7 @@
 #include "platform/stream.h"
 #include "runtime/error.h"
 #include "tests/support/test_window.h"
-#include "tools/gen_data/panel_layout.h"
+#include "tracker/editor/panel_layout.h"
 #include "tracker/editor/screen.h"
 #include "tracker/song/my_app.h"
 #include "tracker/song/temp_files.h"
@@ -234,10 +234,10 @@ int Brightness(uint32_t argb) { return int(argb >> 16 & 255) + int(argb >> 8 & 2
 // clearly lighter than its bottom-right one, and the top edge must be one colour along its
 // length, or the picture and the hit rectangle have drifted apart. A button running past
 // the 320-pixel panel is checked where the panel shows it.
-void ExpectButtonsOnScreen(const ScreenImage& frame, const gen::PanelButton* begin, const gen::PanelButton* end) {
+void ExpectButtonsOnScreen(const ScreenImage& frame, const panel::PanelButton* begin, const panel::PanelButton* end) {
     const int scale = 2, offset = 10;
     auto at = [&](int px, int py) { return frame.At((px + offset) * scale, (py + offset) * scale); };
-    for (const gen::PanelButton* b = begin; b != end; ++b) {
+    for (const panel::PanelButton* b = begin; b != end; ++b) {
         SCOPED_TRACE(b->action);
         const int right = std::min(b->x + b->w, 320) - 1, bottom = b->y + b->h - 1;
         EXPECT_GT(Brightness(at(b->x, b->y)), Brightness(at(right, bottom)) + 100);
@@ -253,7 +253,7 @@ void ExpectButtonsOnScreen(const ScreenImage& frame, const gen::PanelButton* beg
 
 TEST_F(Reference, EveryButtonIsDrawnOverItsHitRectangle) {
     app->mouseX = 0, app->mouseY = 0;  // the pointer stays in the corner, clear of every button
-    ExpectButtonsOnScreen(Frame(), std::begin(gen::kPanelButtons), std::end(gen::kPanelButtons));
+    ExpectButtonsOnScreen(Frame(), std::begin(panel::kPanelButtons), std::end(panel::kPanelButtons));
     app->clearDialogOpen = 1;
-    ExpectButtonsOnScreen(Frame(), std::begin(gen::kClearDialogButtons), std::end(gen::kClearDialogButtons));
+    ExpectButtonsOnScreen(Frame(), std::begin(panel::kClearDialogButtons), std::end(panel::kClearDialogButtons));
 }

@@ -10,6 +10,7 @@
 #include "tests/tracker/editor/recording_device.h"
 #include "tracker/editor/formatters.h"
 #include "tracker/editor/screen.h"
+#include "tracker/song/mod_effects.h"
 
 namespace {
 
@@ -206,8 +207,8 @@ TEST_F(Screen, MissingSkinFilesAreSkippedNotDrawn) {
 TEST_F(Screen, RowTextHoldsTheRowNumberAndFourCells) {
     app.songPosition = 1;
     app.orderList[1] = 3;
-    app.SetCell(0, 3 * 64 + 10, {25, 1, 12, 64});
-    app.SetCell(3, 3 * 64 + 10, {60, 31, 15, 255});  // transposed out of range: dashes, cell kept
+    app.SetCell(0, 3 * 64 + 10, {25, 1, kEffectSetVolume, 64});
+    app.SetCell(3, 3 * 64 + 10, {60, 31, kEffectSetSpeed, 255});  // transposed out of range: dashes, cell kept
     EXPECT_EQ(app.PatternRowText(10).ToNarrow(), "0A C-201C40 ---00000 ---00000 ---1FFFF");
     EXPECT_EQ(app.PatternRowText(63).ToNarrow(), "3F ---00000 ---00000 ---00000 ---00000");
 }

@@ -123,32 +123,39 @@ TEST(MyAppSlots, ForeignSampleNumbersAndFinetuneBytes) {
     for (auto& f : finetunes) EXPECT_EQ(c_MyApp::FinetuneRow(f[0]), f[1]) << f[0];
 }
 
-// Marking the application reaches every array it holds, so none is swept while the app lives.
-TEST(MyAppMark, ReachesEveryObjectField) {
+int LiveObjects() { return CountObjects(GcList::White) + CountObjects(GcList::Gray) + CountObjects(GcList::Black); }
+
+// Marking the application alone reaches every collected object it holds, so none is swept
+// while the app lives. Counted rather than listed: a field that is filled but never marked
+// fails here without anyone naming it.
+TEST(MyAppMark, ReachesEveryObjectBuiltWhileFillingIt) {
+    const int before = LiveObjects();
     c_MyApp& app = NewApp();
+    // Beyond the constructor's tables: what start-up, the skin and the sample slots add.
     app.configItems = Array<String>(9);
-    app.configList0 = Array<String>(3);
-    app.configList7 = Array<String>(3);
-    app.backgroundImage = new c_Image();
-    app.altFont = new c_Font();
+    for (Array<String>* list : {&app.configList0, &app.configList1, &app.configList2, &app.configList3,
+                                &app.configList4, &app.configList5, &app.configList6, &app.configList7})
+        *list = Array<String>(3);
+    for (Ref<c_Image>* image : {&app.backgroundImage, &app.sampleDisplayImage, &app.mouseCursorImage,
+                                &app.spectraBackImage, &app.aboutImage, &app.clearImage, &app.vuMeterBackImage,
+                                &app.redCursorImage, &app.spectraImage})
+        *image = new c_Image();
+    for (Ref<c_Font>* font : {&app.panelFont, &app.bigFont, &app.altFont}) *font = new c_Font();
+    app.previewSounds[1] = new c_Sound(nullptr);
+    app.loopSounds[31] = new c_Sound(nullptr);
+    const int built = LiveObjects() - before;
+    ASSERT_GT(built, 40);
+
+    // Storing into a field already greys the object (the write barrier), so first finish a
+    // cycle: everything the app holds starts the next one unmarked, and only Mark can reach it.
     MarkNow(&app);
     MarkStep(INT32_MAX);
-    const gc_object* fields[] = {
-        app.orderList.GetRep(), app.sampleNames.GetRep(), app.sampleLength.GetRep(), app.sampleFinetune.GetRep(),
-        app.sampleVolume.GetRep(), app.sampleRepeatStart.GetRep(), app.sampleRepeatLength.GetRep(),
-        app.sampleData.GetRep(), app.previewSounds.GetRep(), app.loopSounds.GetRep(), app.noSounds.GetRep(),
-        app.chan1Note.GetRep(), app.chan1Sample.GetRep(), app.chan1Effect.GetRep(), app.chan1Param.GetRep(),
-        app.chan2Note.GetRep(), app.chan2Sample.GetRep(), app.chan2Effect.GetRep(), app.chan2Param.GetRep(),
-        app.chan3Note.GetRep(), app.chan3Sample.GetRep(), app.chan3Effect.GetRep(), app.chan3Param.GetRep(),
-        app.chan4Note.GetRep(), app.chan4Sample.GetRep(), app.chan4Effect.GetRep(), app.chan4Param.GetRep(),
-        app.periodTable.GetRep(), app.noteNumbers.GetRep(), app.periodHigh.GetRep(), app.periodLow.GetRep(),
-        app.noteNames.GetRep(), app.titleCodes.GetRep(), app.configItems.GetRep(), app.configList0.GetRep(),
-        app.configList7.GetRep(), app.backgroundImage.get(), app.altFont.get(), app.copyNotes.GetRep(),
-        app.copyParams.GetRep(), app.spectrumBins.GetRep(), app.spectrumRightBins.GetRep(),
-        app.spectrumBarOfNote.GetRep(),
-    };
-    for (size_t k = 0; k < sizeof fields / sizeof fields[0]; ++k)
-        EXPECT_TRUE(IsOnList(fields[k], GcList::Black)) << "field " << k;
+    Sweep();
+    ASSERT_EQ(CountObjects(GcList::Black), 0);
+    MarkNow(&app);
+    MarkStep(INT32_MAX);
+    EXPECT_EQ(CountObjects(GcList::Gray), 0);
+    EXPECT_EQ(CountObjects(GcList::Black), built) << "objects the application holds but does not mark";
 }
 
 }  // namespace

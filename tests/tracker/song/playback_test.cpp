@@ -7,6 +7,7 @@
 #include "platform/files.h"
 #include "platform/stream.h"
 #include "tests/support/silent_player.h"
+#include "tracker/song/mod_effects.h"
 #include "tracker/song/my_app.h"
 #include "tracker/song/temp_files.h"
 
@@ -44,9 +45,9 @@ TEST(Follower, OneRowEverySixUpdatesAtSpeed6AndFxxChangesIt) {
 
     c_MyApp& fast = NewSong(2);
     fast.playing = 1;
-    Put(fast, 0, 0, 0, {0, 0, 15, 3});
-    Put(fast, 2, 0, 0, {0, 0, 15, 4});  // a later channel wins
-    Put(fast, 1, 0, 2, {0, 0, 15, 0x20});  // a tempo: the follower keeps its speed
+    Put(fast, 0, 0, 0, {0, 0, kEffectSetSpeed, 3});
+    Put(fast, 2, 0, 0, {0, 0, kEffectSetSpeed, 4});  // a later channel wins
+    Put(fast, 1, 0, 2, {0, 0, kEffectSetSpeed, 0x20});  // a tempo: the follower keeps its speed
     EXPECT_EQ(Follow(fast, 19), (std::vector<int>{6, 10, 14, 18}));
     EXPECT_EQ(fast.speed, 4);
 }
@@ -54,7 +55,7 @@ TEST(Follower, OneRowEverySixUpdatesAtSpeed6AndFxxChangesIt) {
 TEST(Follower, SpeedZeroHoldsTheFollowerOnItsRow) {
     c_MyApp& app = NewSong(1);
     app.playing = 1;
-    Put(app, 3, 0, 0, {0, 0, 15, 0});
+    Put(app, 3, 0, 0, {0, 0, kEffectSetSpeed, 0});
     EXPECT_EQ(Follow(app, 500), (std::vector<int>{6}));
     EXPECT_EQ(app.currentRow, 1);
     EXPECT_EQ(app.playing, 1);
@@ -69,9 +70,9 @@ struct JumpCase {
 
 TEST(Follower, JumpsAndBreaks) {
     const JumpCase cases[] = {
-        {"B02 jumps to position 2, row 0", 4, {0, 0, 11, 2}, 2, 0},
-        {"D10 breaks to row 16 of the next position", 4, {0, 0, 13, 0x10}, 1, 16},
-        {"D00 breaks to row 0", 4, {0, 0, 13, 0}, 1, 0},
+        {"B02 jumps to position 2, row 0", 4, {0, 0, kEffectPositionJump, 2}, 2, 0},
+        {"D10 breaks to row 16 of the next position", 4, {0, 0, kEffectPatternBreak, 0x10}, 1, 16},
+        {"D00 breaks to row 0", 4, {0, 0, kEffectPatternBreak, 0}, 1, 0},
     };
     for (const JumpCase& c : cases) {
         SCOPED_TRACE(c.why);
@@ -95,14 +96,14 @@ struct VolumeCase {
 TEST(Follower, VolumesAndSlidesOfOneRow) {
     const VolumeCase cases[] = {
         {"a sample sets both volumes", {25, 1, 0, 0}, 40, 40, 0},
-        {"A01 at speed 6 lowers by 3.84", {25, 1, 10, 0x01}, 36.16f, 40, 0},
-        {"A10 raises by 3.84", {25, 1, 10, 0x10}, 43.84f, 40, 0},
-        {"602 lowers by 7.68", {25, 1, 6, 0x02}, 32.32f, 40, 0},
-        {"C20 sets both to 32", {25, 1, 12, 0x20}, 32, 32, 0},
-        {"C50 is clamped to 64", {25, 1, 12, 0x50}, 64, 64, 0},
-        {"AF0 past 64 is clamped", {25, 1, 10, 0xF0}, 64, 40, 0},
-        {"10F slides up by 15 / 8", {0, 0, 1, 0x0F}, 64, 64, 1},
-        {"218 slides down by 3", {0, 0, 2, 0x18}, 64, 64, -3},
+        {"A01 at speed 6 lowers by 3.84", {25, 1, kEffectVolumeSlide, 0x01}, 36.16f, 40, 0},
+        {"A10 raises by 3.84", {25, 1, kEffectVolumeSlide, 0x10}, 43.84f, 40, 0},
+        {"602 lowers by 7.68", {25, 1, kEffectVibratoVolume, 0x02}, 32.32f, 40, 0},
+        {"C20 sets both to 32", {25, 1, kEffectSetVolume, 0x20}, 32, 32, 0},
+        {"C50 is clamped to 64", {25, 1, kEffectSetVolume, 0x50}, 64, 64, 0},
+        {"AF0 past 64 is clamped", {25, 1, kEffectVolumeSlide, 0xF0}, 64, 40, 0},
+        {"10F slides up by 15 / 8", {0, 0, kEffectSlideUp, 0x0F}, 64, 64, 1},
+        {"218 slides down by 3", {0, 0, kEffectSlideDown, 0x18}, 64, 64, -3},
     };
     for (const VolumeCase& c : cases) {
         SCOPED_TRACE(c.why);
@@ -121,7 +122,7 @@ TEST(Follower, VolumesAndSlidesOfOneRow) {
 TEST(Follower, ANewNoteEndsTheSlide) {
     c_MyApp& app = NewSong(1);
     app.playing = 1;
-    Put(app, 0, 0, 0, {0, 0, 1, 0x10});
+    Put(app, 0, 0, 0, {0, 0, kEffectSlideUp, 0x10});
     Put(app, 0, 0, 1, {30, 0, 0, 0});
     Follow(app, 7);
     EXPECT_FLOAT_EQ(app.chanPitchSlide1, 2);
@@ -145,7 +146,7 @@ TEST(Follower, StopsAtTheEndOfTheSongAndTheNextStepFreesTheModule) {
 }
 
 TEST(Follower, AJumpOrBreakPastTheLastPositionEndsTheSong) {
-    const Cell cells[] = {{0, 0, 11, 0x40}, {0, 0, 13, 0}};
+    const Cell cells[] = {{0, 0, kEffectPositionJump, 0x40}, {0, 0, kEffectPatternBreak, 0}};
     for (const Cell& c : cells) {
         SCOPED_TRACE(c.effect);
         c_MyApp& app = NewSong(2);
