@@ -176,9 +176,11 @@ public:
     int joystickIds[4] = {0, 0, 0, 0};        // GLFW ids of the listed joysticks
     int joystickCount = 0;                    // entries used in joystickIds
     bool joysticksListed = false;             // joystickIds has been filled
+    bool pointerToRead = false;               // the cursor was hidden: the next poll reads its position
 
 private:
     void ListJoysticks();
+    void ReadPointerOnce();
     void ReleaseHeldKeys();
 };
 

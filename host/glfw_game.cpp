@@ -2,6 +2,8 @@
 // the input and window callbacks, the render/sleep/poll/update loop, the
 // clipboard, display modes and joysticks.
 #include <GLFW/glfw3.h>
+#define GLFW_EXPOSE_NATIVE_X11
+#include <GLFW/glfw3native.h>
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -19,6 +21,7 @@
 #include "host/host_clock.h"
 #include "host/input.h"
 #include "host/key_table.h"
+#include "platform/dialogs.h"
 #include "platform/files.h"
 #include "runtime/error.h"
 
@@ -31,6 +34,13 @@ BBGlfwGame* GlfwHost() { return static_cast<BBGlfwGame*>(currentHost); }
 
 // Each 16-bit unit cut to its low byte, as the window system's narrow strings expect.
 std::string Narrow(const String& s) { return s.ToNarrow(); }
+
+// Without a window manager, closing a dialog leaves the keyboard nowhere; with one, it may go
+// to another program. Either way the tracker's window asks for it back.
+void FocusWindowAfterDialog() {
+    BBGlfwGame* host = GlfwHost();
+    if (host && host->window) glfwFocusWindow(host->window);
+}
 
 }  // namespace
 
@@ -133,6 +143,19 @@ void BBGlfwGame::OpenUrl(const String& url) {
 void BBGlfwGame::SetMouseVisible(bool visible) {
     if (!window) return;
     glfwSetInputMode(window, GLFW_CURSOR, visible ? GLFW_CURSOR_NORMAL : GLFW_CURSOR_HIDDEN);
+    // GLFW drops the first position event after the cursor is hidden, and a pointer resting over
+    // the window sends none: the drawn pointer would wait in the corner until the mouse moves.
+    pointerToRead = true;
+}
+
+// Read at the next poll, not inside the application's call that hid the cursor.
+void BBGlfwGame::ReadPointerOnce() {
+    if (!pointerToRead || !window) return;
+    pointerToRead = false;
+    double x = 0, y = 0;
+    glfwGetCursorPos(window, &x, &y);
+    if (x >= 0 && y >= 0 && x < windowWidth && y < windowHeight)
+        MouseEvent(kEventMouseMove, -1, static_cast<float>(x), static_cast<float>(y), 0);
 }
 
 void BBGlfwGame::SetMousePos(double x, double y) {
@@ -218,6 +241,8 @@ void BBGlfwGame::OpenWindow(int width, int height, int flags) {
     glfwSetWindowCloseCallback(window, OnWindowClose);
     glfwSetWindowSizeCallback(window, OnWindowSize);
     glfwSetWindowRefreshCallback(window, OnWindowRefresh);
+    dialogOwnerWindow = glfwGetX11Window(window);
+    dialogClosedHook = FocusWindowAfterDialog;
     if (graphicsDevice) graphicsDevice->RedrawNextFrame();
 }
 
@@ -352,6 +377,7 @@ void BBGlfwGame::RunPass() {
     } else {
         glfwPollEvents();
     }
+    ReadPointerOnce();
     if (glfwGetWindowAttrib(window, GLFW_FOCUSED) && suspended) {
         ResumeApp();
         nextUpdate = 0;

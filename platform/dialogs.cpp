@@ -5,6 +5,7 @@
 #include <cctype>
 
 void (*dialogClosedHook)() = nullptr;
+unsigned long dialogOwnerWindow = 0;
 
 namespace {
 

@@ -52,6 +52,9 @@ void SetDialogBackend(const DialogBackend* backend);
 
 // Called after every dialog closes so the host can give its window the focus back.
 extern void (*dialogClosedHook)();
+// The X window the dialogs belong to (kept above it by a window manager); 0 = none. The host
+// sets it when it opens its window.
+extern unsigned long dialogOwnerWindow;
 
 // >> The application's filter form
 //

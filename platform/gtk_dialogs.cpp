@@ -4,6 +4,7 @@
 // asks for a file never connects GTK to the display. Each dialog is destroyed and
 // GTK's pending events are drained before returning, or the window stays on screen
 // until the next dialog.
+#include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -52,12 +53,31 @@ std::string CurrentFolder() {
     return cwd.get();
 }
 
-// Runs a message dialog parented to `parent` and returns its response.
+// A window manager keeps the dialog above the program's window and lets it leave the program's
+// window focused when it closes. The owner is another connection's window, so the hint is set on
+// the X window itself once the dialog has one.
+void BelongToOwner(GtkWidget* dialog) {
+    static GdkWindow* owner = nullptr;
+    static unsigned long ownerId = 0;
+    GdkDisplay* display = gtk_widget_get_display(dialog);
+    if (dialogOwnerWindow == 0 || !GDK_IS_X11_DISPLAY(display)) return;
+    // GDK keeps a plain pointer to the transient parent: the foreign window is kept for the process.
+    if (ownerId != dialogOwnerWindow) {
+        owner = gdk_x11_window_foreign_new_for_display(display, dialogOwnerWindow);
+        ownerId = dialogOwnerWindow;
+    }
+    if (!owner) return;
+    gtk_widget_realize(dialog);
+    gdk_window_set_transient_for(gtk_widget_get_window(dialog), owner);
+}
+
+// Runs a message dialog parented to `parent` (the program's window when null) and returns its response.
 int RunMessage(GtkWindow* parent, GtkMessageType icon, GtkButtonsType buttons, const std::string& title,
                const std::string& text, bool topmost) {
     GtkWidget* d = gtk_message_dialog_new(parent, GTK_DIALOG_MODAL, icon, buttons, "%s", text.c_str());
     gtk_window_set_title(GTK_WINDOW(d), title.c_str());
     if (topmost) gtk_window_set_keep_above(GTK_WINDOW(d), TRUE);
+    if (!parent) BelongToOwner(d);
     int response = gtk_dialog_run(GTK_DIALOG(d));
     gtk_widget_destroy(d);
     DrainEvents();
@@ -76,6 +96,7 @@ std::string GtkRequestFile(const FileRequest& r) {
     GtkWindow* window = GTK_WINDOW(d);
     gtk_window_set_keep_above(window, TRUE);
     gtk_file_chooser_set_local_only(chooser, TRUE);
+    BelongToOwner(d);
 
     std::vector<GtkFileFilter*> filters;
     for (const FileFilter& f : r.filters) {

@@ -19,7 +19,13 @@
 #include "host/app.h"
 #include "host/game.h"
 #include "host/program.h"
+#include "platform/dialogs.h"
+#include "tests/support/dialog_driver.h"
 #include "tests/support/x_window.h"
+
+// Xlib's macros would clash with the test framework's names: last.
+#define GLFW_EXPOSE_NATIVE_X11
+#include <GLFW/glfw3native.h>
 
 namespace {
 
@@ -124,6 +130,23 @@ public:
             printf("reopened serial +%d K down %d\n", contextSerial - before, in->KeyDown('K'));
         }
         fflush(stdout);
+        return 0;
+    }
+};
+
+// Hides the cursor at creation, as the tracker does, and prints where the pointer is at each of
+// its first updates.
+class HiddenPointerApp : public c_App {
+public:
+    int updates = 0;
+    int OnCreate() override {
+        currentHost->SetUpdateRate(50);
+        currentHost->SetMouseVisible(false);
+        return 0;
+    }
+    int OnUpdate() override {
+        printf("%g %g\n", inputDevice->MouseX(), inputDevice->MouseY());
+        if (++updates == 5) glfwSetWindowShouldClose(static_cast<BBGlfwGame*>(currentHost)->window, GLFW_TRUE);
         return 0;
     }
 };
@@ -233,4 +256,66 @@ TEST(HostProgram, ClosingTheProgramWindowEndsWithStatusZero) {
     Sleep(200);  // let the loop run a few passes
     SendDeleteWindow(w);
     EXPECT_EQ(WaitForChild(pid), 0);
+}
+
+TEST(HostWindowInput, PointerRestingWhereTheWindowOpensIsKnownFromTheFirstUpdate) {
+    // The window opens centred on the 1280 x 1024 test screen; the pointer waits inside it, still.
+    Shell("xdotool mousemove " + std::to_string((1280 - 680) / 2 + 123) + " " + std::to_string((1024 - 552) / 2 + 45));
+    std::string out = ScratchFile("pointer");
+    pid_t pid = StartProgram([]() -> c_App* { return new HiddenPointerApp(); }, out);
+    ASSERT_EQ(WaitForChild(pid), 0);
+    std::string text = ReadAll(out);
+    EXPECT_EQ(text.rfind("123 45\n", 0), 0u) << text;
+    remove(out.c_str());
+}
+
+// Each dialog is marked as belonging to the host's window while it is open, and the window has
+// the keyboard again once it closed (without a window manager nobody else would give it back).
+TEST(HostWindow, DialogsBelongToTheWindowAndGiveItTheKeyboardBack) {
+    alarm(90);  // a dialog nobody closes would block forever
+    ASSERT_TRUE(glfwInit());
+    BBZanthropGame host;
+    currentHost = &host;
+    host.ReadDesktopMode();
+    host.OpenWindow(680, 552, kWindowDecorated);
+    ASSERT_NE(host.window, nullptr);
+    const unsigned long own = glfwGetX11Window(host.window);
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    const std::string seen = ScratchFile("transient");
+    struct Case {
+        const char* title;
+        const char* answer;
+        bool (*run)(const char* title);
+    };
+    const Case cases[] = {
+        {"Select a File to Load!", "Escape",
+         [](const char* title) { return RequestFile(title, "mod", false, "").Length() == 0; }},
+        {"Clear Current Sample!", "alt+o", [](const char* title) { return Confirm(title, "Are you sure ?", true); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        remove(seen.c_str());
+        pid_t driver = Drive(std::string("focus '") + c.title + "'; xprop -id $W WM_TRANSIENT_FOR > " + seen +
+                             "; xdotool key " + c.answer + "\n");
+        EXPECT_TRUE(c.run(c.title));
+        EXPECT_EQ(Finish(driver), 0);
+        std::string hint = ReadAll(seen);
+        size_t at = hint.find("# ");
+        EXPECT_EQ(at == std::string::npos ? 0 : strtoul(hint.c_str() + at + 2, nullptr, 16), own) << hint;
+        Window focus = 0;
+        int revert = 0;
+        for (int i = 0; i < 100; ++i) {
+            XGetInputFocus(display, &focus, &revert);
+            if (focus == own) break;
+            Sleep(20);
+        }
+        EXPECT_EQ(focus, own);
+    }
+    remove(seen.c_str());
+    XCloseDisplay(display);
+    glfwDestroyWindow(host.window);
+    currentHost = nullptr;
+    glfwTerminate();
+    alarm(0);
 }
