@@ -162,6 +162,9 @@ public:
     // The fixed-rate updates of one pass: at most four, then the backlog is dropped.
     void RunDueUpdates();
 
+    // Called when a modal dialog has closed (the dialogs' hook): see glfw_game.cpp.
+    void AfterBlockingDialog();
+
     // Copies the primary monitor's current video mode into the desktop fields.
     void ReadDesktopMode();
 

@@ -35,11 +35,14 @@ BBGlfwGame* GlfwHost() { return static_cast<BBGlfwGame*>(currentHost); }
 // Each 16-bit unit cut to its low byte, as the window system's narrow strings expect.
 std::string Narrow(const String& s) { return s.ToNarrow(); }
 
-// Without a window manager, closing a dialog leaves the keyboard nowhere; with one, it may go
-// to another program. Either way the tracker's window asks for it back.
-void FocusWindowAfterDialog() {
-    BBGlfwGame* host = GlfwHost();
-    if (host && host->window) glfwFocusWindow(host->window);
+void AfterDialog() {
+    if (BBGlfwGame* host = dynamic_cast<BBGlfwGame*>(currentHost)) host->AfterBlockingDialog();
+}
+
+// Key and button presses (wheel steps included) sent to `arg`'s window.
+Bool IsPressFor(Display*, XEvent* event, XPointer arg) {
+    return (event->type == KeyPress || event->type == ButtonPress) &&
+           event->xany.window == *reinterpret_cast<Window*>(arg);
 }
 
 }  // namespace
@@ -105,7 +108,24 @@ void OnWindowRefresh(GLFWwindow*) {
     if (graphicsDevice) graphicsDevice->RedrawNextFrame();
 }
 
-BBGlfwGame::BBGlfwGame() {}
+BBGlfwGame::BBGlfwGame() { dialogClosedHook = AfterDialog; }
+
+// A dialog blocked the loop. What was pressed on the window meanwhile (it stays visible beside
+// the dialog) was meant for nobody: the presses waiting in the queue are dropped, releases and
+// moves are kept so held keys and the pointer stay right. The updates that fell due are not
+// replayed. Without a window manager, closing a dialog leaves the keyboard nowhere; with one, it
+// may go to another program: the window asks for it back.
+void BBGlfwGame::AfterBlockingDialog() {
+    nextUpdate = 0;
+    if (!window) return;
+    Display* display = glfwGetX11Display();
+    Window own = glfwGetX11Window(window);
+    XSync(display, False);
+    XEvent dropped;
+    while (XCheckIfEvent(display, &dropped, IsPressFor, reinterpret_cast<XPointer>(&own))) {
+    }
+    glfwFocusWindow(window);
+}
 
 void BBGlfwGame::ReadDesktopMode() {
     GLFWmonitor* monitor = glfwGetPrimaryMonitor();
@@ -242,7 +262,6 @@ void BBGlfwGame::OpenWindow(int width, int height, int flags) {
     glfwSetWindowSizeCallback(window, OnWindowSize);
     glfwSetWindowRefreshCallback(window, OnWindowRefresh);
     dialogOwnerWindow = glfwGetX11Window(window);
-    dialogClosedHook = FocusWindowAfterDialog;
     if (graphicsDevice) graphicsDevice->RedrawNextFrame();
 }
 

@@ -349,3 +349,49 @@ TEST(Scenario, FailedSaveAndLoadAreReportedAndTheProgramGoesOn) {
     EXPECT_EQ(ReadPanelText(after, t.Scale(), 64, 23, 4, kTextColour), "0007");
     EXPECT_EQ(t.Close(), 0);
 }
+
+// Which chooser shows within 5 s: its title, or "" when none does.
+std::string ChooserShown(const std::string& extraWait = "") {
+    std::string shown = Shell(
+        extraWait + "for i in $(seq 50); do for n in 'Enter Filename to save file!' 'Select a File to Load!'; do "
+        "xdotool search --onlyvisible --name \"^$n\\$\" >/dev/null 2>&1 && { echo \"$n\"; exit; }; done; "
+        "sleep 0.1; done");
+    return shown.empty() ? shown : shown.substr(0, shown.size() - 1);
+}
+
+// A chooser blocks the program while its window stays visible beside it (a window manager places
+// the chooser over the panel's middle; here the window is moved below it). A click on the panel
+// meanwhile must not act once the chooser closes, and a click right after it closes acts on the
+// button clicked.
+TEST(Scenario, ClicksWhileAChooserBlocksAreDroppedAndTheNextClickActs) {
+    TrackerProcess t("after_chooser");
+    ASSERT_TRUE(t.Start()) << t.Error();
+    std::string wav = std::string("RIFF\x2c\x01\0\0WAVEfmt \x10\0\0\0\x01\0\x01\0\x22\x56\0\0\x22\x56\0\0"
+                                  "\x01\0\x08\0data\0\x01\0\0", 44);
+    wav.append(256, '\x90');
+    const std::string in = t.Scratch() + "/short.wav";
+    { std::ofstream f(in, std::ios::binary); f << wav; }
+    const std::string window = std::to_string(t.Window());
+    Shell("xdotool windowmove --sync " + window + " 300 830");
+
+    t.Key("F5");
+    ASSERT_EQ(ChooserShown(), "Select a File to Load!");
+    t.ClickButton("save module");  // on the panel, beside the open chooser
+    ASSERT_TRUE(t.AnswerFileChooser("Select a File to Load!", ""));
+    std::string late = ChooserShown("sleep 1; ");
+    EXPECT_EQ(late, "") << "the click made while the chooser was open acted after it closed";
+    if (!late.empty()) {
+        ASSERT_TRUE(t.AnswerFileChooser(late, ""));
+    }
+
+    Shell("xdotool windowmove --sync " + window + " 300 236");
+    t.ClickButton("load sample");
+    ASSERT_TRUE(t.AnswerFileChooser("Select a File to Load!", in));
+    t.ClickButton("save module");
+    std::string shown = ChooserShown();
+    EXPECT_EQ(shown, "Enter Filename to save file!");
+    if (!shown.empty()) {
+        ASSERT_TRUE(t.AnswerFileChooser(shown, ""));
+    }
+    EXPECT_EQ(t.Close(), 0);
+}

@@ -8,6 +8,7 @@
 #include "host/app.h"
 #include "host/game.h"
 #include "host/host_clock.h"
+#include "platform/dialogs.h"
 
 namespace {
 
@@ -122,6 +123,21 @@ TEST_F(LoopTest, ChangingTheRateInsideAnUpdateEndsTheCatchUp) {
     delegate->onUpdate = nullptr;
     EXPECT_EQ(Pass(), 1);
     EXPECT_DOUBLE_EQ(host.nextUpdate, 13.25);
+}
+
+// A modal dialog blocked the update for seconds: what fell due meanwhile is not replayed, and
+// the held keys and buttons act no more until the next pass has read the input.
+TEST_F(LoopTest, AnUpdateThatOpenedADialogEndsTheCatchUp) {
+    Pass();  // next due 10.25; the next pass sleeps until then
+    delegate->onUpdate = [](int) {
+        fakeNow += 3.0;
+        dialogClosedHook();
+    };
+    EXPECT_EQ(Pass(), 1);
+    EXPECT_EQ(host.nextUpdate, 0);
+    delegate->onUpdate = nullptr;
+    EXPECT_EQ(Pass(), 1);  // scheduled afresh from 13.25, when the dialog closed
+    EXPECT_DOUBLE_EQ(host.nextUpdate, 13.5);
 }
 
 TEST_F(LoopTest, RateZeroRunsOneUpdatePerPassWithoutSleeping) {
