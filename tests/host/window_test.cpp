@@ -241,12 +241,19 @@ TEST(HostWindowInput, RealKeysClicksAndScrollReachTheApplicationAndCloseEndsIt) 
 }
 
 TEST(HostProgram, ClosingTheProgramWindowEndsWithStatusZero) {
+    // The program opens its window again at the configured scale during start-up: the window
+    // that stays is looked for once start-up has logged its first status line.
+    const std::string status = ScratchFile("status");
+    remove(status.c_str());
     pid_t pid = fork();
     if (pid == 0) {
         setenv("ALSOFT_DRIVERS", "null", 1);  // keep the sound device quiet on a server without one
+        setenv("QH_TEST_STATUS_FILE", status.c_str(), 1);
         execl(QH_PROGRAM, QH_PROGRAM, static_cast<char*>(nullptr));
         _exit(97);
     }
+    for (int i = 0; i < 300 && ReadAll(status).empty(); ++i) Sleep(50);
+    remove(status.c_str());
     unsigned long w = FindProgramWindow();
     ASSERT_NE(w, 0ul);
     int x = 0, y = 0, width = 0, height = 0;
