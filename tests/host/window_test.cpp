@@ -253,7 +253,6 @@ TEST(HostProgram, ClosingTheProgramWindowEndsWithStatusZero) {
         _exit(97);
     }
     for (int i = 0; i < 300 && ReadAll(status).empty(); ++i) Sleep(50);
-    remove(status.c_str());
     unsigned long w = FindProgramWindow();
     ASSERT_NE(w, 0ul);
     int x = 0, y = 0, width = 0, height = 0;
@@ -263,6 +262,7 @@ TEST(HostProgram, ClosingTheProgramWindowEndsWithStatusZero) {
     Sleep(200);  // let the loop run a few passes
     SendDeleteWindow(w);
     EXPECT_EQ(WaitForChild(pid), 0);
+    remove(status.c_str());
 }
 
 TEST(HostWindowInput, PointerRestingWhereTheWindowOpensIsKnownFromTheFirstUpdate) {
