@@ -1,5 +1,6 @@
 // qh_fuzz_seeds DIR: writes small valid inputs for the fuzz targets into DIR/<target>/, so each
-// run starts from files the program really reads: a module with notes, effects and a sample, WAV
+// run starts from files the program really reads: a module with notes, effects and a sample (in
+// both layouts), WAV
 // files in the shapes users import, configuration texts in one and in several lines.
 #include <sys/stat.h>
 
@@ -58,8 +59,15 @@ int main(int argc, char** argv) {
     app->chan1Note[0] = 25; app->chan1Sample[0] = 1;
     app->chan2Note[64 + 3] = 48; app->chan2Sample[64 + 3] = 1; app->chan2Effect[64 + 3] = 12; app->chan2Param[64 + 3] = 32;
     app->chan4Effect[5] = 15; app->chan4Param[5] = 3;
-    std::string module = app->BuildModule(String(), 0).ToBytes();
+    app->BuildModule(String(), 0);
+    std::string module = app->moduleOut.ToBytes();
     Put("mod_reader_fuzz", "module", module);
+    // The same song in the old 15-sample layout: 15 headers, song length, tempo byte, order
+    // table, no signature. Its title starts with "c" (99 % 5 == 4), which the target reads
+    // as "keep the input's own bytes at the signature offset".
+    std::string old = "cold seed song______" + module.substr(20, 15 * 30) + module.substr(950, 1) + "\x78" +
+                      module.substr(952, 128) + module.substr(1084);
+    Put("mod_reader_fuzz", "old-module", old);
 
     for (auto [name, wav] : {std::pair<const char*, std::string>{"mono8", Wav(1, 8, 32)}, {"stereo16", Wav(2, 16, 16)},
                              {"mono16", Wav(1, 16, 8)}, {"empty", Wav(1, 8, 0)}}) {

@@ -10,7 +10,8 @@
 static void Quiet(const char*) {}
 
 // Random bytes almost never carry a signature at 1080, so most inputs are laid over a one-pattern
-// module whose signature the first byte picks (or leaves as the input has it); the rest go in raw.
+// module whose signature the first byte picks (or leaves as the input has it, which is how old
+// 15-sample modules, with no signature, reach the detection); the rest go in raw.
 static String ModuleText(const uint8_t* bytes, size_t size) {
     if (size == 0 || bytes[0] >= 0xF0) return String::FromBytes(bytes, size);
     static const char* const signatures[] = {"M.K.", "M!K!", "4CHN", "FLT4"};

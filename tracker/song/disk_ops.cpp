@@ -89,30 +89,45 @@ struct PatternBackup {
 int c_MyApp::LoadModule() {
     StopAll();
     requestedPath = RequestFile(kLoadTitle, "Amiga:mod", false, kStartFolder);
-    bool failed = false;
+    int result = 0;
     if (requestedPath.Length() > 0) {
         playing = 0;
-        statusText = "LOADIND FILE...";
-        String bytes;
-        failed = !ReadChosenFile(requestedPath, &bytes);
-        if (!failed) {
-            PatternBackup backup(*this);
-            moduleText = bytes;
-            ClearPatterns();
-            failed = ParseModule() != 0;
-            if (failed) backup.Restore(*this);
-        }
-        if (!failed) {
-            speed = 6;
-            tick = 0;
-            currentRow = 0;
-            songPosition = 0;
-        }
+        result = LoadModuleFile(requestedPath);
     }
     modulePath = requestedPath;
-    statusText = failed ? "LOAD FAILED..." : "ALL RIGHT";
+    statusText = LoadStatus(result);
     editMode = 0;
     return 0;
+}
+
+int c_MyApp::LoadModuleFile(const String& path) {
+    statusText = "LOADIND FILE...";
+    String bytes;
+    if (!ReadChosenFile(path, &bytes)) return kUnreadableFile;
+    PatternBackup backup(*this);
+    moduleText = bytes;
+    ClearPatterns();
+    int result = ParseModule();
+    if (result != 0) {
+        backup.Restore(*this);
+        return result;
+    }
+    speed = 6;
+    tick = 0;
+    currentRow = 0;
+    songPosition = 0;
+    return 0;
+}
+
+// At most 17 characters, the width of the status field; the panel font has capitals only.
+String c_MyApp::LoadStatus(int result) {
+    switch (result) {
+        case 0: return String("ALL RIGHT");
+        case kNotAModule: return String("NOT A MODULE...");
+        case kTooManyChannels: return String("OVER 4 CHANNELS");
+        case kDamagedModule: return String("DAMAGED FILE...");
+        default: return String("LOAD FAILED...");
+    }
 }
 
 // Playback goes on while saving.

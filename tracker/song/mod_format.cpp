@@ -2,9 +2,15 @@
 //
 // One layout (below) is walked by the writer, which appends each field, and by
 // the reader, which reads the same fields in the same order. Reading refuses a
-// text that is too short for its header and patterns or carries a foreign
-// signature, and then leaves the song as it was. The reader uses songPosition
-// as its pattern counter; sample data that runs past the end is cut short.
+// text that is too short for its header and patterns, carries a foreign or
+// multi-channel signature, or is no old 15-sample module either, and then
+// leaves the song as it was; the refusal says which (my_app.h). The reader uses
+// songPosition as its pattern counter; sample data that runs past the end is cut short.
+//
+// An old 15-sample module (no signature) is recognised by strict checks and
+// rewritten into the 31-sample layout before it is read, so it loads into
+// slots 1..15 and saves as an ordinary "M.K." module.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -135,13 +141,130 @@ int StoredSampleBytes(const String& text, int i) {
     return (ModuleByte(text, h) * 256 + ModuleByte(text, h + 1)) * 2;
 }
 
+bool SignatureIs(const String& text, const char* s) {
+    bool same = true;
+    for (int k = 0; k < 4; ++k) same = same && text.Length() > kSignatureOffset + k && text[kSignatureOffset + k] == s[k];
+    return same;
+}
+
 bool KnownSignature(const String& text) {
-    for (const char* s : kSignatures) {
-        bool same = true;
-        for (int k = 0; k < 4; ++k) same = same && text.Length() > kSignatureOffset + k && text[kSignatureOffset + k] == s[k];
-        if (same) return true;
-    }
+    for (const char* s : kSignatures)
+        if (SignatureIs(text, s)) return true;
     return false;
+}
+
+bool IsDigit(int c) { return c >= '0' && c <= '9'; }
+
+// Signatures of modules with more than four channels: "6CHN".."9CHN", "10CH".."32CH",
+// "10CN".., and the eight-channel marks of other programs.
+bool MultiChannelSignature(const String& text) {
+    if (text.Length() < kSignatureOffset + 4) return false;
+    int s[4];
+    for (int k = 0; k < 4; ++k) s[k] = text[kSignatureOffset + k];
+    if (IsDigit(s[0]) && s[0] > '4' && s[1] == 'C' && s[2] == 'H' && s[3] == 'N') return true;
+    if (IsDigit(s[0]) && IsDigit(s[1]) && s[2] == 'C' && (s[3] == 'H' || s[3] == 'N')) return true;
+    if (s[0] == 'T' && s[1] == 'D' && s[2] == 'Z' && s[3] > '4' && IsDigit(s[3])) return true;
+    for (const char* eight : {"FLT8", "OCTA", "OKTA", "CD81"})
+        if (SignatureIs(text, eight)) return true;
+    return false;
+}
+
+// >> Old layout: 15 samples, no signature, the order table at 472 and patterns at 600
+const int kOldSlots = 15;
+const int kOldSongLengthOffset = kSampleHeaders + kOldSlots * kSampleHeaderSize;  // 470
+const int kOldOrderTableOffset = kOldSongLengthOffset + 2;                          // 472
+const int kOldPatternDataOffset = kOldOrderTableOffset + kOrderEntries;             // 600
+const int kOldMaxPattern = 63;           // what the order table of that format could name
+const int kOldMaxWords = 32768;          // 64 KB, the most an old sample could hold
+static_assert(kOldPatternDataOffset == 600, "old modules: 600-byte header");
+
+// Names hold printable characters, or zeros as padding.
+bool PrintableText(const String& text, int from, int n) {
+    for (int k = from; k < from + n; ++k) {
+        int c = ModuleByte(text, k);
+        if (c != 0 && (c < 32 || c > 126)) return false;
+    }
+    return true;
+}
+
+// Loop start of old slot i in words. The oldest files store it in bytes: when the
+// loop only fits the sample read that way, it is halved.
+int OldLoopStartWords(const String& text, int i) {
+    int h = kSampleHeaders + kSampleHeaderSize * (i - 1);
+    int n = ModuleByte(text, h + 22) * 256 + ModuleByte(text, h + 23);
+    int start = ModuleByte(text, h + 26) * 256 + ModuleByte(text, h + 27);
+    int length = ModuleByte(text, h + 28) * 256 + ModuleByte(text, h + 29);
+    if (length > 1 && start + length > n && start / 2 + length <= n) return start / 2;
+    return start;
+}
+
+// The header of an old module: printable names, no finetune, volumes up to 64, loops
+// inside their samples, a song length of 1..128 and pattern numbers up to 63.
+bool OldHeaderPlausible(const String& text) {
+    if (text.Length() < kOldPatternDataOffset || !PrintableText(text, 0, kTitleSize)) return false;
+    for (int i = 1; i <= kOldSlots; ++i) {
+        int h = kSampleHeaders + kSampleHeaderSize * (i - 1);
+        if (!PrintableText(text, h, kSampleNameSize)) return false;
+        int n = ModuleByte(text, h + 22) * 256 + ModuleByte(text, h + 23);
+        int length = ModuleByte(text, h + 28) * 256 + ModuleByte(text, h + 29);
+        if (n > kOldMaxWords || ModuleByte(text, h + 24) > 15 || ModuleByte(text, h + 25) > 64) return false;
+        if (length > 1 && OldLoopStartWords(text, i) + length > n) return false;
+    }
+    int songLength = ModuleByte(text, kOldSongLengthOffset);
+    if (songLength < 1 || songLength > kOrderEntries) return false;
+    for (int k = 0; k < kOrderEntries; ++k)
+        if (ModuleByte(text, kOldOrderTableOffset + k) > kOldMaxPattern) return false;
+    return true;
+}
+
+int OldHighestPattern(const String& text) {
+    int highest = 0;
+    for (int k = 0; k < kOrderEntries; ++k) highest = std::max(highest, ModuleByte(text, kOldOrderTableOffset + k));
+    return highest;
+}
+
+// Every cell names one of the 15 samples and a period of the table's range (or none).
+bool OldPatternsPlausible(const String& text, int highest, int lowestPeriod, int highestPeriod) {
+    for (int k = kOldPatternDataOffset; k < kOldPatternDataOffset + kPatternSize * (highest + 1); k += 4) {
+        int b0 = ModuleByte(text, k), b1 = ModuleByte(text, k + 1), b2 = ModuleByte(text, k + 2);
+        int period = (b0 & 15) * 256 + b1;
+        if ((b0 & 0xF0) != 0 || (b2 >> 4) > kOldSlots) return false;
+        if (period != 0 && (period < lowestPeriod || period > highestPeriod)) return false;
+    }
+    return true;
+}
+
+int OldSampleBytes(const String& text) {
+    int total = 0;
+    for (int i = 1; i <= kOldSlots; ++i) total += StoredSampleBytes(text, i);
+    return total;
+}
+
+// The old module rewritten into the 31-sample layout: slots 16..31 empty as a cleared
+// slot is, loop starts in words, and the restart byte the writer always writes. The
+// old format's byte at 471 is no restart position (the oldest files keep a replay
+// tempo there, later ones a fixed value; their players start again from the first
+// position), so it is dropped.
+String OldToModule(const String& text) {
+    StringBuilder b(text.Length() + kPatternDataOffset - kOldPatternDataOffset);
+    for (int k = 0; k < kOldSongLengthOffset; ++k) {
+        int i = (k - kSampleHeaders) / kSampleHeaderSize + 1, field = (k - kSampleHeaders) % kSampleHeaderSize;
+        int start = k >= kSampleHeaders ? OldLoopStartWords(text, i) : 0;
+        if (k >= kSampleHeaders && field == 26) b.Append(start >> 8);
+        else if (k >= kSampleHeaders && field == 27) b.Append(start & 255);
+        else b.Append(ModuleByte(text, k));
+    }
+    for (int i = kOldSlots + 1; i <= 31; ++i) {
+        for (int k = 0; k < kSampleNameSize; ++k) b.Append('_');
+        const int emptySlot[8] = {0, 0, 0, 64, 0, 0, 0, 1};  // length, finetune, volume 64, loop 0 + 1 word
+        for (int x : emptySlot) b.Append(x);
+    }
+    b.Append(ModuleByte(text, kOldSongLengthOffset));
+    b.Append(kRestartByte);
+    for (int k = 0; k < kOrderEntries; ++k) b.Append(ModuleByte(text, kOldOrderTableOffset + k));
+    for (const char* s = kSignatures[0]; *s; ++s) b.Append(*s);
+    for (int k = kOldPatternDataOffset; k < text.Length(); ++k) b.Append(text[k] & 255);
+    return b.ToString();
 }
 
 // Nearest note of every 12-bit period: within half a semitone of a finetune-0
@@ -215,10 +338,29 @@ String c_MyApp::BuildModule(const String& path, int writeFile) {
     return String();
 }
 
+int c_MyApp::ModuleLayout(const String& text) const {
+    if (KnownSignature(text))
+        return text.Length() < kPatternDataOffset + kPatternSize * (HighestPattern(text) + 1) ? kDamagedModule : 31;
+    if (MultiChannelSignature(text)) return kTooManyChannels;
+    if (!OldHeaderPlausible(text)) return kNotAModule;
+    int highest = OldHighestPattern(text);
+    int patternsEnd = kOldPatternDataOffset + kPatternSize * (highest + 1);
+    if (text.Length() < patternsEnd) return kDamagedModule;
+    int lowest = periodTable[0], highestPeriod = periodTable[0];
+    for (int k = 0; k < periodTable.Length(); ++k)
+        lowest = std::min(lowest, periodTable[k]), highestPeriod = std::max(highestPeriod, periodTable[k]);
+    if (!OldPatternsPlausible(text, highest, lowest, highestPeriod)) return kNotAModule;
+    // Without a signature the file's size is part of the evidence: all sample data must be there.
+    if (text.Length() - patternsEnd < OldSampleBytes(text)) return kDamagedModule;
+    return kOldSlots;
+}
+
 int c_MyApp::ParseModule() {
+    const int layout = ModuleLayout(moduleText);
+    if (layout < 0) return layout;
+    if (layout == kOldSlots) moduleText = OldToModule(moduleText);
     const String text = moduleText;
     int highest = HighestPattern(text);
-    if (text.Length() < kPatternDataOffset + kPatternSize * (highest + 1) || !KnownSignature(text)) return -1;
 
     orderList = Array<int>(255);
     ModuleReader r{text, *this, moduleCursor};

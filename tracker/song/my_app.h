@@ -181,7 +181,11 @@ public:
 
     // ---- mod_format.cpp ------------------------------------------------------------
     String BuildModule(const String& path, int writeFile);
-    int ParseModule();                     // 0 read; -1 refused, the song untouched
+    static constexpr int kNotAModule = -1;       // ParseModule's refusals; the song stays untouched
+    static constexpr int kTooManyChannels = -2;  //   a module of more than four channels
+    static constexpr int kDamagedModule = -3;    //   a module cut short
+    int ParseModule();                     // 0 read; a refusal above
+    int ModuleLayout(const String& text) const;  // 31 or 15 sample slots, or a refusal
     int RefreshSampleData();
     void PackCell(const Cell& cell, int bytes[4]) const;
     Cell UnpackCell(const int bytes[4]) const;
@@ -240,7 +244,10 @@ public:
     int CycleStereoSeparation();
 
     // ---- disk_ops.cpp --------------------------------------------------------------
+    static constexpr int kUnreadableFile = -4;   // LoadModuleFile: the file could not be read
     int LoadModule();
+    int LoadModuleFile(const String& path);  // 0 loaded; a refusal, the song untouched
+    static String LoadStatus(int result);    // status line after a load: "ALL RIGHT" or why not
     int SaveModule();
     int LoadSample();
     int SaveSample();

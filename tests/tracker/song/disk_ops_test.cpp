@@ -129,12 +129,13 @@ TEST(LoadModule, CancelKeepsTheSongAndRecordsTheEmptyPath) {
 }
 
 TEST(LoadModule, UnreadableOrRefusedFilesLeaveTheSongAsItWas) {
-    struct Case { const char* why; std::string name; std::string bytes; };
+    struct Case { const char* why; std::string name; std::string bytes; const char* status; };
     const Case cases[] = {
-        {"missing file", "missing.mod", ""},
-        {"empty file", "empty.mod", std::string()},
-        {"too short for its patterns", "short.mod", std::string(1080, '\0') + "M.K."},
-        {"a text file", "notes.mod", std::string(3000, 'x')},
+        {"missing file", "missing.mod", "", "LOAD FAILED..."},
+        {"empty file", "empty.mod", std::string(), "NOT A MODULE..."},
+        {"too short for its patterns", "short.mod", std::string(1080, '\0') + "M.K.", "DAMAGED FILE..."},
+        {"a text file", "notes.mod", std::string(3000, 'x'), "NOT A MODULE..."},
+        {"six channels", "six.mod", std::string(1080, '\0') + "6CHN" + std::string(1536, '\0'), "OVER 4 CHANNELS"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
@@ -146,7 +147,7 @@ TEST(LoadModule, UnreadableOrRefusedFilesLeaveTheSongAsItWas) {
         const String moduleText = f.app.moduleText;
         FakeDialogs::answer = f.t / c.name;
         f.app.LoadModule();
-        EXPECT_EQ(f.Status(), "LOAD FAILED...");
+        EXPECT_EQ(f.Status(), c.status);
         EXPECT_EQ(SongState(f.app), before);
         EXPECT_TRUE(f.app.moduleText == moduleText);
     }

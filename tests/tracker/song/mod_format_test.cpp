@@ -238,15 +238,106 @@ std::vector<int> MinimalModule() {
     return m;
 }
 
+// A small old module: 15 sample headers, no signature, patterns at 600. Slot 1 holds 8 bytes
+// looping over its last 4 with the start stored in bytes (as the oldest files do), slot 3 holds
+// 4 bytes; pattern 1 plays C-2 of sample 1 and D-2 of sample 3.
+std::vector<int> OldModule() {
+    std::vector<int> m(600 + 2 * 1024, 0);
+    const std::string title = "old song";
+    for (size_t k = 0; k < title.size(); ++k) m[k] = title[k];
+    m[20] = 'a';
+    m[20 + 23] = 4, m[20 + 25] = 64, m[20 + 27] = 4, m[20 + 29] = 2;  // 4 words, volume 64, loop 4 bytes + 2 words
+    m[80 + 23] = 2, m[80 + 25] = 32, m[80 + 29] = 1;                  // slot 3: 2 words, volume 32
+    m[470] = 2;                                                       // song length
+    m[471] = 120;                                                     // the old tempo byte
+    m[472] = 1, m[473] = 0;                                           // order: 1, 0
+    const int c2[4] = {0x01, 0xAC, 0x10, 0x00}, d2[4] = {0x01, 0x7D, 0x3C, 0x20};  // period 428 / 381
+    for (int k = 0; k < 4; ++k) m[600 + 1024 + k] = c2[k], m[600 + 1024 + 4 + k] = d2[k];
+    for (int k = 0; k < 12; ++k) m.push_back(k + 1);                 // 8 + 4 bytes of sample data
+    return m;
+}
+
+TEST(ModuleReader, OldFifteenSampleModulesLoadIntoTheFirstFifteenSlots) {
+    ConsoleCapture quiet;
+    c_MyApp& app = NewApp();
+    FillSmallSong(app);  // slots 16..31 hold samples that must go
+    app.moduleText = Bytes(OldModule());
+    ASSERT_EQ(app.ParseModule(), 0);
+    EXPECT_EQ(Raw(app.songTitle).substr(0, 8), "old song");
+    EXPECT_EQ(app.songLength, 2);
+    EXPECT_EQ(app.orderList[0], 1);
+    EXPECT_EQ(app.sampleLength[1], 8);
+    EXPECT_EQ(app.sampleRepeatStart[1], 4) << "a loop start in bytes that only fits that way";
+    EXPECT_EQ(app.sampleRepeatLength[1], 4);
+    EXPECT_EQ(app.sampleVolume[3], 32);
+    EXPECT_EQ(Raw(app.sampleData[3]), "\x09\x0A\x0B\x0C");
+    for (int i = 16; i <= 31; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(app.sampleLength[i], 0);
+        EXPECT_EQ(app.sampleData[i].Length(), 0);
+        EXPECT_EQ(Raw(app.sampleNames[i]), std::string(22, '_'));
+    }
+    Cell c = app.GetCell(0, 64), d = app.GetCell(1, 64);
+    EXPECT_TRUE(c.note == 25 && c.sample == 1 && c.effect == 0) << c.note << " " << c.sample;
+    EXPECT_TRUE(d.note == 27 && d.sample == 3 && d.effect == 12 && d.param == 0x20) << d.note << " " << d.sample;
+
+    // Saved as an ordinary module: signature, 31 headers, the restart byte the writer always writes.
+    app.BuildModule(String(), 0);
+    std::string out = Raw(app.moduleOut);
+    EXPECT_EQ(out.substr(1080, 4), "M.K.");
+    EXPECT_EQ(static_cast<unsigned char>(out[951]), 127);
+    c_MyApp& back = NewApp();
+    back.moduleText = app.moduleOut;
+    ASSERT_EQ(back.ParseModule(), 0);
+    ExpectSameSong(app, back);
+}
+
+TEST(ModuleReader, OldModuleDetectionRefusesWhatOnlyLooksLikeOne) {
+    struct Spoiled { const char* why; void (*spoil)(std::vector<int>&); };
+    const Spoiled cases[] = {
+        {"control character in a name", [](std::vector<int>& m) { m[25] = 7; }},
+        {"volume above 64", [](std::vector<int>& m) { m[20 + 25] = 65; }},
+        {"finetune byte above 15", [](std::vector<int>& m) { m[20 + 24] = 16; }},
+        {"loop past the sample either way", [](std::vector<int>& m) { m[20 + 27] = 8; }},
+        {"song length 0", [](std::vector<int>& m) { m[470] = 0; }},
+        {"pattern number above 63", [](std::vector<int>& m) { m[480] = 64; }},
+        {"sample number above 15 in a cell", [](std::vector<int>& m) { m[600 + 2] = 0x10, m[600] = 0x10; }},
+        {"period beyond the table", [](std::vector<int>& m) { m[600] = 0x0F, m[601] = 0xFF; }},
+    };
+    ConsoleCapture quiet;
+    for (const Spoiled& c : cases) {
+        SCOPED_TRACE(c.why);
+        auto m = OldModule();
+        c.spoil(m);
+        c_MyApp& app = NewApp();
+        app.moduleText = Bytes(m);
+        EXPECT_EQ(app.ParseModule(), c_MyApp::kNotAModule);
+    }
+    // Random bytes and text are not modules.
+    std::vector<int> noise(4000);
+    unsigned x = 12345;
+    for (int& b : noise) b = (x = x * 1103515245 + 12345) >> 16 & 255;
+    c_MyApp& app = NewApp();
+    app.moduleText = Bytes(noise);
+    EXPECT_EQ(app.ParseModule(), c_MyApp::kNotAModule);
+    app.moduleText = Bytes(std::string(5000, 'a'));
+    EXPECT_EQ(app.ParseModule(), c_MyApp::kNotAModule);
+}
+
 TEST(ModuleReader, RefusesTextsItCannotReadAndKeepsTheSong) {
-    struct Refused { const char* why; std::vector<int> (*make)(); };
+    struct Refused { const char* why; std::vector<int> (*make)(); int result; };
+    const int notModule = c_MyApp::kNotAModule, damaged = c_MyApp::kDamagedModule, wide = c_MyApp::kTooManyChannels;
     const Refused cases[] = {
-        {"empty text", [] { return std::vector<int>(); }},
-        {"shorter than the header", [] { auto m = MinimalModule(); m.resize(1083); return m; }},
-        {"header without the pattern", [] { auto m = MinimalModule(); m.resize(1084); return m; }},
-        {"order table names a pattern that is missing", [] { auto m = MinimalModule(); m[960] = 1; return m; }},
-        {"foreign signature", [] { auto m = MinimalModule(); m[1081] = 'X'; return m; }},
-        {"eight-channel signature", [] { auto m = MinimalModule(); m[1080] = '8', m[1081] = 'C', m[1082] = 'H', m[1083] = 'N'; return m; }},
+        {"empty text", [] { return std::vector<int>(); }, notModule},
+        {"shorter than the header", [] { auto m = MinimalModule(); m.resize(1083); return m; }, notModule},
+        {"header without the pattern", [] { auto m = MinimalModule(); m.resize(1084); return m; }, damaged},
+        {"order table names a pattern that is missing", [] { auto m = MinimalModule(); m[960] = 1; return m; }, damaged},
+        {"foreign signature", [] { auto m = MinimalModule(); m[1081] = 'X'; return m; }, notModule},
+        {"eight-channel signature", [] { auto m = MinimalModule(); m[1080] = '8', m[1081] = 'C', m[1082] = 'H', m[1083] = 'N'; return m; }, wide},
+        {"six-channel signature", [] { auto m = MinimalModule(); m[1080] = '6'; m[1081] = 'C', m[1082] = 'H', m[1083] = 'N'; return m; }, wide},
+        {"sixteen-channel signature", [] { auto m = MinimalModule(); m[1080] = '1'; m[1081] = '6', m[1082] = 'C', m[1083] = 'H'; return m; }, wide},
+        {"old module cut in its pattern", [] { auto m = OldModule(); m.resize(1000); return m; }, damaged},
+        {"old module missing sample data", [] { auto m = OldModule(); m.pop_back(); return m; }, damaged},
     };
     ConsoleCapture quiet;
     for (const Refused& c : cases) {
@@ -258,7 +349,7 @@ TEST(ModuleReader, RefusesTextsItCannotReadAndKeepsTheSong) {
         int orderLength = app.orderList.Length();
         app.songPosition = 2;
         app.moduleText = Bytes(c.make());
-        EXPECT_EQ(app.ParseModule(), -1);
+        EXPECT_EQ(app.ParseModule(), c.result);
         EXPECT_EQ(app.songPosition, 2);
         EXPECT_EQ(app.orderList.Length(), orderLength);
         app.BuildModule(String(), 0);
