@@ -17,6 +17,21 @@ MODULE* currentModule = nullptr;  // the module of the last PlayModule; null whe
 // Why the player could not start, or null when it did. libmikmod crashes loading a module
 // without an initialised output, so loads are refused while this is set.
 const char* initFailure = "not initialised";
+bool driversRegistered = false;
+bool rendering = false;           // a render is open: the silent driver is in use
+MODULE* renderModule = nullptr;   // the module of an open render; null when none
+// The player's output before the render, to return to: device, mode, rate, separation, and
+// initFailure (a player that had no output gets none back).
+UWORD playerDevice = 0, playerMode = 0, playerMixFrequency = 0;
+UBYTE playerSeparation = 0;
+const char* playerFailure = nullptr;
+
+void RegisterDrivers() {
+    if (driversRegistered) return;
+    driversRegistered = true;
+    MikMod_RegisterAllDrivers();
+    MikMod_RegisterAllLoaders();
+}
 
 void FreeModule() {
     if (currentModule) {
@@ -46,8 +61,7 @@ void InitSoundSystem() {
     // queue a quit event nobody reads: Ctrl+C and kill would no longer end the program.
     setenv("SDL_NO_SIGNAL_HANDLERS", "1", 0);
     MikMod_InitThreads();
-    MikMod_RegisterAllDrivers();
-    MikMod_RegisterAllLoaders();
+    RegisterDrivers();
     md_mode |= DMODE_16BITS | DMODE_STEREO | DMODE_FLOAT | DMODE_SURROUND | DMODE_INTERP;
     md_pansep = 0;  // channels mixed to mono until the stereo control is used
     if (MikMod_Init("") != 0) {
@@ -102,4 +116,76 @@ void SetStereoSeparation(int value) {
     md_pansep = UBYTE(value & 0xFF);
     // Kept on purpose: the value also lands in the mode flags and is never cleared there.
     md_mode |= UWORD(value & 0xFF);
+}
+
+// >> Rendering
+
+bool BeginRender(const String& path, const RenderSettings& settings, std::string* error) {
+    StopModule();
+    EndRender();
+    RegisterDrivers();
+    playerDevice = md_device;
+    playerMode = md_mode;
+    playerMixFrequency = md_mixfreq;
+    playerSeparation = md_pansep;
+    playerFailure = initFailure;
+    if (!initFailure) MikMod_Exit();
+    rendering = true;
+    // The silent driver mixes nothing by itself; RenderFrames asks the mixer for each piece.
+    md_device = UWORD(MikMod_DriverFromAlias("nosound"));
+    md_mixfreq = 44100;
+    md_mode = UWORD((md_mode | DMODE_16BITS | DMODE_STEREO) & ~DMODE_FLOAT);
+    md_pansep = UBYTE(settings.separation & 0xFF);
+    initFailure = "rendering to a file";
+    if (MikMod_Init("") != 0) {
+        *error = std::string("the mixer did not start: ") + MikMod_strerror(MikMod_errno);
+        EndRender();
+        return false;
+    }
+    std::string name;
+    if (!ToMultibyte(path, &name) || !(renderModule = Player_Load(name.c_str(), 64, 0))) {
+        *error = std::string("the player refused the module: ") + MikMod_strerror(MikMod_errno);
+        EndRender();
+        return false;
+    }
+    Player_Start(renderModule);
+    for (int c = 0; c < 4; ++c)
+        if (settings.muted[c]) Player_Mute(SLONG(c));
+    return true;
+}
+
+void RenderFrames(short* out, int frames) {
+    VC_WriteBytes(reinterpret_cast<SBYTE*>(out), ULONG(frames) * 4);
+}
+
+bool RenderPosition(int* position, int* row, int* tick) {
+    *position = renderModule ? renderModule->sngpos : 0;
+    *row = renderModule ? renderModule->patpos : 0;
+    *tick = renderModule ? renderModule->vbtick : 0;
+    return renderModule && Player_Active();
+}
+
+void EndRender() {
+    if (!rendering) return;
+    rendering = false;
+    if (renderModule) {
+        Player_Stop();
+        Player_Free(renderModule);
+        renderModule = nullptr;
+    }
+    MikMod_Exit();
+    md_device = playerDevice;
+    md_mode = playerMode;
+    md_mixfreq = playerMixFrequency;
+    md_pansep = playerSeparation;
+    initFailure = playerFailure;
+    // Back to the output the player had; a player without one stays so.
+    if (!playerFailure) {
+        if (MikMod_Init("") != 0) {
+            initFailure = MikMod_strerror(MikMod_errno);
+            std::fprintf(stderr, "Could not initialize sound, reason: %s\n", initFailure);
+        } else {
+            initFailure = nullptr;
+        }
+    }
 }

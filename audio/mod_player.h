@@ -2,6 +2,8 @@
 // module file; these calls are the whole of what the tracker asks of it.
 #pragma once
 
+#include <string>
+
 class String;
 
 // Once at start-up. Without a sound device it prints why and later calls do nothing audible.
@@ -19,3 +21,25 @@ void MuteChannel(int channel);         // module channel 0..3
 void UnmuteChannel(int channel);
 // 0 = mono .. 128 = full stereo. The value is also OR-ed into the output mode, where it stays.
 void SetStereoSeparation(int value);
+
+// >> Rendering to memory, for WAV export: the same player and mixer, 44100 Hz 16-bit stereo,
+// with no sound device. While a render is open the player's output is switched to libmikmod's
+// silent driver and the mixing is driven by RenderFrames; EndRender switches back to the
+// output the player had (none, when InitSoundSystem never ran).
+
+struct RenderSettings {
+    int separation = 0;                         // 0 = mono .. 128 = full stereo, as SetStereoSeparation
+    bool muted[4] = {false, false, false, false};  // module channels 0..3
+};
+
+// Stops any song and opens the module file at path for rendering. False, with the reason in
+// *error, when the silent output cannot start or the module does not load; nothing stays open then.
+bool BeginRender(const String& path, const RenderSettings& settings, std::string* error);
+// Mixes the next `frames` frames into out (interleaved left, right); the song goes on at the
+// end of the order list as it does while playing.
+void RenderFrames(short* out, int frames);
+// Where the render is: order list position, row and tick within the row; false once the
+// player has stopped at the end of the song. A jump's target shows from the start of the row
+// that holds it.
+bool RenderPosition(int* position, int* row, int* tick);
+void EndRender();

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "host/program.h"
+#include "tracker/app/command_line.h"
 #include "tracker/editor/input_dispatch.h"
 #include "tracker/editor/screen.h"
 #include "tracker/song/my_app.h"
@@ -16,6 +17,9 @@ namespace {
 // end-to-end tests can follow what the panel reports without reading text off the screen.
 class c_Tracker : public c_MyApp {
 public:
+    explicit c_Tracker(const std::string& file) {
+        startupFile = String::DecodeText(reinterpret_cast<const uint8_t*>(file.data()), int(file.size()));
+    }
     int OnCreate() override {
         int result = c_MyApp::OnCreate();
         NoteStatus();
@@ -42,10 +46,16 @@ private:
     std::string lastStatus;
 };
 
+std::string startupFile;  // from the command line; the tracker is made inside HostMain
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    const CommandLine line = ParseCommandLine(argc, argv);
+    const int status = RunWithoutWindow(line);
+    if (status >= 0) return status;
+    startupFile = line.file;
     InstallScreen();
     InstallEditor();
-    return HostMain([]() -> c_App* { return new c_Tracker(); });
+    return HostMain([]() -> c_App* { return new c_Tracker(startupFile); });
 }

@@ -28,13 +28,15 @@ void OnGlfwError(int code, const char* description) {
 }  // namespace
 
 int HostMain(c_App* (*makeApp)()) {
-    // Installed first so that initialisation errors are reported too.
-    glfwSetErrorCallback(OnGlfwError);
+    // Without a display (over ssh, say) one plain line says so. The error callback comes after
+    // the initialisation, whose failure is reported here in words rather than as GLFW's code.
     if (!glfwInit()) {
-        puts("glfwInit failed");
-        fflush(stdout);
-        exit(-1);
+        const char* reason = nullptr;
+        glfwGetError(&reason);
+        fprintf(stderr, "quillharbour: no display to open a window on (%s)\n", reason ? reason : "unknown reason");
+        exit(1);
     }
+    glfwSetErrorCallback(OnGlfwError);
     BBZanthropGame* host = new BBZanthropGame();
     currentHost = host;
     host->ReadDesktopMode();

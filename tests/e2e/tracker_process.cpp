@@ -15,6 +15,7 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 #include "tests/support/x_window.h"
 #include "tracker/editor/panel_layout.h"
@@ -143,7 +144,10 @@ bool TrackerProcess::Start(const TrackerOptions& options) {
             setenv("USER", "nobody", 1);
         }
         if (chdir(cwd.c_str()) != 0) _exit(95);
-        execl(exe.c_str(), exe.c_str(), static_cast<char*>(nullptr));
+        std::vector<char*> argv{const_cast<char*>(exe.c_str())};
+        for (const std::string& a : options.args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(exe.c_str(), argv.data());
         _exit(94);
     }
     if (pid < 0) {

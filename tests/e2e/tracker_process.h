@@ -20,6 +20,7 @@ struct TrackerOptions {
     std::string executable;    // path run; "" = <programDir>/quillharbour
     std::string workDir;       // current directory; "" = programDir
     bool asNobody = false;     // drop to the user "nobody" before starting (when run as root)
+    std::vector<std::string> args;  // command-line arguments after the program's name
 };
 
 // Stereo 16-bit frames at 44100 Hz as captured.

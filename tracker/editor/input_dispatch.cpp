@@ -51,6 +51,7 @@ int c_MyApp::HandleInput(int ch) {
     HandleMutes();
     HandleAboutSwitch();
     if (Pressed(kKeyF4)) CycleStereoSeparation();
+    if (Pressed(kKeyF3)) ExportWav();
     HandleSpectrumSwitch();
     HandleValueButtons();
     HandleTransport();

@@ -88,7 +88,7 @@ struct PatternBackup {
 
 int c_MyApp::LoadModule() {
     StopAll();
-    requestedPath = RequestFile(kLoadTitle, "Amiga:mod", false, kStartFolder);
+    requestedPath = RequestFile(kLoadTitle, "Amiga:mod", false, StartFolder(0));
     int result = 0;
     if (requestedPath.Length() > 0) {
         playing = 0;
@@ -99,6 +99,17 @@ int c_MyApp::LoadModule() {
     editMode = 0;
     return 0;
 }
+
+// The window is up and the title shown before this runs, so a slow or failed load is seen.
+int c_MyApp::OpenStartupFile() {
+    const String path = startupFile;
+    startupFile = String();
+    modulePath = path;
+    statusText = LoadStatus(LoadModuleFile(path));
+    return 0;
+}
+
+String c_MyApp::StartFolder(int) const { return String(kStartFolder); }
 
 int c_MyApp::LoadModuleFile(const String& path) {
     statusText = "LOADIND FILE...";
@@ -132,7 +143,7 @@ String c_MyApp::LoadStatus(int result) {
 
 // Playback goes on while saving.
 int c_MyApp::SaveModule() {
-    String path = RequestFile(kSaveTitle, "mod", true, kStartFolder);
+    String path = RequestFile(kSaveTitle, "mod", true, StartFolder(0));
     if (path.Length() == 0) return 0;
     statusText = "SAVING FILE...";
     try {
@@ -149,7 +160,7 @@ int c_MyApp::SaveModule() {
 // The slot's name, volume, finetune and loop stay as they were.
 int c_MyApp::LoadSample() {
     StopAll();
-    String path = RequestFile(kLoadTitle, "wav", false, kStartFolder);
+    String path = RequestFile(kLoadTitle, "wav", false, StartFolder(1));
     if (path.Length() == 0) return 0;
     statusText = "LOADIND FILE...";
     String wav, data;
@@ -167,7 +178,7 @@ int c_MyApp::LoadSample() {
 
 int c_MyApp::SaveSample() {
     StopAll();
-    String path = RequestFile(kSaveTitle, "wav", true, kStartFolder);
+    String path = RequestFile(kSaveTitle, "wav", true, StartFolder(1));
     if (path.Length() == 0) return 0;
     statusText = "SAVING FILE...";
     const int n = sampleLength[currentSample];

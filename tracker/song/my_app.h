@@ -98,6 +98,9 @@ public:
     float samplePlayPos = 0;          // sample view marker, 0..187
     float markNote = 0;               // note number of the last row that triggered the current sample
 
+    int exporting = 0;                // 0/1: a WAV export runs, a slice per update; the panel waits
+    String startupFile;               // module named on the command line, opened by the first update; "" = none
+
     // ---- Editor --------------------------------------------------------------------
     int currentSample = 1;            // 1..31
     int editMode = 0;                 // 0/1
@@ -248,6 +251,8 @@ public:
     int LoadModule();
     int LoadModuleFile(const String& path);  // 0 loaded; a refusal, the song untouched
     static String LoadStatus(int result);    // status line after a load: "ALL RIGHT" or why not
+    int OpenStartupFile();                   // loads startupFile once, keeping the song if it fails
+    String StartFolder(int kind) const;      // where a chooser opens: 0 songs, 1 samples
     int SaveModule();
     int LoadSample();
     int SaveSample();
@@ -257,6 +262,10 @@ public:
     int ClearDialogCancel();
     int ClearDialogSong();
     int ClearDialogAll();
+
+    // ---- wav_export.cpp ------------------------------------------------------------
+    int ExportWav();                       // F3: choose a file and start the export
+    int ExportStep();                      // one update of a running export; Escape stops it
 
     // ---- input_dispatch.cpp (tracker/editor) -----------------------------------------
     int ReadInput();                       // the update's input steps, before playback

@@ -20,8 +20,10 @@ const int kPreviewChannels = 4;  // sample channels 0..3 play the keyboard previ
 }  // namespace
 
 int c_MyApp::OnUpdate() {
+    if (exporting) return ExportStep();   // the player renders the export meanwhile
+    if (startupFile.Length() > 0) OpenStartupFile();
     if (editorInput) editorInput(*this);  // character, cursor channel, panel input, pattern entry
-    PlaybackStep();
+    if (!exporting) PlaybackStep();       // an export started by this update's keys owns the player
     return 0;
 }
 

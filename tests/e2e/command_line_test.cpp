@@ -1,0 +1,158 @@
+// The program's command line: help, version and usage errors without a display, the plain
+// line when there is no display, a module named on the command line opened at start-up (or
+// refused with its reason), and the WAV export that needs no display or sound device.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "platform/stream.h"
+#include "tests/e2e/tracker_process.h"
+#include "tracker/song/my_app.h"
+
+namespace {
+
+std::string Program() { return std::string(QH_PROGRAM_DIR) + "/quillharbour"; }
+
+// Runs the program without a display; its standard output and error, then "status N".
+std::string RunHeadless(const std::string& args) {
+    return Shell("cd /tmp && env -u DISPLAY -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy " + Program() + " " + args +
+                 " 2>&1; echo \"status $?\"");
+}
+
+int StatusOf(const std::string& output) {
+    size_t at = output.rfind("status ");
+    return at == std::string::npos ? -1000 : std::stoi(output.substr(at + 7));
+}
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+    if (FILE* f = std::fopen(path.c_str(), "wb")) {
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+    }
+}
+
+// Four positions; in position c only channel c + 1 sounds (the others are set to volume 0 by
+// effect C00), a looped square wave of sample 1.
+std::string FourChannelModule() {
+    c_MyApp& app = *new c_MyApp();
+    app.ClearSamples();
+    app.ClearPatterns();
+    StringBuilder square(512);
+    for (int i = 0; i < 512; ++i) square.Append((i / 16) % 2 ? 156 : 100);
+    app.sampleData[1] = square.ToString();
+    app.sampleLength[1] = 512;
+    app.sampleRepeatLength[1] = 512;
+    app.songLength = 4;
+    for (int p = 0; p < 4; ++p) {
+        app.orderList[p] = p;
+        for (int c = 0; c < 4; ++c) app.SetCell(c, p * 64, c == p ? Cell{25 + 2 * c, 1, 0, 0} : Cell{0, 0, 12, 0});
+    }
+    app.BuildModule(String(), 0);
+    return app.moduleOut.ToBytes();
+}
+
+// The same song in the old 15-sample layout: title, 15 sample headers, song length, the old
+// tempo byte, the order table, then the patterns and samples; no signature.
+std::string OldModule() {
+    std::string m = FourChannelModule();
+    return m.substr(0, 20 + 15 * 30) + m.substr(950, 1) + "\x78" + m.substr(952, 128) + m.substr(1084);
+}
+
+std::string SixChannelModule() {
+    std::string m(1084, '\0');
+    m.replace(0, 9, "six voice");
+    m[950] = 1;                                // song length
+    m.replace(1080, 4, "6CHN");
+    return m + std::string(64 * 6 * 4, '\0');  // one pattern of six channels
+}
+
+}  // namespace
+
+TEST(CommandLine, HelpVersionAndUsageErrorsNeedNoDisplay) {
+    std::string help = RunHeadless("--help");
+    EXPECT_EQ(StatusOf(help), 0) << help;
+    EXPECT_NE(help.find("Usage: quillharbour [FILE]"), std::string::npos) << help;
+    EXPECT_NE(help.find("--export-wav"), std::string::npos);
+
+    std::string version = RunHeadless("--version");
+    EXPECT_EQ(StatusOf(version), 0);
+    EXPECT_EQ(version.substr(0, version.find('\n')), "quillharbour 1.0");
+
+    for (const char* wrong : {"--no-such-option", "a.mod b.mod", "--export-wav only-one.mod"}) {
+        SCOPED_TRACE(wrong);
+        std::string out = RunHeadless(wrong);
+        EXPECT_EQ(StatusOf(out), 2) << out;
+        EXPECT_NE(out.find("Usage: quillharbour"), std::string::npos) << out;
+    }
+}
+
+TEST(CommandLine, WithoutADisplayOnePlainLineAndStatusOne) {
+    std::string out = RunHeadless("");
+    EXPECT_EQ(StatusOf(out), 1) << out;
+    EXPECT_EQ(out.find("GLFW"), std::string::npos) << out;
+    EXPECT_EQ(out.substr(0, out.find('\n')).rfind("quillharbour: no display", 0), 0u) << out;
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 2) << "one line, then the status: " << out;
+}
+
+TEST(CommandLine, ExportWavWritesTheWholeSongWithEveryChannelHeard) {
+    TrackerProcess scratch("export");
+    const std::string in = scratch.Scratch() + "/four.mod", out = scratch.Scratch() + "/four.wav";
+    WriteFile(in, FourChannelModule());
+    std::string printed = RunHeadless("--export-wav " + in + " " + out);
+    ASSERT_EQ(StatusOf(printed), 0) << printed;
+    EXPECT_NE(printed.find("100 %"), std::string::npos) << printed;
+
+    std::string wav = ReadFileBytes(out);
+    ASSERT_GT(wav.size(), 44u);
+    EXPECT_EQ(wav.substr(0, 4), "RIFF");
+    Sound s;
+    for (size_t i = 44; i + 1 < wav.size(); i += 2)
+        s.samples.push_back(int16_t(uint8_t(wav[i]) | uint8_t(wav[i + 1]) << 8));
+    const size_t position = 64 * 6 * 882;  // frames: 64 rows of 6 ticks at 125 BPM
+    EXPECT_LE(s.Frames(), 4 * position);
+    EXPECT_GT(s.Frames(), 4 * position - 256);
+    for (size_t c = 0; c < 4; ++c) {
+        SCOPED_TRACE("channel " + std::to_string(c + 1));
+        EXPECT_GT(s.Rms(c * position + 1000, (c + 1) * position - 1000), 0.02);
+    }
+
+    std::string refused = RunHeadless("--export-wav " + scratch.Scratch() + "/missing.mod " + out);
+    EXPECT_EQ(StatusOf(refused), 1) << refused;
+    EXPECT_NE(refused.find("quillharbour: cannot export"), std::string::npos) << refused;
+    std::string unwritable = RunHeadless("--export-wav " + in + " " + scratch.Scratch() + "/no/such/folder.wav");
+    EXPECT_EQ(StatusOf(unwritable), 1) << unwritable;
+}
+
+TEST(CommandLine, AFileNamedAtStartUpIsOpenedOrRefusedWithItsReason) {
+    struct Case { const char* why; std::string bytes; const char* status; bool plays; };
+    std::string noise(5000, '\0');
+    for (size_t i = 0; i < noise.size(); ++i) noise[i] = char((i * 2654435761u) >> 13);
+    const Case cases[] = {
+        {"a four-channel module", FourChannelModule(), "ALL RIGHT", true},
+        {"an old 15-sample module", OldModule(), "ALL RIGHT", true},
+        {"random bytes", noise, "NOT A MODULE...", false},
+        {"a six-channel module", SixChannelModule(), "OVER 4 CHANNELS", false},
+        {"a missing file", "", "LOAD FAILED...", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        TrackerProcess t("open");
+        const std::string file = t.Scratch() + "/song.mod";
+        if (!c.bytes.empty()) WriteFile(file, c.bytes);
+        TrackerOptions options;
+        options.args = {file};
+        ASSERT_TRUE(t.Start(options)) << t.Error();
+        ASSERT_TRUE(t.WaitForStatus(c.status)) << t.LastStatus();
+        EXPECT_TRUE(t.Running()) << "the program goes on";
+        if (c.plays) {
+            t.Key("Control_L");
+            SleepMs(2000);
+            Sound sound = t.SongSound();
+            EXPECT_GT(sound.Rms(sound.Frames() > 44100 ? sound.Frames() - 44100 : 0, sound.Frames()), 0.01);
+        }
+        EXPECT_EQ(t.Close(), 0);
+    }
+}

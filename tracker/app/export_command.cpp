@@ -1,0 +1,56 @@
+// export_command.cpp: the command-line WAV export: the song read as the panel's load reads it,
+// then rendered as the panel's export renders it, with a progress line every tenth.
+#include "tracker/app/export_command.h"
+
+#include <cstdio>
+
+#include "runtime/error.h"
+#include "tracker/song/my_app.h"
+#include "tracker/song/wav_export.h"
+
+namespace {
+
+String FromArgument(const std::string& s) {
+    return String::DecodeText(reinterpret_cast<const uint8_t*>(s.data()), int(s.size()));
+}
+
+void Quiet(const char*) {}
+
+}  // namespace
+
+int ExportCommand(const std::string& input, const std::string& output) {
+    SetConsoleSink(Quiet);  // the reader's pattern and song lengths are no news here
+    c_MyApp* app = new c_MyApp();
+    app->ClearSamples();
+    app->ClearPatterns();
+    const int loaded = app->LoadModuleFile(FromArgument(input));
+    SetConsoleSink(nullptr);
+    if (loaded != 0) {
+        std::fprintf(stderr, "quillharbour: cannot export %s: %s\n", input.c_str(),
+                     c_MyApp::LoadStatus(loaded).EncodeUtf8().c_str());
+        return 1;
+    }
+    SongExport song;
+    std::string error;
+    if (!song.Begin(*app, FromArgument(output), &error)) {
+        std::fprintf(stderr, "quillharbour: cannot export to %s: %s\n", output.c_str(), error.c_str());
+        return 1;
+    }
+    std::printf("exporting %s to %s\n", input.c_str(), output.c_str());
+    int shown = 0;
+    while (song.Step(5.0)) {
+        if (song.Percent() / 10 > shown / 10) {
+            shown = song.Percent();
+            std::printf("%3d %%\n", shown);
+            std::fflush(stdout);
+        }
+    }
+    if (!song.Finish(&error)) {
+        std::fprintf(stderr, "quillharbour: cannot export to %s: %s\n", output.c_str(), error.c_str());
+        return 1;
+    }
+    const long seconds = song.Frames() / SongExport::kRate;
+    std::printf("100 %%\nwrote %s: %ld:%02ld, %ld frames of 44100 Hz 16-bit stereo\n", output.c_str(), seconds / 60,
+                seconds % 60, song.Frames());
+    return 0;
+}

@@ -1,0 +1,193 @@
+// wav_export.cpp: rendering the song into a WAV file through the module player's silent
+// output, a small piece at a time so the end of the song is found within a few milliseconds.
+#include "tracker/song/wav_export.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "audio/mod_player.h"
+#include "host/app.h"
+#include "host/key_codes.h"
+#include "platform/dialogs.h"
+#include "platform/stream.h"
+#include "tracker/song/my_app.h"
+#include "tracker/song/temp_files.h"
+
+namespace {
+
+const int kPiece = 128;      // frames mixed between two looks at the song position
+const int kHeaderBytes = 44;
+const int kLoopEffect = 14;  // E: extended effects; E6x repeats rows
+const int kMaxVisits = 17;   // a row played more often than any E6x loop allows: the song loops
+
+void PutLe(unsigned char* p, unsigned v, int n) {
+    for (int k = 0; k < n; ++k) p[k] = static_cast<unsigned char>(v >> (8 * k));
+}
+
+// Canonical PCM header for `frames` frames of 16-bit stereo.
+void WavHeader(unsigned char* h, long frames) {
+    const unsigned data = static_cast<unsigned>(frames * 4);
+    std::memcpy(h, "RIFF", 4), PutLe(h + 4, 36 + data, 4), std::memcpy(h + 8, "WAVEfmt ", 8);
+    PutLe(h + 16, 16, 4), PutLe(h + 20, 1, 2), PutLe(h + 22, 2, 2), PutLe(h + 24, SongExport::kRate, 4);
+    PutLe(h + 28, SongExport::kRate * 4, 4), PutLe(h + 32, 4, 2), PutLe(h + 34, 16, 2);
+    std::memcpy(h + 36, "data", 4), PutLe(h + 40, data, 4);
+}
+
+}  // namespace
+
+bool SongExport::Begin(c_MyApp& app, const String& wavPath, std::string* error) {
+    Cancel();
+    if (!BeginReplace(wavPath.EncodeUtf8(), &file)) {
+        *error = "cannot write " + wavPath.EncodeUtf8();
+        return false;
+    }
+    unsigned char header[kHeaderBytes] = {};
+    writeFailed = std::fwrite(header, 1, kHeaderBytes, file.file) != kHeaderBytes;
+
+    String modulePath = TempPath("export.tmp");
+    bool built = modulePath.Length() > 0;
+    try {
+        if (built) app.BuildModule(modulePath, 1);
+    } catch (c_StreamWriteError*) {
+        built = false;
+    }
+    RenderSettings settings;
+    const int separations[3] = {0, 64, 128};
+    settings.separation = separations[app.stereoSeparation >= 0 && app.stereoSeparation <= 2 ? app.stereoSeparation : 0];
+    const int muted[4] = {app.chanMuted1, app.chanMuted2, app.chanMuted3, app.chanMuted4};
+    for (int c = 0; c < 4; ++c) settings.muted[c] = muted[c] != 0;
+    if (!built) *error = "cannot write the module for the player";
+    if (!built || !BeginRender(modulePath, settings, error)) {
+        AbandonReplace(&file);
+        return false;
+    }
+
+    songLength = app.songLength >= 1 && app.songLength <= 128 ? app.songLength : 1;
+    loopsInPattern.assign(128, false);
+    for (int pos = 0; pos < 128; ++pos)
+        for (int r = 0; r < c_MyApp::kRows; ++r)
+            for (int c = 0; c < 4; ++c) {
+                Cell cell = app.GetCell(c, (app.orderList[pos] & 255) * c_MyApp::kRows + r);
+                if (cell.effect == kLoopEffect && (cell.param >> 4) == 6) loopsInPattern[pos] = true;
+            }
+    visits.assign(256 * 64, 0);
+    frames = 0;
+    lastPosition = lastRow = furthest = lastTick = 0;
+    jumpedBack = false;
+    visits[0] = 1;
+    running = true;
+    return true;
+}
+
+// The render has come back to where it was: over the end of the order list, a jump
+// backwards, or a row replayed more often than a row loop (E6x) can.
+bool SongExport::Ended(int position, int row) {
+    if (position < 0 || position > 255 || row < 0 || row > 63) return true;
+    if (position == lastPosition && row == lastRow) return false;
+    bool back = position < lastPosition || (position == lastPosition && row < lastRow && !loopsInPattern[position & 127]);
+    lastPosition = position, lastRow = row;
+    if (back) return true;
+    if (position * 64 + row > furthest) furthest = position * 64 + row;
+    return ++visits[position * 64 + row] > kMaxVisits;
+}
+
+bool SongExport::Step(double seconds) {
+    if (!running) return false;
+    short buffer[2 * kPiece];
+    unsigned char bytes[4 * kPiece];
+    for (long goal = frames + static_cast<long>(seconds * kRate); frames < goal;) {
+        if (frames >= kMaxFrames) return false;
+        RenderFrames(buffer, kPiece);
+        int position = 0, row = 0, tick = 0;
+        const bool active = RenderPosition(&position, &row, &tick);
+        // A jump shows in the position as soon as its row starts, but that row still plays to
+        // its end: the song ends when the next row begins, and the piece that holds the
+        // beginning is left out.
+        if (!active || (jumpedBack && tick < lastTick)) {
+            furthest = songLength * 64 - 1;  // done, wherever the song ended
+            return false;
+        }
+        if (!jumpedBack && Ended(position, row)) jumpedBack = true;
+        lastTick = tick;
+        for (int k = 0; k < 2 * kPiece; ++k) PutLe(bytes + 2 * k, static_cast<unsigned short>(buffer[k]), 2);
+        if (std::fwrite(bytes, 1, sizeof bytes, file.file) != sizeof bytes) writeFailed = true;
+        frames += kPiece;
+    }
+    return true;
+}
+
+int SongExport::Percent() const {
+    int p = 100 * (furthest + 1) / (songLength * 64);
+    return p < 0 ? 0 : p > 100 ? 100 : p;
+}
+
+bool SongExport::Finish(std::string* error) {
+    if (!running) {
+        *error = "no export is running";
+        return false;
+    }
+    running = false;
+    EndRender();
+    unsigned char header[kHeaderBytes];
+    WavHeader(header, frames);
+    if (writeFailed || std::fseek(file.file, 0, SEEK_SET) != 0 ||
+        std::fwrite(header, 1, kHeaderBytes, file.file) != kHeaderBytes) {
+        AbandonReplace(&file);
+        *error = "the WAV file could not be written";
+        return false;
+    }
+    if (!CommitReplace(&file)) {
+        *error = "the WAV file could not be written";
+        return false;
+    }
+    return true;
+}
+
+void SongExport::Cancel() {
+    if (!running) return;
+    running = false;
+    EndRender();
+    AbandonReplace(&file);
+}
+
+// >> The panel's export: F3 asks for a file, then every update renders a slice while the
+// status line shows how far it is; Escape stops it and keeps any old file.
+
+namespace {
+
+SongExport panelExport;          // the one export the panel runs
+const double kSliceSeconds = 0.5;  // of song per update
+
+}  // namespace
+
+int c_MyApp::ExportWav() {
+    StopAll();
+    String path = RequestFile("Export the Song as WAV!", "wav", true, StartFolder(0));
+    if (path.Length() == 0) return 0;
+    std::string error;
+    if (!panelExport.Begin(*this, path, &error)) {
+        Print(String("WAV export failed: ") + String::DecodeText(reinterpret_cast<const uint8_t*>(error.data()), int(error.size())));
+        statusText = "EXPORT FAILED...";
+        return 0;
+    }
+    exporting = 1;
+    statusText = "EXPORTING 0%";
+    return 0;
+}
+
+int c_MyApp::ExportStep() {
+    if (inputDevice && inputDevice->KeyHit(kKeyEscape) > 0) {
+        panelExport.Cancel();
+        exporting = 0;
+        statusText = "EXPORT STOPPED";
+        return 0;
+    }
+    if (panelExport.Step(kSliceSeconds)) {
+        statusText = String("EXPORTING ") + String::FromInt(panelExport.Percent()) + String("%");
+        return 0;
+    }
+    exporting = 0;
+    std::string error;
+    statusText = panelExport.Finish(&error) ? "ALL RIGHT" : "EXPORT FAILED...";
+    return 0;
+}

@@ -1,0 +1,50 @@
+// wav_export.h: the song written to a WAV file (44100 Hz, 16-bit stereo) by the same player,
+// stereo separation, mutes and replay settings the tracker plays it with, from the first
+// position to the song's end: where the order list runs out, or where the song first jumps
+// back to a place it has played, and never past 30 minutes.
+//
+// An export runs in slices so the panel can show progress and be cancelled; the command line
+// runs the slices back to back. While it runs the module player has no sound output.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/replace_file.h"
+#include "runtime/string.h"
+
+class c_MyApp;
+
+class SongExport {
+public:
+    static const int kRate = 44100;                  // frames per second
+    static const long kMaxFrames = 30L * 60 * kRate;  // 30 minutes
+
+    ~SongExport() { Cancel(); }
+    // Starts writing app's song to wavPath (replaced only when the export completes). False,
+    // with a one-line reason in *error, when the file or the player cannot start.
+    bool Begin(c_MyApp& app, const String& wavPath, std::string* error);
+    // Renders about `seconds` more of the song; false once the song has ended.
+    bool Step(double seconds);
+    // Completes the file; false, with the reason, when it could not be written.
+    bool Finish(std::string* error);
+    // Stops and removes the unfinished file; the old file at the path stays.
+    void Cancel();
+    bool Running() const { return running; }
+    int Percent() const;          // 0..100, how far through the order list
+    long Frames() const { return frames; }
+
+private:
+    bool Ended(int position, int row);
+
+    bool running = false, writeFailed = false;
+    ReplaceFile file;
+    long frames = 0;              // frames written
+    int songLength = 1;           // positions
+    int lastPosition = 0, lastRow = 0, furthest = 0;  // furthest: position * 64 + row
+    int lastTick = 0;             // tick within the row after the last piece
+    bool jumpedBack = false;      // the song has come back; it ends with the current row
+    std::vector<bool> loopsInPattern;  // per position: its pattern repeats rows (E6x)
+    std::vector<uint8_t> visits;       // per position * 64 + row
+};
