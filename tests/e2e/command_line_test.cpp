@@ -34,9 +34,9 @@ void WriteFile(const std::string& path, const std::string& bytes) {
     }
 }
 
-// Four positions; in position c only channel c + 1 sounds (the others are set to volume 0 by
-// effect C00), a looped square wave of sample 1.
-std::string FourChannelModule() {
+// Four positions (times `rounds`); in position c only channel c + 1 sounds (the others are set
+// to volume 0 by effect C00), a looped square wave of sample 1.
+std::string FourChannelModule(int rounds = 1) {
     c_MyApp& app = *new c_MyApp();
     app.ClearSamples();
     app.ClearPatterns();
@@ -45,9 +45,9 @@ std::string FourChannelModule() {
     app.sampleData[1] = square.ToString();
     app.sampleLength[1] = 512;
     app.sampleRepeatLength[1] = 512;
-    app.songLength = 4;
+    app.songLength = 4 * rounds;
+    for (int k = 0; k < 4 * rounds; ++k) app.orderList[k] = k % 4;
     for (int p = 0; p < 4; ++p) {
-        app.orderList[p] = p;
         for (int c = 0; c < 4; ++c) app.SetCell(c, p * 64, c == p ? Cell{25 + 2 * c, 1, 0, 0} : Cell{0, 0, 12, 0});
     }
     app.BuildModule(String(), 0);
@@ -155,4 +155,33 @@ TEST(CommandLine, AFileNamedAtStartUpIsOpenedOrRefusedWithItsReason) {
         }
         EXPECT_EQ(t.Close(), 0);
     }
+}
+
+TEST(PanelExport, F3WritesTheSongShowingProgressAndEscapeStopsIt) {
+    TrackerProcess t("panel_export");
+    const std::string song = t.Scratch() + "/four.mod", out = t.Scratch() + "/panel.wav";
+    WriteFile(song, FourChannelModule(8));  // 32 positions, 2.5 minutes: an export of a few seconds
+    TrackerOptions options;
+    options.args = {song};
+    ASSERT_TRUE(t.Start(options)) << t.Error();
+    ASSERT_TRUE(t.WaitForStatus("ALL RIGHT")) << t.LastStatus();
+
+    t.Key("F3");
+    ASSERT_TRUE(t.AnswerFileChooser("Export the Song as WAV!", out));
+    ASSERT_TRUE(t.WaitForStatus("ALL RIGHT", 60000)) << t.LastStatus();
+    bool progress = false;
+    for (const std::string& line : t.StatusLines()) progress = progress || line.rfind("EXPORTING ", 0) == 0;
+    EXPECT_TRUE(progress) << "the status line counts the percent";
+    std::string wav = ReadFileBytes(out);
+    const size_t frames = wav.size() > 44 ? (wav.size() - 44) / 4 : 0;
+    EXPECT_LE(frames, 32u * 64 * 6 * 882);
+    EXPECT_GT(frames, 32u * 64 * 6 * 882 - 256);
+
+    // A second export into the same file, stopped at once: the first file stays.
+    t.Key("F3");
+    ASSERT_TRUE(t.AnswerFileChooser("Export the Song as WAV!", out));
+    t.Key("Escape");
+    ASSERT_TRUE(t.WaitForStatus("EXPORT STOPPED")) << t.LastStatus();
+    EXPECT_EQ(ReadFileBytes(out), wav);
+    EXPECT_EQ(t.Close(), 0);
 }

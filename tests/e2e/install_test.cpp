@@ -23,7 +23,9 @@ TEST(Install, RunsFromAnyFolderAsAnotherUserWithAReadOnlyDataFolder) {
     EXPECT_EQ(Shell("readlink " + prefix + "/bin/quillharbour"), "../lib/quillharbour/quillharbour\n");
     EXPECT_EQ(stat((prefix + "/share/applications/quillharbour.desktop").c_str(), &st), 0);
     EXPECT_EQ(stat((prefix + "/share/icons/hicolor/64x64/apps/quillharbour.png").c_str(), &st), 0);
-    EXPECT_NE(Shell("grep -x 'Exec=quillharbour' " + prefix + "/share/applications/quillharbour.desktop"), "");
+    // A file manager hands the entry the module it opens.
+    EXPECT_NE(Shell("grep -x 'Exec=quillharbour %f' " + prefix + "/share/applications/quillharbour.desktop"), "");
+    EXPECT_NE(Shell("grep -x 'MimeType=audio/x-mod;' " + prefix + "/share/applications/quillharbour.desktop"), "");
     Shell("chmod -R a-w " + lib + "/data");
     const std::string before = Shell("ls -la --time-style=full-iso " + lib + "/data");
 

@@ -156,7 +156,7 @@ void SongExport::Cancel() {
 namespace {
 
 SongExport panelExport;          // the one export the panel runs
-const double kSliceSeconds = 0.5;  // of song per update
+const double kSliceSeconds = 2.0;  // of song per update: about 5 ms of mixing
 
 }  // namespace
 
