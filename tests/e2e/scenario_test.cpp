@@ -143,7 +143,7 @@ void Compose(TrackerProcess& t) {
     t.Key("Home");
     t.Type("qe");                  // channel 1: C-3 and E-3 with sample 1, rows 0 and 1
     t.Key("Tab Home");             // channel 2, row 0
-    t.Type("y");                   // C-2, sample 1
+    t.Key("z");                    // the key right of the left Shift (German Y): C-2, sample 1
     t.Key("Up Right Right");       // row 0, sample low digit
     t.Type("3");                   // sample 3
     t.Key("Up Right");             // effect column
@@ -181,6 +181,36 @@ TEST(Scenario, ComposeWithNoteKeysDigitsBlocksAndTransposition) {
     EXPECT_EQ(ReadPanelText(t.Screenshot(), t.Scale(), 64, 12, 4, kTextColour), "0005");
     EXPECT_EQ(RowsOnScreen(t, kComposedRows), kComposedText);
     EXPECT_EQ(t.Close(), 0);
+}
+
+// The X server's keyboard layout for one test; US again afterwards, also when the test fails.
+struct Layout {
+    explicit Layout(const char* name) { Shell(std::string("setxkbmap ") + name); }
+    ~Layout() { Shell("setxkbmap us"); }
+};
+
+TEST(Scenario, TheSameKeysGiveTheSameNotesOnEveryLayout) {
+    // X key codes (evdev) of positions: bottom letter row's first three keys, the key above
+    // the second, the right end of the home row, the top row's first key and the digit above
+    // its second. Their characters differ between the layouts; the notes must not.
+    const char* keys = "52 39 53 47 24 11";
+    const std::vector<std::string> expected = {
+        "00 C-201000 ---00000 ---00000 ---00000", "01 C#201000 ---00000 ---00000 ---00000",
+        "02 D-201000 ---00000 ---00000 ---00000", "03 D#301000 ---00000 ---00000 ---00000",
+        "04 C-301000 ---00000 ---00000 ---00000", "05 C#301000 ---00000 ---00000 ---00000"};
+    for (const char* name : {"us", "de", "fr"}) {
+        SCOPED_TRACE(name);
+        Layout layout(name);
+        TrackerProcess t(std::string("layout_") + name);
+        ASSERT_TRUE(t.Start()) << t.Error();
+        for (int i = 0; i < 5; ++i) t.ClickButton("pattern up");  // pattern 5, empty
+        t.Key("space");
+        ASSERT_TRUE(t.WaitForStatus("EDIT MODE...")) << t.LastStatus();
+        t.Key("Home");
+        t.Key(keys);
+        EXPECT_EQ(RowsOnScreen(t, {0, 1, 2, 3, 4, 5}), expected);
+        EXPECT_EQ(t.Close(), 0);
+    }
 }
 
 TEST(Scenario, SaveThroughTheChooserClearAllAndLoadBack) {

@@ -38,6 +38,7 @@ int c_MyApp::ReadInput() {
     rowAdvanced = 0;
     // Derived once: a channel change made by this update's keys counts from the next update.
     cursorChannel = cursorX / 56;
+    noteKey = NoteKeyPressed();
     HandleInput(ch);
     if (editMode == 1) EnterPatternData(ch);
     return 0;
@@ -62,7 +63,7 @@ int c_MyApp::HandleInput(int ch) {
     HandleCursorMovement();
     HandleTransposeKeys(ch);
     HandleSampleViewSwitch();
-    HandlePreview(ch);
+    HandlePreview();
     return 0;
 }
 
@@ -404,8 +405,8 @@ int c_MyApp::HandleTransposeKeys(int ch) {
     return 0;
 }
 
-int c_MyApp::HandlePreview(int ch) {
-    if (NoteKey(ch) > 0 && titleEdit == 0 && sampleNameEdit == 0 && cursorColumn == 0) PreviewNote(NoteKey(ch));
+int c_MyApp::HandlePreview() {
+    if (noteKey > 0 && titleEdit == 0 && sampleNameEdit == 0 && cursorColumn == 0) PreviewNote(noteKey);
     FollowPreview();
     return 0;
 }

@@ -1,6 +1,7 @@
-// pattern_edit.cpp: typed characters into the pattern at the cursor, in edit mode: a note
-// key writes a note with the current sample, a hexadecimal digit writes one digit of the
-// sample, effect or parameter, and Delete clears a cell's note and sample.
+// pattern_edit.cpp: keys into the pattern at the cursor, in edit mode: a note key (by its
+// position on the keyboard) writes a note with the current sample, a typed hexadecimal digit
+// (by its character) writes one digit of the sample, effect or parameter, and Delete clears a
+// cell's note and sample.
 //
 // The cell is row currentRow of the current position's pattern in channel cursorChannel.
 // Each write moves one row down, except while recording, when the row belongs to playback.
@@ -11,18 +12,31 @@
 
 namespace {
 
-// Two keyboard rows of a German layout, two overlapping octaves; the lower runs on into the
-// upper. Index + 1 is the key number. Compared exactly: "Y" is no note.
-const int kLowerRow[16] = {'y', 's', 'x', 'd', 'c', 'v', 'g', 'b', 'h', 'n', 'j', 'm', ',', 'l', '.', 246 /* ö */};
-const int kUpperRow[12] = {'q', '2', 'w', '3', 'e', 'r', '5', 't', '6', 'z', '7', 'u'};
+// The two rows of note keys, by where the keys sit: program key codes, which name the US
+// layout's key at each position (90 is the key right of the left Shift, whatever it types).
+// They are laid out as a German keyboard labels them, two overlapping octaves, the lower one
+// running on into the upper; index + 1 is the key number.
+const int kLowerRow[16] = {
+    90 /* Y on a German keyboard */, 83 /* S */, 88 /* X */, 68 /* D */, 67 /* C */, 86 /* V */, 71 /* G */,
+    66 /* B */, 72 /* H */, 78 /* N */, 74 /* J */, 77 /* M */, 188 /* , */, 76 /* L */, 190 /* . */, 186 /* Ö */};
+const int kUpperRow[12] = {81 /* Q */, 50 /* 2 */, 87 /* W */, 51 /* 3 */, 69 /* E */, 82 /* R */,
+                           53 /* 5 */, 84 /* T */, 54 /* 6 */, 89 /* Z */, 55 /* 7 */, 85 /* U */};
 
 }  // namespace
 
-int c_MyApp::NoteKey(int ch) {
+int c_MyApp::NoteKey(int code) {
     for (int k = 0; k < 16; ++k)
-        if (ch == kLowerRow[k]) return k + 1;
+        if (code == kLowerRow[k]) return k + 1;
     for (int k = 0; k < 12; ++k)
-        if (ch == kUpperRow[k]) return k + 13;
+        if (code == kUpperRow[k]) return k + 13;
+    return 0;
+}
+
+// With Shift or Ctrl held the keys mean something else (a block mark, a shortcut).
+int c_MyApp::NoteKeyPressed() {
+    if (!inputDevice || inputDevice->KeyDown(kKeyShift) || inputDevice->KeyDown(kKeyCtrl)) return 0;
+    for (int k = 0; k < inputDevice->hitQueueCount; ++k)
+        if (int n = NoteKey(inputDevice->hitQueue[k])) return n;
     return 0;
 }
 
@@ -49,9 +63,9 @@ int c_MyApp::EnterPatternData(int ch) {
         AdvanceRow();
     };
 
-    if (NoteKey(ch) > 0 && cursorColumn == 0) {
+    if (noteKey > 0 && cursorColumn == 0) {
         Cell cell = GetCell(cursorChannel, here());
-        cell.note = NoteKey(ch) + 24 + octaveOffset;
+        cell.note = noteKey + 24 + octaveOffset;
         cell.sample = currentSample;
         SetCell(cursorChannel, here(), cell);
         AdvanceRow();

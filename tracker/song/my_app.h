@@ -108,6 +108,7 @@ public:
     int cursorChannel = 0;            // 0..3, cursorX / 56
     int cursorColumn = 0;             // pixels within the channel column; 0 = note
     int octaveOffset = 0;             // 0 or -12, semitones
+    int noteKey = 0;                  // 1..24: note key pressed in this update, by its position; 0 none
     int titleEdit = 0;                // 0 idle, 1 typing, 2 finishing
     int sampleNameEdit = 0;           // 0 idle, 1 typing, 2 finishing
     int repeatCounter = 0;            // updates a button has been held
@@ -291,12 +292,13 @@ public:
     int HandleCursorMovement();
     int HandleTransposeKeys(int ch);
     int HandleSampleViewSwitch();
-    int HandlePreview(int ch);
+    int HandlePreview();
     int InsertPosition();
     int DeletePosition();
 
     // ---- pattern_edit.cpp (tracker/editor) -------------------------------------------
-    static int NoteKey(int ch);            // 1..24 for the two keyboard rows, else 0
+    static int NoteKey(int code);          // 1..24 for the keys of the two keyboard rows, by position, else 0
+    int NoteKeyPressed();                  // the first note key pressed in this update, 0 for none
     static int HexDigitValue(int ch);      // 0..15; 0 also for non-digits
     int EnterPatternData(int ch);
     int AdvanceRow();                      // one row down unless recording

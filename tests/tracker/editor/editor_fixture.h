@@ -60,6 +60,14 @@ struct EditorFixture {
         input->KeyEvent(kEventChar, ch);
         Update();
     }
+    // A key pressed and released as the host reports it: its code (by position), then the
+    // character it types on the layout in use (0: none), then one update.
+    void PressKey(int code, int ch) {
+        Down(code);
+        Up(code);
+        if (ch) input->KeyEvent(kEventChar, ch);
+        Update();
+    }
 
     void MoveDevice(float x, float y) {
         mx = x, my = y;

@@ -14,17 +14,21 @@ struct EditFixture : EditorFixture {
     }
 };
 
-TEST(NoteEntry, KeysGiveNotesWithTheCurrentSampleAndMoveDown) {
-    struct Case { int ch; int octave; int channelX; int row; int note; const char* why; };
+TEST(NoteEntry, KeysGiveNotesByPositionWithTheCurrentSampleAndMoveDown) {
+    // code: the key's position (the US key there); ch: what it types on the layout in use.
+    struct Case { int code; int ch; int octave; int channelX; int row; int note; const char* why; };
     const Case cases[] = {
-        {'y', 0, 72, 5, 25, "lowest key, C-2, channel 2"},
-        {'u', 0, 0, 63, 48, "highest key, B-3, at the last row"},
-        {'y', -12, 216, 0, 13, "F1 octave: C-1"},
-        {'u', -12, 144, 0, 36, "F1 octave: B-2"},
-        {246, 0, 0, 0, 40, "o-umlaut, key 16"},
-        {',', 0, 0, 0, 37, "comma continues the lower octave into the upper"},
-        {'q', 0, 0, 0, 37, "q is the same C-3"},
-        {'2', 0, 0, 0, 38, "digit row sharps"},
+        {90, 'y', 0, 72, 5, 25, "lowest key (German Y), C-2, channel 2"},
+        {90, 'z', 0, 0, 0, 25, "the same key types z on a US layout"},
+        {90, 'w', 0, 0, 0, 25, "and w on a French one"},
+        {85, 'u', 0, 0, 63, 48, "highest key, B-3, at the last row"},
+        {90, 'y', -12, 216, 0, 13, "F1 octave: C-1"},
+        {85, 'u', -12, 144, 0, 36, "F1 octave: B-2"},
+        {186, 246, 0, 0, 0, 40, "the key right of L (German O-umlaut), key 16"},
+        {188, ',', 0, 0, 0, 37, "comma continues the lower octave into the upper"},
+        {81, 'a', 0, 0, 0, 37, "top row's first key is the same C-3 (a on a French layout)"},
+        {50, 233, 0, 0, 0, 38, "digit row sharps (e-acute on a French layout)"},
+        {89, 'z', 0, 0, 0, 46, "the US Y key is the German Z: A-3"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
@@ -33,7 +37,7 @@ TEST(NoteEntry, KeysGiveNotesWithTheCurrentSampleAndMoveDown) {
         f.app.cursorX = c.channelX;
         f.app.currentRow = c.row;
         f.SetCellAt(c.channelX / 72, c.row, {0, 0, kEffectSetVolume, 0x20});
-        f.TypeCode(c.ch);
+        f.PressKey(c.code, c.ch);
         const Cell cell = f.CellAt(c.channelX / 72, c.row);
         EXPECT_EQ(cell.note, c.note);
         EXPECT_EQ(cell.sample, 4);
@@ -43,16 +47,19 @@ TEST(NoteEntry, KeysGiveNotesWithTheCurrentSampleAndMoveDown) {
     }
 }
 
-TEST(NoteEntry, UpperCaseAndOtherColumnsWriteNothing) {
+TEST(NoteEntry, ShiftCtrlOtherColumnsAndCharactersAloneWriteNothing) {
     EditFixture f;
-    f.TypeCode('Y');
+    f.Down(kKeyShift);
+    f.PressKey(90, 'Y');
+    f.Up(kKeyShift);
+    f.TypeCode('y');  // a character without its key (typed through a spare key code)
     f.app.cursorColumn = 32;
-    f.TypeCode('y');
+    f.PressKey(90, 'y');
     EXPECT_EQ(f.CellAt(0, 0).note, 0);
     EXPECT_EQ(f.app.currentRow, 0);
     f.app.editMode = 0;
     f.app.cursorColumn = 0;
-    f.TypeCode('y');
+    f.PressKey(90, 'y');
     EXPECT_EQ(f.CellAt(0, 0).note, 0) << "outside edit mode a note key only previews";
 }
 
@@ -119,7 +126,7 @@ TEST(Recording, WritesGoToThePlayedRowAndDoNotMoveIt) {
     f.ClickWide(120, 33);  // record
     ASSERT_EQ(f.app.recording, 1);
     ASSERT_EQ(f.app.editMode, 1);
-    f.TypeCode('y');  // update 2: the follower is still on row 0
+    f.PressKey(90, 'y');  // update 2: the follower is still on row 0
     EXPECT_EQ(f.CellAt(2, 0).note, 25);
     EXPECT_EQ(f.app.currentRow, 0);
     f.Update(5);      // update 7 plays row 0
