@@ -371,8 +371,8 @@ TEST(Scenario, FailedSaveAndLoadAreReportedAndTheProgramGoesOn) {
     ScreenImage before = t.Screenshot();
     t.Key("F5");
     ASSERT_TRUE(t.AnswerFileChooser("Select a File to Load!", junk));
-    EXPECT_TRUE(t.WaitForStatus("LOAD FAILED...")) << t.LastStatus();
-    EXPECT_EQ(StatusOnScreen(t), "LOAD FAILED...");
+    EXPECT_TRUE(t.WaitForStatus("NOT A MODULE...")) << t.LastStatus();
+    EXPECT_EQ(StatusOnScreen(t), "NOT A MODULE...");
     ScreenImage after = t.Screenshot();
     EXPECT_EQ(ReadPanelText(after, t.Scale(), 104, 100, 20, kTextColour), ReadPanelText(before, t.Scale(), 104, 100, 20, kTextColour));
     for (int r = 1; r <= 7; ++r) EXPECT_EQ(PatternRowOnScreen(after, t.Scale(), r, 0), PatternRowOnScreen(before, t.Scale(), r, 0));
