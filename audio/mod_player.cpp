@@ -2,6 +2,7 @@
 // advances only inside UpdatePlayer, called from the application's update.
 #include "audio/mod_player.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -33,7 +34,88 @@ void RegisterDrivers() {
     MikMod_RegisterAllLoaders();
 }
 
+// Notes started by the player, counted where it hands a sample to the mixer: the mixer's play
+// call is wrapped once the output is open. The counts are atomic because some outputs mix on a
+// thread of their own.
+const int kVoices = 256;  // the mixer's voice numbers are bytes
+std::atomic<int> voiceKicks[kVoices];
+std::atomic<int> voiceHandle[kVoices];  // the mixer's handle of the sample last started; -1 none
+// The pitch a note starts at is the first one the player sets after starting it.
+std::atomic<bool> voiceStarting[kVoices];
+std::atomic<unsigned> voiceStartHz[kVoices];
+MDRIVER countingDriver;
+void (*driverVoicePlay)(UBYTE, SWORD, ULONG, ULONG, ULONG, ULONG, UWORD) = nullptr;
+void (*driverVoiceSetFrequency)(UBYTE, ULONG) = nullptr;
+
+void CountingVoicePlay(UBYTE voice, SWORD handle, ULONG start, ULONG size, ULONG reppos, ULONG repend,
+                       UWORD flags) {
+    voiceHandle[voice].store(handle);
+    voiceStarting[voice].store(true);
+    voiceKicks[voice].fetch_add(1);
+    driverVoicePlay(voice, handle, start, size, reppos, repend, flags);
+}
+
+void CountingVoiceSetFrequency(UBYTE voice, ULONG hz) {
+    if (voiceStarting[voice].exchange(false)) voiceStartHz[voice].store(unsigned(hz));
+    driverVoiceSetFrequency(voice, hz);
+}
+
+// The row being heard. The player already moves its position and row to a jump's target (Bxx)
+// or a loop's start (E6x) on the first tick of the row that asks for it, while that row is still
+// playing; what it plays is the row it fetched last. So each tick that starts a row is watched:
+// the place it will fetch follows from the state before the tick, by the player's own rules
+// for MOD rows (a pending jump or break, a pattern delay, the end of the pattern).
+MikMod_player_t playerTick = nullptr;
+std::atomic<MODULE*> tickingModule{nullptr};
+std::atomic<int> heardPlace{-1};  // position * 256 + row fetched last; -1 before the first
+
+int PlaceToFetch(const MODULE* m) {
+    int row = m->pat_repcrazy ? m->patpos : m->patpos + 1;
+    int delay = m->patdly ? m->patdly : m->patdly2;
+    if (delay && --delay && row) row--;
+    int jump = m->posjmp;
+    if (row >= m->numrow && m->numrow > 0 && !jump) jump = 3;
+    int position = m->sngpos;
+    if (jump) {
+        row = m->numrow ? m->patbrk % m->numrow : 0;
+        position += jump - 2;
+    }
+    return position * 256 + row;
+}
+
+void WatchedTick() {
+    MODULE* m = tickingModule.load();
+    if (m && !m->forbid && m->sngpos < m->numpos && m->vbtick + 1 >= m->sngspd) {
+        const int place = PlaceToFetch(m);
+        playerTick();
+        if (m->vbtick == 0) heardPlace.store(place);
+        return;
+    }
+    playerTick();
+}
+
+// After every start of the output: a new start brings the driver's own calls back.
+void WatchThePlayer() {
+    if (!md_driver || md_driver == &countingDriver) return;
+    countingDriver = *md_driver;
+    driverVoicePlay = countingDriver.VoicePlay;
+    driverVoiceSetFrequency = countingDriver.VoiceSetFrequency;
+    countingDriver.VoicePlay = CountingVoicePlay;
+    countingDriver.VoiceSetFrequency = CountingVoiceSetFrequency;
+    md_driver = &countingDriver;
+    const MikMod_player_t previous = MikMod_RegisterPlayer(WatchedTick);
+    if (previous != WatchedTick) playerTick = previous;
+}
+
+// The song's slot 1..31 of a mixer sample handle; 0 when no sample of the module has it.
+int SlotOfHandle(const MODULE* m, int handle) {
+    for (int i = 0; i < m->numsmp; ++i)
+        if (m->samples[i].handle == handle) return i + 1;
+    return 0;
+}
+
 void FreeModule() {
+    tickingModule.store(nullptr);
     if (currentModule) {
         Player_Free(currentModule);
         currentModule = nullptr;
@@ -69,6 +151,7 @@ void InitSoundSystem() {
         std::fprintf(stderr, "Could not initialize sound, reason: %s\n", initFailure);
     } else {
         initFailure = nullptr;
+        WatchThePlayer();
     }
 }
 
@@ -93,6 +176,18 @@ bool PlayModule(const String& path) {
     std::printf("Playing %s (%d chn)\n", currentModule->songname ? currentModule->songname : "",
                 int(currentModule->numchn));
     std::fflush(stdout);
+    // The song ends at its last position instead of starting over; a jump back to an earlier
+    // position is still taken, so a song that loops on purpose plays until it is stopped.
+    currentModule->wrap = 0;
+    currentModule->loop = 1;
+    for (int v = 0; v < kVoices; ++v) {
+        voiceKicks[v].store(0);
+        voiceHandle[v].store(-1);
+        voiceStarting[v].store(false);
+        voiceStartHz[v].store(0);
+    }
+    heardPlace.store(-1);
+    tickingModule.store(currentModule);
     Player_Start(currentModule);
     return true;
 }
@@ -106,7 +201,10 @@ void StopModule() {
 
 void SetPlayerSpeed(int speed) { Player_SetSpeed(UWORD(speed & 0xFF)); }
 
-void SetPlayerPosition(int position) { Player_SetPosition(UWORD(position & 0xFFFF)); }
+void SetPlayerPosition(int position) {
+    heardPlace.store(-1);
+    Player_SetPosition(UWORD(position & 0xFFFF));
+}
 
 void MuteChannel(int channel) { Player_Mute(SLONG(channel & 0xFF)); }
 
@@ -116,6 +214,45 @@ void SetStereoSeparation(int value) {
     md_pansep = UBYTE(value & 0xFF);
     // Kept on purpose: the value also lands in the mode flags and is never cleared there.
     md_mode |= UWORD(value & 0xFF);
+}
+
+void SetInterpolation(bool on) {
+    if (on)
+        md_mode |= DMODE_INTERP;
+    else
+        md_mode &= UWORD(~DMODE_INTERP);
+}
+
+PlayerState ReadPlayerState() {
+    PlayerState s;
+    MODULE* m = currentModule;
+    if (!m) return s;
+    s.loaded = true;
+    MikMod_Lock();
+    s.ended = m->sngpos >= m->numpos;
+    const int heard = heardPlace.load();
+    s.position = heard >= 0 ? heard / 256 : m->sngpos;
+    s.row = heard >= 0 ? heard % 256 : m->patpos;
+    s.tick = m->vbtick;
+    s.speed = m->sngspd;
+    s.tempo = m->bpm;
+    s.milliseconds = int((unsigned long long)m->sngtime * 1000 / 1024);  // the player counts 1/1024 s
+    MikMod_Unlock();
+    for (int ch = 0; ch < 4 && ch < m->numchn; ++ch) {
+        PlayerChannel& c = s.channels[ch];
+        const int voice = Player_GetChannelVoice(UBYTE(ch));
+        if (voice < 0 || voice >= kVoices) continue;
+        c.kicks = voiceKicks[voice].exchange(0);
+        const int handle = voiceHandle[voice].load();
+        if (handle >= 0) c.sample = SlotOfHandle(m, handle);
+        if (!Voice_Stopped(SBYTE(voice))) {
+            const int volume = Voice_GetVolume(SBYTE(voice));  // 0..256
+            c.volume = volume >= 256 ? 64 : volume / 4;
+        }
+        c.frequency = double(Voice_GetFrequency(SBYTE(voice)));
+        c.startFrequency = double(voiceStartHz[voice].load());
+    }
+    return s;
 }
 
 // >> Rendering
@@ -134,7 +271,8 @@ bool BeginRender(const String& path, const RenderSettings& settings, std::string
     // The silent driver mixes nothing by itself; RenderFrames asks the mixer for each piece.
     md_device = UWORD(MikMod_DriverFromAlias("nosound"));
     md_mixfreq = 44100;
-    md_mode = UWORD((md_mode | DMODE_16BITS | DMODE_STEREO) & ~DMODE_FLOAT);
+    md_mode = UWORD((md_mode | DMODE_16BITS | DMODE_STEREO) & ~(DMODE_FLOAT | DMODE_INTERP));
+    if (settings.interpolation) md_mode |= DMODE_INTERP;
     md_pansep = UBYTE(settings.separation & 0xFF);
     initFailure = "rendering to a file";
     if (MikMod_Init("") != 0) {
@@ -186,6 +324,7 @@ void EndRender() {
             std::fprintf(stderr, "Could not initialize sound, reason: %s\n", initFailure);
         } else {
             initFailure = nullptr;
+            WatchThePlayer();
         }
     }
 }

@@ -21,6 +21,33 @@ void MuteChannel(int channel);         // module channel 0..3
 void UnmuteChannel(int channel);
 // 0 = mono .. 128 = full stereo. The value is also OR-ed into the output mode, where it stays.
 void SetStereoSeparation(int value);
+// On: the player smooths between a sample's points (the default); off: it plays each point as it
+// is, the crisp sound of the original machines. Takes effect at once, also while a song plays.
+void SetInterpolation(bool on);
+
+// What the player is sounding on one of the song's four channels.
+struct PlayerChannel {
+    int sample = 0;        // slot 1..31 of the last note started, 0 before any
+    int volume = 0;        // 0..64 as heard now: slides, tremolo, mutes; 0 once the sample has ended
+    double frequency = 0;  // Hz the sample is played at now: slides, vibrato, arpeggio
+    double startFrequency = 0;  // Hz it started at
+    int kicks = 0;         // notes started or restarted since the previous read
+};
+
+// The player's own state of the loaded song, as it stands after the last UpdatePlayer.
+struct PlayerState {
+    bool loaded = false;  // a module is loaded
+    bool ended = false;   // it has played past its last position: the player does not wrap
+    int position = 0;     // index into the order list
+    int row = 0;          // 0..63
+    int tick = 0;         // within the row, 0..speed-1
+    int speed = 0;        // ticks per row
+    int tempo = 0;        // beats per minute: a tick lasts 2.5 / tempo seconds
+    int milliseconds = 0; // song time played
+    PlayerChannel channels[4];
+};
+// Reads the state and resets the channels' kick counts.
+PlayerState ReadPlayerState();
 
 // >> Rendering to memory, for WAV export: the same player and mixer, 44100 Hz 16-bit stereo,
 // with no sound device. While a render is open the player's output is switched to libmikmod's
@@ -30,6 +57,7 @@ void SetStereoSeparation(int value);
 struct RenderSettings {
     int separation = 0;                         // 0 = mono .. 128 = full stereo, as SetStereoSeparation
     bool muted[4] = {false, false, false, false};  // module channels 0..3
+    bool interpolation = true;                  // as SetInterpolation
 };
 
 // Stops any song and opens the module file at path for rendering. False, with the reason in

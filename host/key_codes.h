@@ -37,6 +37,7 @@ constexpr int kKeyF9 = 120;
 constexpr int kKeyF10 = 121;
 constexpr int kKeyF11 = 122;
 constexpr int kKeyF12 = 123;
+constexpr int kKeyLeftOfOne = 192;     // left of 1 on the digit row: ` on US, ^ on German, ² on French layouts
 constexpr int kKeyJoystickFirst = 256; // 256 + 32 * port + button
 constexpr int kKeyTouchFirst = 384;    // 384 + finger; 384 also follows the left button
 constexpr int kKeyQuitRequest = 416;   // ends the program like the close request

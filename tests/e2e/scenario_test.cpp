@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <string>
@@ -18,6 +19,7 @@
 #include "tests/support/x_window.h"
 #include "tools/gen_data/gen_data.h"
 #include "tracker/editor/panel_layout.h"
+#include "tracker/song/mod_effects.h"
 #include "tracker/song/my_app.h"
 
 namespace {
@@ -309,6 +311,53 @@ TEST(Scenario, PlayFollowsTheSongMutesAChannelAndStops) {
     ScreenImage still1 = t.Screenshot();
     SleepMs(300);
     EXPECT_EQ(PatternRowOnScreen(still1, scale, 1, 0).substr(0, 2), PatternRowOnScreen(t.Screenshot(), scale, 1, 0).substr(0, 2));
+    EXPECT_EQ(t.Close(), 0);
+}
+
+// Tempo 64 set on the first row: a row of 6 ticks lasts 6 x 2.5 / 64 s = 234 ms instead of the
+// default 120 ms. The pattern view must move at the pace the song is heard.
+TEST(Scenario, PlayShowsTheRowsAtTheSongsOwnTempo) {
+    TrackerProcess t("tempo");
+    ASSERT_TRUE(t.Start()) << t.Error();
+    c_MyApp& song = *new c_MyApp();
+    song.ClearSamples();
+    song.ClearPatterns();
+    song.songTitle = "tempo_______________";
+    song.songLength = 1;
+    StringBuilder square(1024);  // the player times a song that has no sound at the default tempo
+    for (int i = 0; i < 1024; ++i) square.Append((i / 32) % 2 ? 156 : 100);
+    song.sampleData[1] = square.ToString();
+    song.sampleLength[1] = song.sampleRepeatLength[1] = 1024;
+    song.sampleVolume[1] = 64;
+    song.SetCell(0, 0, {25, 1, kEffectSetSpeed, 0x40});
+    const std::string path = t.Scratch() + "/tempo.mod";
+    song.BuildModule(String::FromNarrow(path.c_str()), 1);
+    ASSERT_TRUE(WaitForFile(path));
+    t.Key("F5");
+    ASSERT_TRUE(t.AnswerFileChooser("Select a File to Load!", path));
+    for (int waited = 0; waited < 5000 && ReadPanelText(t.Screenshot(), t.Scale(), 64, 23, 4, kTextColour) != "0001";
+         waited += 100)
+        SleepMs(100);
+    ASSERT_EQ(ReadPanelText(t.Screenshot(), t.Scale(), 64, 23, 4, kTextColour), "0001");
+
+    using Clock = std::chrono::steady_clock;
+    // The current row, from the label of the row drawn above it, and when the picture was taken.
+    auto shownRow = [&](double* seconds) {
+        const Clock::time_point before = Clock::now();
+        const ScreenImage shot = t.Screenshot();
+        const Clock::time_point after = Clock::now();
+        *seconds = std::chrono::duration<double>(before.time_since_epoch() + (after - before) / 2).count();
+        return std::stoi(ReadPanelText(shot, t.Scale(), 8, 180, 2, kRowColour, 7), nullptr, 16) + 1;
+    };
+    t.ClickButton("play song");
+    SleepMs(1500);
+    double timeA = 0, timeB = 0;
+    const int rowA = shownRow(&timeA);
+    SleepMs(3000);
+    const int rowB = shownRow(&timeB);
+    const double expected = (timeB - timeA) / (6 * 2.5 / 64);
+    EXPECT_NEAR(rowB - rowA, expected, 3) << "rows " << rowA << " and " << rowB << " after " << timeB - timeA << " s";
+    EXPECT_NEAR(rowA, 1.5 / (6 * 2.5 / 64), 4) << "a second and a half after PLAY";
     EXPECT_EQ(t.Close(), 0);
 }
 

@@ -1,7 +1,7 @@
 // song.cpp: the default song, "Harbour Lights": five synthesised samples, five patterns
 // and an order list of seven positions, written as a 31-sample "M.K." module.
-// Only effects the tracker's playback follower understands are used: F (speed, below 32),
-// A (volume slide), C (set volume) and D00 (break to row 0, the same in both readings).
+// Only plain effects that every player reads alike are used: F (speed, below 32),
+// A (volume slide), C (set volume) and D00 (break to row 0).
 #include <cmath>
 #include <cstdint>
 #include <cstring>

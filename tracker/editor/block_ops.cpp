@@ -10,7 +10,7 @@
 #include "tracker/song/my_app.h"
 
 int c_MyApp::BlockOperations() {
-    const int base = orderList[songPosition] * kRows;
+    const int base = CurrentPattern() * kRows;
     if (inputDevice->KeyHit(kKeyShift) > 0) {
         blockMarking = 1;
         blockStartRow = currentRow;
@@ -45,7 +45,7 @@ int c_MyApp::BlockOperations() {
 // A note that would leave C-1..B-3 stays where it is: the period table has no entry for it.
 int c_MyApp::Transpose(int ch) {
     const int step = ch == '+' ? 1 : ch == '-' ? -1 : 0;
-    const int base = orderList[songPosition] * kRows;
+    const int base = CurrentPattern() * kRows;
     for (int r = 0; r < kRows; ++r) {
         Cell cell = GetCell(cursorChannel, base + r);
         if (cell.note > 0 && cell.note + step >= 13 && cell.note + step <= 48) {

@@ -53,6 +53,7 @@ int c_MyApp::HandleInput(int ch) {
     HandleAboutSwitch();
     if (Pressed(kKeyF4)) CycleStereoSeparation();
     if (Pressed(kKeyF3)) ExportWav();
+    if (Pressed(kKeyLeftOfOne) && titleEdit == 0 && sampleNameEdit == 0) ToggleInterpolation();
     HandleSpectrumSwitch();
     HandleValueButtons();
     HandleTransport();

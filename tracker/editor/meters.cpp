@@ -1,9 +1,10 @@
 // meters.cpp: the level meters, the four oscilloscope traces and the spectrum analyser.
-// None of them listens to the sound: they are animated from the pattern. When the follower
-// has just reached a row (rowAdvanced), each channel whose cell holds a note kicks its meter,
-// restarts its trace on that note's sample and pitch and feeds the note's spectrum band;
-// between rows they decay or run on. Each display moves its own state while it is drawn,
-// once per frame; a scope reads past the end of its data as 0 (the centre line).
+// None of them listens to the sound: they are animated from the player's channels, as the
+// follower copies them. When the player has just started or restarted a note on a channel
+// (its kick), the channel kicks its meter, restarts its trace on that note's sample and pitch
+// and feeds the note's spectrum band; between kicks they decay or run on, the traces at the
+// pitch and volume heard now. Each display moves its own state while it is drawn, once per
+// frame; a scope reads past the end of its data as 0 (the centre line).
 #include <cmath>
 
 #include "tracker/song/my_app.h"
@@ -16,11 +17,6 @@ const int kBands = 23;                // bands drawn: 0..22
 const float kBarMax = 36;             // bar height, pixels
 const double kSemitone = 1.0594631;   // 2^(1/12), as the scopes always used it
 
-// Channel n's cell on the current row of the pattern at the song position.
-Cell CurrentCell(const c_MyApp& app, int n) {
-    return app.GetCell(n - 1, app.orderList[app.songPosition] * c_MyApp::kRows + app.currentRow);
-}
-
 }  // namespace
 
 // >> Level meters: L is the emptiness, 0 = full bar, 63 = resting one-pixel bar.
@@ -32,7 +28,7 @@ int c_MyApp::DrawVuMeter(int n, int x, int y) {
     if (vuMeterBackImage)
         DrawImageRect(vuMeterBackImage, static_cast<float>(x), static_cast<float>(y + f), 0, f, 10, 47 - f);
     float trigger = this->*ch.triggerVolume;
-    if (this->*ch.muted == 0 && playing == 1 && CurrentCell(*this, n).note > 0 && trigger > 0 && rowAdvanced == 1)
+    if (this->*ch.muted == 0 && playing == 1 && this->*ch.kick == 1 && trigger > 0)
         L = 64 - trigger;
     L += 1.5f;
     if (L > 63) L = 63;
@@ -51,17 +47,16 @@ int c_MyApp::DrawScope(int n) {
         pos = 0;
         this->*ch.scopeValue = 0;
     }
-    Cell cell = CurrentCell(*this, n);
-    if (rowAdvanced == 1 && cell.note != 0) {
-        // A note without a sample keeps the previous one; a number beyond the 31 slots is an
+    if (playing == 1 && this->*ch.kick == 1) {
+        // A kick without a sample keeps the previous one; a number beyond the 31 slots is an
         // empty slot rather than a read past the sample tables.
-        int s = cell.sample;
+        int s = this->*ch.kickSample;
         if (s < 1)
             s = sample;
         else
             sample = s = SampleSlot(s);
         pos = 0;
-        note = static_cast<float>(cell.note);
+        note = this->*ch.kickNote;
         data = sampleData[s];
     }
     float startPos = this->*ch.scopeStartPos = pos;
@@ -70,8 +65,7 @@ int c_MyApp::DrawScope(int n) {
     bool audible = playing == 1 && this->*ch.muted == 0;
     float V = this->*ch.volume;
     float P = this->*ch.pitchSlide;
-    int f = FinetuneRow(sampleFinetune[sample]);
-    float F = f <= 7 ? f / 8.0f : -(16 - f) / 8.0f;
+    float F = FinetuneSemitones(sampleFinetune[sample]);
     float step = static_cast<float>(std::pow(kSemitone, static_cast<double>(P + (note - 12) + F)));
     int length = sampleLength[sample];
     int loopStart = sampleRepeatStart[sample];
@@ -112,11 +106,11 @@ int c_MyApp::DrawScopes() {
 int c_MyApp::DrawSpectrum() {
     SetColor(255, 255, 255);
     DrawSkinImage(spectraBackImage, 120, 44);
-    if (rowAdvanced == 1) {
+    if (playing == 1) {
         for (int n = 1; n <= 4; ++n) {
             const ChannelFields& ch = kChannelFields[n - 1];
-            int note = CurrentCell(*this, n).note;
-            if (this->*ch.muted != 0 || note < 13 || note > 48) continue;
+            int note = static_cast<int>(this->*ch.kickNote);
+            if (this->*ch.kick != 1 || this->*ch.muted != 0 || note < 13 || note > 48) continue;
             int b = spectrumBarOfNote[note - 13];
             float energy = this->*ch.volume / 64 * kBarMax;
             spectrumBins[b] += energy;

@@ -54,7 +54,7 @@ int c_MyApp::AdvanceRow() {
 
 int c_MyApp::EnterPatternData(int ch) {
     // The cell under the cursor, looked up again after every row move.
-    auto here = [this] { return orderList[songPosition] * kRows + currentRow; };
+    auto here = [this] { return CurrentPattern() * kRows + currentRow; };
     auto clearNote = [&] {
         Cell cell = GetCell(cursorChannel, here());
         cell.note = 0;

@@ -6,7 +6,7 @@
 #include "tracker/song/my_app.h"
 
 String c_MyApp::PatternRowText(int r) const {
-    int p = orderList[songPosition];
+    int p = CurrentPattern();
     TextLine line;
     line.AddHex2(static_cast<float>(r));
     for (int channel = 0; channel < 4; ++channel) {

@@ -12,9 +12,6 @@
 
 namespace {
 
-// Host milliseconds, read afresh at every use; without a host (tests that draw no timer) 0.
-int Now() { return currentHost ? currentHost->Milliseconds() : 0; }
-
 // Mute boxes take their configured colours with red and blue swapped.
 void SetReversedColorOf(const Array<String>& rgb) {
     SetColor(static_cast<float>(rgb[2].ToInt()), static_cast<float>(rgb[1].ToInt()),
@@ -75,7 +72,7 @@ int c_MyApp::RenderScreen() {
 int c_MyApp::DrawPanelValues() {
     int s = currentSample;
     DrawText(FormatDec4(songPosition), 64, 1);
-    DrawText(FormatDec4(orderList[songPosition]), 64, 12);
+    DrawText(FormatDec4(CurrentPattern()), 64, 12);
     DrawText(FormatDec4(songLength), 64, 23);
     DrawText(TextLine().Add("  ").AddFinetune(sampleFinetune[s]).ToString(), 64, 34);
     DrawText(TextLine().Add("00").AddHex2(static_cast<float>(s)).ToString(), 64, 45);
@@ -98,24 +95,17 @@ int c_MyApp::DrawPanelValues() {
     int size = moduleText.Length();
     DrawText(String::FromInt(size), (39 - DecimalDigits(size)) * 8, 125);
     DrawText(statusText, 88, 125);
-    DrawText(TextLine().AddDecimal(orderList[songPosition]).PadLeft(0, 2).ToString(), 8, 125);
+    DrawText(TextLine().AddDecimal(CurrentPattern()).PadLeft(0, 2).ToString(), 8, 125);
     DrawText(TextLine().AddDecimal(stereoSeparation * 50).Add('%').ToString(), 124, 45);
     return 0;
 }
 
-// While stopped both bases follow the clock, so the timer reads 0:00 and starts from there.
-// The seconds restart on their own at 60, independently of the minutes.
+// The song time the player has played, so a slow or fast tempo shows its own length; 0:00
+// while stopped.
 int c_MyApp::DrawPlayTimer() {
-    if (playing == 0) {
-        timerMinuteBase = Now();
-        timerSecondBase = Now();
-    }
-    timerSeconds = (Now() - timerSecondBase) / 1000;
-    if (timerSeconds == 60) {
-        timerSecondBase = Now();
-        timerSeconds = 0;
-    }
-    int minutes = (Now() - timerMinuteBase) / 60000;
+    const int ms = playing == 1 && playMilliseconds > 0 ? playMilliseconds : 0;
+    timerSeconds = ms / 1000 % 60;
+    int minutes = ms / 60000;
     TextLine text;
     text.AddDecimal(minutes).Add(timerSeconds > 9 ? ":" : ":0").AddDecimal(timerSeconds);
     DrawText(text.ToString(), 279, 100);

@@ -1,6 +1,6 @@
-// mod_effects.h: the numbers of the MOD effects (a cell's effect column, 0..15) that the
-// program itself reads. The player carries out every effect; these few are also followed
-// here so that the pattern view, the meters and the scopes keep in step with it.
+// mod_effects.h: the numbers of MOD effects (a cell's effect column, 0..15) that songs are
+// written with by name. The player carries out every effect, and the pattern view, the meters
+// and the scopes read its state, so the program itself interprets none of them.
 #pragma once
 
 enum ModEffect : int {
@@ -10,6 +10,7 @@ enum ModEffect : int {
     kEffectVolumeSlide = 0xA,       // Axy: x up or y down each tick
     kEffectPositionJump = 0xB,      // Bxx: to song position xx, row 0
     kEffectSetVolume = 0xC,         // Cxx: volume xx, 0..64
-    kEffectPatternBreak = 0xD,      // Dxx: to the next position
-    kEffectSetSpeed = 0xF,          // Fxx: ticks per row below 32, a tempo from 32 on
+    kEffectPatternBreak = 0xD,      // Dxx: to row xx (two decimal digits) of the next position
+    kEffectExtended = 0xE,          // Exy: x picks the effect: 6 pattern loop, 9 retrigger, E pattern delay
+    kEffectSetSpeed = 0xF,          // Fxx: ticks per row up to 32, a tempo above
 };

@@ -183,6 +183,18 @@ const ChannelFields& FieldsOf(int channel) { return kChannelFields[channel >= 0 
 
 }  // namespace
 
+float c_MyApp::FinetuneSemitones(int finetune) {
+    const int f = FinetuneRow(finetune);
+    return f <= 7 ? f / 8.0f : -(16 - f) / 8.0f;
+}
+
+// A position outside the list reads its nearest end rather than memory past it.
+int c_MyApp::CurrentPattern() const {
+    const int last = orderList.Length() - 1;
+    if (last < 0) return 0;
+    return orderList[songPosition < 0 ? 0 : songPosition > last ? last : songPosition];
+}
+
 Cell c_MyApp::GetCell(int channel, int index) const {
     const ChannelFields& ch = FieldsOf(channel);
     return {(this->*ch.note)[index], (this->*ch.sample)[index], (this->*ch.effect)[index], (this->*ch.param)[index]};

@@ -81,18 +81,23 @@ public:
     String requestedPath;             // the file requester's last answer
     String moduleName;                // "default.dat" once started; playback tests only that it is set
 
-    // ---- Playback ------------------------------------------------------------------
+    // ---- Playback: while playing, the follower copies these from the player after every update
     int playing = 0;                  // 0/1: the module player plays the song
     int recording = 0;                // 0/1: playing in record mode
-    int speed = 6;                    // updates per row
-    int tick = 0;                     // update counter within a row
+    int speed = 6;                    // ticks per row; the player starts with it and Fxx below 32 changes it
+    int tick = 0;                     // the player's tick within the row
     int currentRow = 0;               // 0..63, edit cursor and playback row
-    int rowAdvanced = 0;              // 0/1: the follower processed a row in this update
+    int rowAdvanced = 0;              // 0/1: the player reached a row in this update
+    int playMilliseconds = 0;         // song time the player has played since the start
+    int interpolation = 1;            // 1: the player smooths between sample points; 0: crisp. Playback and the WAV export use it
     int chanMuted1 = 0, chanMuted2 = 0, chanMuted3 = 0, chanMuted4 = 0;  // 0/1 per channel
     int stereoSeparation = 0;         // 0, 1, 2: player separation 0, 64, 128
-    float chanPitchSlide1 = 0, chanPitchSlide2 = 0, chanPitchSlide3 = 0, chanPitchSlide4 = 0;  // follower slide, semitones
-    float chanVolume1 = 64, chanVolume2 = 64, chanVolume3 = 64, chanVolume4 = 64;  // 0..64 with slides
-    float chanTriggerVolume1 = 64, chanTriggerVolume2 = 64, chanTriggerVolume3 = 64, chanTriggerVolume4 = 64;  // 0..64 without slides
+    int chanKick1 = 0, chanKick2 = 0, chanKick3 = 0, chanKick4 = 0;  // 0/1: a note started or restarted in this update
+    int chanSample1 = 0, chanSample2 = 0, chanSample3 = 0, chanSample4 = 0;  // slot of the last note started, 0 none
+    float chanNote1 = 0, chanNote2 = 0, chanNote3 = 0, chanNote4 = 0;  // note number of the last note started, finetune aside
+    float chanPitchSlide1 = 0, chanPitchSlide2 = 0, chanPitchSlide3 = 0, chanPitchSlide4 = 0;  // pitch now minus the note's, semitones
+    float chanVolume1 = 64, chanVolume2 = 64, chanVolume3 = 64, chanVolume4 = 64;  // 0..64 heard now
+    float chanTriggerVolume1 = 64, chanTriggerVolume2 = 64, chanTriggerVolume3 = 64, chanTriggerVolume4 = 64;  // 0..64 when the last note started
     int previewPending = 0;           // 0/1: a preview's loop part is still to start
     float previewNote = 0;            // note index of the last keyboard preview, for the sample view
     float samplePlayPos = 0;          // sample view marker, 0..187
@@ -154,8 +159,6 @@ public:
     Array<int> copyNotes, copySamples, copyEffects, copyParams;  // [64] index = row within the block
 
     // ---- Drawing state: written only while a frame is drawn (timer, meters, scopes, spectrum)
-    int timerMinuteBase = 0;          // host milliseconds
-    int timerSecondBase = 0;          // host milliseconds
     int timerSeconds = 0;             // seconds shown
     int rowsAround = 7;               // rows drawn above and below the current row
     int charSize = 8;                 // glyph cell, logical pixels
@@ -179,6 +182,8 @@ public:
     String NoteName(int note) const;       // "C-1".."B-3", else "---"
     static int SampleSlot(int sample);     // 1..31 as is; anything else 0 (no sample)
     static int FinetuneRow(int finetune);  // low nibble: the period row and display value
+    static float FinetuneSemitones(int finetune);  // -1..+7/8: eighths of a semitone
+    int CurrentPattern() const;            // pattern at songPosition, read within the order list
     Cell GetCell(int channel, int index) const;      // channel 0..3, index p*64 + r
     void SetCell(int channel, int index, const Cell& cell);
     int OnRender() override;               // calls screenRenderer (end of this header)
@@ -238,7 +243,7 @@ public:
     int StopSampleChannels();              // the four preview channels; the player keeps playing
     int StopAll();                         // preview channels, playing, editMode, recording
     int StartPlayback();                   // 1 playing; 0 failed: playing 0, "PLAY FAILED..."
-    int FollowPlayback();                  // one update of the follower
+    int FollowPlayback();                  // copies the player's position, row, time and channels; stops at the song's end
     int PlaybackStep();                    // follower and player while playing, player freed while not
     int Play();
     int Record();
@@ -246,6 +251,7 @@ public:
     int StopAndRewind();
     int ToggleMute(int k);                 // channel 1..4
     int CycleStereoSeparation();
+    int ToggleInterpolation();             // smooth or crisp replay, said on the status line
 
     // ---- disk_ops.cpp --------------------------------------------------------------
     static constexpr int kUnreadableFile = -4;   // LoadModuleFile: the file could not be read
@@ -316,9 +322,12 @@ struct ChannelFields {
     Array<int> c_MyApp::*effect;
     Array<int> c_MyApp::*param;
     int c_MyApp::*muted;
-    float c_MyApp::*pitchSlide;
-    float c_MyApp::*volume;         // with slides: scope amplitude and spectrum energy
-    float c_MyApp::*triggerVolume;  // without slides: meter kick
+    int c_MyApp::*kick;             // a note started in the last update
+    int c_MyApp::*kickSample;       // its slot
+    float c_MyApp::*kickNote;       // its note number
+    float c_MyApp::*pitchSlide;     // pitch now minus the note's: scope speed
+    float c_MyApp::*volume;         // heard now: scope amplitude and spectrum energy
+    float c_MyApp::*triggerVolume;  // when the note started: meter kick
     float c_MyApp::*vuLevel;
     int c_MyApp::*scopeSample;
     float c_MyApp::*scopePos;
@@ -330,7 +339,8 @@ struct ChannelFields {
 
 #define QH_CHANNEL_FIELDS(n)                                                                             \
     {&c_MyApp::chan##n##Note, &c_MyApp::chan##n##Sample, &c_MyApp::chan##n##Effect, &c_MyApp::chan##n##Param, \
-     &c_MyApp::chanMuted##n, &c_MyApp::chanPitchSlide##n, &c_MyApp::chanVolume##n,                       \
+     &c_MyApp::chanMuted##n, &c_MyApp::chanKick##n, &c_MyApp::chanSample##n, &c_MyApp::chanNote##n,      \
+     &c_MyApp::chanPitchSlide##n, &c_MyApp::chanVolume##n,                                                 \
      &c_MyApp::chanTriggerVolume##n, &c_MyApp::vuLevel##n, &c_MyApp::scopeSample##n, &c_MyApp::scopePos##n, \
      &c_MyApp::scopeValue##n, &c_MyApp::scopeNote##n, &c_MyApp::scopeStartPos##n, &c_MyApp::scopeData##n}
 inline constexpr ChannelFields kChannelFields[4] = {

@@ -1,13 +1,14 @@
 // playback.cpp: starting and stopping the song in the module player, the play, record,
-// stop, mute and stereo controls, and the follower that walks the song's rows in step
-// with the player so the pattern view and the meters can follow the music.
+// stop, mute and stereo controls, and the follower that copies the player's own state after
+// every update, so the pattern view, the timer and the meters show what is heard.
 //
 // The song reaches the player as a module file in the private temporary folder,
 // rewritten at every start. The follower writes songPosition, currentRow, tick, speed,
-// rowAdvanced and the per-channel volumes and slides.
+// rowAdvanced, playMilliseconds and the per-channel notes, kicks, volumes and slides.
+#include <cmath>
+
 #include "audio/mod_player.h"
 #include "platform/stream.h"
-#include "tracker/song/mod_effects.h"
 #include "tracker/song/my_app.h"
 #include "tracker/song/temp_files.h"
 
@@ -16,6 +17,10 @@ int (*editorInput)(c_MyApp& app) = nullptr;
 namespace {
 
 const int kPreviewChannels = 4;  // sample channels 0..3 play the keyboard previews
+const double kMiddleCHz = 8363;  // the player's C-2 at finetune 0
+
+// Note number of a frequency in semitones (25 = C-2); fractions are slides and finetune.
+double NoteOfFrequency(double hz) { return 25 + 12 * std::log2(hz / kMiddleCHz); }
 
 }  // namespace
 
@@ -48,6 +53,7 @@ int c_MyApp::StartPlayback() {
     StopSampleChannels();
     String path = TempPath("modfiletemp.tmp");
     bool started = false;
+    SetInterpolation(interpolation == 1);
     try {
         BuildModule(path, 1);
         started = PlayModule(path);
@@ -60,6 +66,7 @@ int c_MyApp::StartPlayback() {
         statusText = "PLAY FAILED...";
         return 0;
     }
+    playMilliseconds = 0;
     SetPlayerSpeed(speed);
     SetPlayerPosition(songPosition);
     for (int k = 0; k < 4; ++k)
@@ -69,8 +76,8 @@ int c_MyApp::StartPlayback() {
 
 int c_MyApp::PlaybackStep() {
     if (moduleName.Length() > 0 && playing == 1) {
-        FollowPlayback();
         UpdatePlayer();
+        FollowPlayback();
         if (playing != 0) return 0;
     }
     if (playing == 0) StopModule();
@@ -132,6 +139,13 @@ int c_MyApp::ToggleMute(int k) {
     return 0;
 }
 
+int c_MyApp::ToggleInterpolation() {
+    interpolation = interpolation == 1 ? 0 : 1;
+    SetInterpolation(interpolation == 1);
+    statusText = interpolation == 1 ? "SMOOTH REPLAY..." : "CRISP REPLAY...";
+    return 0;
+}
+
 int c_MyApp::CycleStereoSeparation() {
     stereoSeparation += 1;
     if (stereoSeparation == 3) stereoSeparation = 0;
@@ -141,100 +155,62 @@ int c_MyApp::CycleStereoSeparation() {
 
 // >> Follower
 
-// The loops run effect by effect over the four channels, and their order is the behaviour:
-// a later channel's speed wins, slides add to the volume a sample number just set, a
-// position jump (B) returns before a volume (C) on the same row is taken, and a pattern
-// break (D) before the pitch slides are. Merging them into one pass per channel would change
-// what the meters and scopes show.
 int c_MyApp::FollowPlayback() {
-    // The song's end. A jump or break past the last position also ends here instead of
-    // walking the follower on to the end of the order list.
-    if (songPosition >= songLength || songPosition >= orderList.Length()) {
-        songPosition = 0;
-        currentRow = 0;
-        StopAll();
-    }
-    if (tick != speed) {
-        tick += 1;
-        return 0;
-    }
-
-    rowAdvanced = 1;
-    const int c = orderList[songPosition] * kRows + currentRow;
-    Cell cell[4];
-    for (int k = 0; k < 4; ++k) cell[k] = GetCell(k, c);
+    int* kick[4];
+    int* sample[4];
+    float* note[4];
     float* pitchSlide[4];
     float* volume[4];
     float* trigger[4];
     for (int k = 0; k < 4; ++k) {
-        pitchSlide[k] = &(this->*kChannelFields[k].pitchSlide);
-        volume[k] = &(this->*kChannelFields[k].volume);
-        trigger[k] = &(this->*kChannelFields[k].triggerVolume);
+        const ChannelFields& ch = kChannelFields[k];
+        kick[k] = &(this->*ch.kick);
+        sample[k] = &(this->*ch.kickSample);
+        note[k] = &(this->*ch.kickNote);
+        pitchSlide[k] = &(this->*ch.pitchSlide);
+        volume[k] = &(this->*ch.volume);
+        trigger[k] = &(this->*ch.triggerVolume);
+    }
+    for (int k = 0; k < 4; ++k) *kick[k] = 0;
+    rowAdvanced = 0;
+
+    // The song's end: the player has played its last position (it does not wrap) or was sent
+    // past it by a jump or a break. Either way the song position stays inside the order list.
+    const PlayerState s = ReadPlayerState();
+    const int positions = songLength < orderList.Length() ? songLength : orderList.Length();
+    if (!s.loaded || s.ended || s.position < 0 || s.position >= positions) {
+        songPosition = 0;
+        currentRow = 0;
+        StopAll();
+        return 0;
     }
 
-    for (int k = 0; k < 4; ++k)
-        if (cell[k].note != 0) *pitchSlide[k] = 0;
-    for (int k = 0; k < 4; ++k)
-        if (SampleSlot(cell[k].sample)) *volume[k] = static_cast<float>(sampleVolume[cell[k].sample]);
-    for (int k = 0; k < 4; ++k)
-        if (SampleSlot(cell[k].sample)) *trigger[k] = static_cast<float>(sampleVolume[cell[k].sample]);
+    rowAdvanced = s.position != songPosition || s.row != currentRow || s.tick < tick ? 1 : 0;
+    songPosition = s.position;
+    currentRow = s.row & (kRows - 1);
+    tick = s.tick;
+    if (s.speed > 0 && s.speed < 32) speed = s.speed;
+    playMilliseconds = s.milliseconds;
 
-    // Fxx below 32 is a speed; from 32 on the player takes it as a tempo and the follower drifts.
-    for (int k = 0; k < 4; ++k)
-        if (cell[k].effect == kEffectSetSpeed && cell[k].param <= 31) speed = cell[k].param;
-
-    // Volume slides: A alone, 6 together with the vibrato; a high nibble slides up.
-    const float f = static_cast<float>(speed) * 0.64f;
     for (int k = 0; k < 4; ++k) {
-        if (cell[k].effect != kEffectVibratoVolume && cell[k].effect != kEffectVolumeSlide) continue;
-        if (cell[k].param <= 15)
-            *volume[k] -= f * static_cast<float>(cell[k].param);
+        const PlayerChannel& c = s.channels[k];
+        *volume[k] = static_cast<float>(c.volume);
+        const bool sounding = c.frequency > 0;
+        if (c.kicks > 0) {
+            *kick[k] = 1;
+            *sample[k] = SampleSlot(c.sample);
+            *trigger[k] = *volume[k];
+            *note[k] = c.startFrequency > 0
+                           ? static_cast<float>(std::lround(NoteOfFrequency(c.startFrequency) -
+                                                            FinetuneSemitones(sampleFinetune[*sample[k]])))
+                           : 0;
+        }
+        // What slides, vibratos and arpeggios add to the note, so the scopes run at the pitch heard.
+        if (sounding && *note[k] > 0)
+            *pitchSlide[k] = static_cast<float>(NoteOfFrequency(c.frequency)) -
+                             FinetuneSemitones(sampleFinetune[*sample[k]]) - *note[k];
         else
-            *volume[k] += f * static_cast<float>(cell[k].param - 15);
+            *pitchSlide[k] = 0;
     }
-
-    for (int k = 0; k < 4; ++k) {
-        if (cell[k].effect != kEffectPositionJump) continue;
-        songPosition = cell[k].param;
-        currentRow = 0;
-        tick = 1;
-        return 0;
-    }
-
-    for (int k = 0; k < 4; ++k)
-        if (cell[k].effect == kEffectSetVolume) *volume[k] = static_cast<float>(cell[k].param);
-    for (int k = 0; k < 4; ++k)
-        if (cell[k].effect == kEffectSetVolume) *trigger[k] = static_cast<float>(cell[k].param);
-
-    // Kept on purpose: the break's raw parameter is the row (D10 goes to row 16, not 10).
-    for (int k = 0; k < 4; ++k) {
-        if (cell[k].effect != kEffectPatternBreak) continue;
-        songPosition += 1;
-        currentRow = cell[k].param;
-        tick = 1;
-        return 0;
-    }
-
-    // The slide is kept in semitones: a whole one for every 8 of the parameter.
-    for (int k = 0; k < 4; ++k)
-        if (cell[k].effect == kEffectSlideDown) *pitchSlide[k] -= static_cast<float>(cell[k].param / 8);
-    for (int k = 0; k < 4; ++k)
-        if (cell[k].effect == kEffectSlideUp) *pitchSlide[k] += static_cast<float>(cell[k].param / 8);
-
-    for (int k = 0; k < 4; ++k) {
-        if (*volume[k] > 64) *volume[k] = 64;
-        if (*volume[k] < 0) *volume[k] = 0;
-    }
-    for (int k = 0; k < 4; ++k) {
-        if (*trigger[k] > 64) *trigger[k] = 64;
-        if (*trigger[k] < 0) *trigger[k] = 0;
-    }
-
-    currentRow += 1;
-    if (currentRow > 63) {
-        currentRow = 0;
-        songPosition += 1;
-    }
-    tick = 1;
     return 0;
 }

@@ -55,12 +55,9 @@ int c_MyApp::DrawSampleView() {
         DrawRect(kViewX + (S + R) * k, kMarkerTop, 1, kMarkerHeight);
     }
 
-    if (rowAdvanced == 1) {
-        int c = orderList[songPosition] * kRows + currentRow;
-        for (int channel = 0; channel < 4; ++channel) {
-            Cell cell = GetCell(channel, c);
-            if (cell.sample == i) samplePlayPos = 0, markNote = static_cast<float>(cell.note);
-        }
+    if (playing == 1) {
+        for (const ChannelFields& ch : kChannelFields)
+            if (this->*ch.kick == 1 && this->*ch.kickSample == i) samplePlayPos = 0, markNote = this->*ch.kickNote;
     }
 
     SetColor(221, 68, 0);

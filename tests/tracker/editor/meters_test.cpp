@@ -18,12 +18,19 @@ protected:
         f.BeginFrame();
         app.OnRender();
     }
-    // Puts a note on the current row of channel (1..4) and makes the next frame see a new row.
-    void Kick(int channel, int note, int sample) {
-        app.SetCell(channel - 1, app.orderList[app.songPosition] * 64 + app.currentRow, {note, sample, 0, 0});
-        app.playing = 1;
-        app.rowAdvanced = 1;
+    // What the follower leaves when the player has just started a note on channel (1..4).
+    static void Kick(c_MyApp& a, int channel, int note, int sample) {
+        int* kick[4] = {&a.chanKick1, &a.chanKick2, &a.chanKick3, &a.chanKick4};
+        int* slot[4] = {&a.chanSample1, &a.chanSample2, &a.chanSample3, &a.chanSample4};
+        float* noteOf[4] = {&a.chanNote1, &a.chanNote2, &a.chanNote3, &a.chanNote4};
+        *kick[channel - 1] = 1;
+        *slot[channel - 1] = sample;
+        *noteOf[channel - 1] = static_cast<float>(note);
+        a.playing = 1;
     }
+    void Kick(int channel, int note, int sample) { Kick(app, channel, note, sample); }
+    // The next update started no note.
+    void NoKicks() { app.chanKick1 = app.chanKick2 = app.chanKick3 = app.chanKick4 = 0; }
     // Height in pixels of meter n's bar in the last frame.
     int MeterBar(int n) {
         for (const DrawnPiece& p : f.PiecesOf(app.vuMeterBackImage))
@@ -58,7 +65,7 @@ TEST_F(Meters, MeterRestsAtOnePixelAndAFullKickFallsBackInFortyTwoFrames) {
     Kick(1, 25, 1);
     Frame();
     EXPECT_EQ(MeterBar(1), 1) << "a kick shows in the next frame";
-    app.rowAdvanced = 0;
+    NoKicks();
     Frame();
     EXPECT_EQ(MeterBar(1), 46);
     EXPECT_FLOAT_EQ(app.vuLevel1, 3.0f);
@@ -70,22 +77,22 @@ TEST_F(Meters, MeterRestsAtOnePixelAndAFullKickFallsBackInFortyTwoFrames) {
 }
 
 TEST_F(Meters, MeterKicksToTheTriggerVolumeOnlyWhenEverythingAgrees) {
-    struct Case { int muted, playing, rowAdvanced, note; float volume; float level; const char* why; };
+    struct Case { int muted, playing, kick; float volume; float level; const char* why; };
     const Case cases[] = {
-        {0, 1, 1, 25, 32, 33.5f, "volume 32 kicks to 32, shown as 33.5: 23 pixels"},
-        {1, 1, 1, 25, 64, 63, "muted"},
-        {0, 0, 1, 25, 64, 63, "stopped"},
-        {0, 1, 0, 25, 64, 63, "no new row"},
-        {0, 1, 1, 0, 64, 63, "no note"},
-        {0, 1, 1, 25, 0, 63, "trigger volume 0"},
+        {0, 1, 1, 32, 33.5f, "volume 32 kicks to 32, shown as 33.5: 23 pixels"},
+        {1, 1, 1, 64, 63, "muted"},
+        {0, 0, 1, 64, 63, "stopped"},
+        {0, 1, 0, 64, 63, "no note started"},
+        {0, 1, 1, 0, 63, "trigger volume 0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
         ScreenFixture g;
         c_MyApp& a = *g.app;
         a.vuLevel2 = 63;
-        a.SetCell(1, 0, {c.note, 1, 0, 0});
-        a.chanMuted2 = c.muted, a.playing = c.playing, a.rowAdvanced = c.rowAdvanced;
+        Kick(a, 2, 25, 1);
+        a.chanKick2 = c.kick;
+        a.chanMuted2 = c.muted, a.playing = c.playing;
         a.chanTriggerVolume2 = c.volume;
         g.BeginFrame();
         a.OnRender();
@@ -95,7 +102,7 @@ TEST_F(Meters, MeterKicksToTheTriggerVolumeOnlyWhenEverythingAgrees) {
     Kick(2, 25, 1);
     app.chanTriggerVolume2 = 32;
     Frame();
-    app.rowAdvanced = 0;
+    NoKicks();
     Frame();
     EXPECT_EQ(MeterBar(2), 23);
 }
@@ -111,7 +118,7 @@ TEST_F(Meters, OneShotTraceEndsAfterItsLengthAndStaysFlat) {
     for (int j = 1; j < 48; ++j) EXPECT_LE(y[j], y[j - 1]) << "the rising bytes climb: point " << j;
     for (int j = 48; j < 80; ++j) EXPECT_EQ(y[j], 71) << "point " << j;
     EXPECT_FLOAT_EQ(app.scopePos1, 100);
-    app.rowAdvanced = 0;
+    NoKicks();
     Frame();
     for (float v : Trace(0)) EXPECT_EQ(v, 71) << "held at the end, the read index is past the data";
 }
@@ -120,7 +127,7 @@ TEST_F(Meters, LoopingTraceRunsThroughItsLoopForever) {
     SetSample(1, 100, 20, 40);
     Kick(1, 37, 1);
     Frame();
-    app.rowAdvanced = 0;
+    NoKicks();
     for (int frame = 0; frame < 30; ++frame) {
         Frame();
         EXPECT_GE(app.scopePos1, 20);
@@ -130,13 +137,13 @@ TEST_F(Meters, LoopingTraceRunsThroughItsLoopForever) {
     }
 }
 
-TEST_F(Meters, TraceSourcesFollowTheCell) {
+TEST_F(Meters, TraceSourcesFollowTheStartedNote) {
     SetSample(1, 100, 0, 2);
     SetSample(2, 100, 0, 2);
     Kick(3, 25, 2);
     Frame();
     EXPECT_EQ(app.scopeSample3, 2);
-    app.rowAdvanced = 0;
+    NoKicks();
     Frame();
     Kick(3, 30, 0);  // no sample number: the previous one from its start
     Frame();
@@ -159,7 +166,7 @@ TEST_F(Meters, MutedOrStoppedTracesAreFlat) {
     for (float v : Trace(2)) EXPECT_EQ(v, 71) << "muted channel 2";
     std::vector<float> one = Trace(0);
     EXPECT_NE(*std::min_element(one.begin(), one.end()), 71) << "channel 1 moves";
-    app.playing = 0, app.rowAdvanced = 0;
+    app.playing = 0;
     Frame();
     for (int order = 0; order < 4; ++order)
         for (float v : Trace(order)) EXPECT_EQ(v, 71);
@@ -189,7 +196,7 @@ TEST_F(Meters, SpectrumBandsRiseFromNotesAndSinkAPixelAFrame) {
         if (p.x == 129 + 8 * 1) tallest = std::max(tallest, p.srcH);
     }
     EXPECT_EQ(tallest, 36);
-    app.rowAdvanced = 0;
+    NoKicks();
     for (int k = 0; k < 40; ++k) Frame();
     for (int i = 0; i < 23; ++i) EXPECT_EQ(app.spectrumBins[i], 0) << i;
 }
@@ -206,7 +213,7 @@ TEST_F(Meters, NotesOutsideTheTableFeedNoBandAndAHiddenAnalyserStandsStill) {
     float after = app.spectrumBins[b];
     EXPECT_EQ(after, 35);
     app.spectrumShown = 0;
-    app.rowAdvanced = 0;
+    NoKicks();
     Frame();
     EXPECT_EQ(app.spectrumBins[b], after);
 }

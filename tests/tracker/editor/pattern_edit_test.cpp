@@ -1,6 +1,7 @@
 // Note, digit and Delete entry at the cursor in edit mode, and recording during playback.
 #include <gtest/gtest.h>
 
+#include "audio/mod_player.h"
 #include "tests/tracker/editor/editor_fixture.h"
 #include "tracker/song/mod_effects.h"
 
@@ -119,6 +120,8 @@ TEST(DeleteKey, ClearsNoteAndSampleOnPressThenRepeatsDownThePattern) {
     EXPECT_EQ(f.CellAt(1, 3).note, 30) << "Delete acts only on the note column";
 }
 
+// A key goes to the row on the screen when it is typed, the row the player sounds; the entry
+// does not move the row, the player does.
 TEST(Recording, WritesGoToThePlayedRowAndDoNotMoveIt) {
     EditFixture f;
     f.app.songLength = 1;
@@ -126,15 +129,19 @@ TEST(Recording, WritesGoToThePlayedRowAndDoNotMoveIt) {
     f.ClickWide(120, 33);  // record
     ASSERT_EQ(f.app.recording, 1);
     ASSERT_EQ(f.app.editMode, 1);
-    f.PressKey(90, 'y');  // update 2: the follower is still on row 0
-    EXPECT_EQ(f.CellAt(2, 0).note, 25);
-    EXPECT_EQ(f.app.currentRow, 0);
-    f.Update(5);      // update 7 plays row 0
-    EXPECT_EQ(f.app.currentRow, 1);
+    f.Update(2);
+    const int heard = f.app.currentRow;
+    f.PressKey(90, 'y');
+    EXPECT_EQ(f.CellAt(2, heard).note, 25);
+    EXPECT_EQ(f.app.currentRow, ReadPlayerState().row) << "the row is the player's";
+    f.Update(5);
+    ASSERT_GT(f.app.currentRow, heard) << "the player moves on";
+    const int later = f.app.currentRow;
     f.app.cursorColumn = 40;
     f.TypeCode('3');
-    EXPECT_EQ(f.CellAt(2, 1).effect, 3);
-    EXPECT_EQ(f.app.currentRow, 1);
+    EXPECT_EQ(f.CellAt(2, later).effect, 3);
+    EXPECT_EQ(f.CellAt(2, later + 1).effect, 0);
+    EXPECT_EQ(f.app.currentRow, ReadPlayerState().row);
     f.Tap(kKeySpace);
     EXPECT_EQ(f.app.playing, 0);
 }

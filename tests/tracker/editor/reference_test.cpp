@@ -131,11 +131,26 @@ protected:
         }
         return 0;
     }
-    // What the follower leaves for a frame that has just reached row r.
+    // What the follower leaves for a frame when the player has just reached row r: every
+    // channel with a note on it has started that note.
     void ReachRow(int r) {
         app->playing = 1;
         app->currentRow = r;
         app->rowAdvanced = 1;
+        int* kick[4] = {&app->chanKick1, &app->chanKick2, &app->chanKick3, &app->chanKick4};
+        int* sample[4] = {&app->chanSample1, &app->chanSample2, &app->chanSample3, &app->chanSample4};
+        float* note[4] = {&app->chanNote1, &app->chanNote2, &app->chanNote3, &app->chanNote4};
+        for (int c = 0; c < 4; ++c) {
+            const Cell cell = app->GetCell(c, app->CurrentPattern() * 64 + r);
+            *kick[c] = cell.note != 0;
+            if (cell.note == 0) continue;
+            *sample[c] = cell.sample;
+            *note[c] = static_cast<float>(cell.note);
+        }
+    }
+    void NextUpdateStartsNothing() {
+        app->rowAdvanced = 0;
+        app->chanKick1 = app->chanKick2 = app->chanKick3 = app->chanKick4 = 0;
     }
 };
 
@@ -188,15 +203,13 @@ TEST_F(Reference, ClearDialog) {
 }
 
 TEST_F(Reference, PlayingWithMetersAndScopesMoving) {
-    host.now = 0;
     Frame();
-    host.now = 95000;
-    app->timerMinuteBase = 0, app->timerSecondBase = 60000;  // playing for 1:35
+    app->playMilliseconds = 95000;  // playing for 1:35
     ReachRow(RowWithNotes());
     app->chanVolume2 = 40, app->chanTriggerVolume2 = 40;
     app->chanPitchSlide3 = 0.5f;
     Frame();
-    app->rowAdvanced = 0;
+    NextUpdateStartsNothing();
     for (int k = 0; k < 3; ++k) Frame();
     ExpectReference("playing", Frame());
 }
@@ -207,7 +220,7 @@ TEST_F(Reference, SpectrumAnalyser) {
     Frame();
     ReachRow(app->currentRow + 2);
     Frame();
-    app->rowAdvanced = 0;
+    NextUpdateStartsNothing();
     for (int k = 0; k < 4; ++k) Frame();
     ExpectReference("spectrum", Frame());
 }

@@ -14,24 +14,12 @@
 
 namespace {
 
-// A host whose clock the test sets.
-class ClockHost : public BBGame {
-public:
-    int now = 0;  // milliseconds
-    int Milliseconds() override { return now; }
-};
-
 class Screen : public ::testing::Test {
 protected:
     ScreenFixture f;
     c_MyApp& app = *f.app;
-    ClockHost host;
 
-    void SetUp() override {
-        currentHost = &host;
-        InstallScreen();
-    }
-    void TearDown() override { currentHost = nullptr; }
+    void SetUp() override { InstallScreen(); }
 
     std::vector<DrawnText> Frame() {
         f.BeginFrame();
@@ -100,27 +88,19 @@ TEST_F(Screen, EntryBarFollowsTheTextBeingTyped) {
     }
 }
 
-// The timer relies on being drawn often (the host draws 50 frames a second): it is driven a
-// frame every 100 ms.
-TEST_F(Screen, PlayTimerCountsFromTheLastStoppedFrameAndRestartsItsSeconds) {
-    host.now = 5000;
-    EXPECT_EQ(TextAt(Frame(), 279, 100), "0:00");
+// The timer shows the song time the player reports, minutes and seconds, and 0:00 while stopped.
+TEST_F(Screen, PlayTimerShowsThePlayersSongTime) {
+    app.playMilliseconds = 75000;
+    EXPECT_EQ(TextAt(Frame(), 279, 100), "0:00") << "stopped";
     app.playing = 1;
-    struct Case { int elapsed; const char* text; };
-    const Case cases[] = {{999, "0:00"}, {9000, "0:09"}, {59900, "0:59"}, {60000, "1:00"}, {75000, "1:15"},
-                          {127000, "2:07"}};
-    int elapsed = 0;
+    struct Case { int ms; const char* text; };
+    const Case cases[] = {{0, "0:00"},    {999, "0:00"},    {9000, "0:09"},    {59999, "0:59"},
+                          {60000, "1:00"}, {75000, "1:15"}, {127000, "2:07"}, {3600000, "60:00"}};
     for (const Case& c : cases) {
-        std::string shown;
-        for (; elapsed <= c.elapsed; elapsed += 100) {
-            host.now = 5000 + elapsed;
-            shown = TextAt(Frame(), 279, 100);
-            ASSERT_LT(app.timerSeconds, 60) << "never shows 60 seconds";
-        }
-        EXPECT_EQ(shown, c.text) << c.elapsed;
+        app.playMilliseconds = c.ms;
+        EXPECT_EQ(TextAt(Frame(), 279, 100), c.text) << c.ms;
+        EXPECT_LT(app.timerSeconds, 60);
     }
-    app.playing = 0;
-    EXPECT_EQ(TextAt(Frame(), 279, 100), "0:00");
 }
 
 TEST_F(Screen, MutedChannelsShowANumberedBoxInReversedColours) {

@@ -1,23 +1,37 @@
-// A small song played through real libmikmod into its wav disk writer: the sound is there,
-// a muted channel's sound goes away and comes back, and once the follower reaches the
-// song's end the player is released and nothing more is mixed.
+// Small songs played through real libmikmod into its wav disk writer: the sound is there, a
+// muted channel's sound goes away and comes back, a song lasts as long as its tempo makes it,
+// and once the player reaches the song's end it is released and nothing more is mixed.
 #include <gtest/gtest.h>
 #include <mikmod.h>
 #include <unistd.h>
 
 #include "audio/mod_player.h"
 #include "tests/audio/sound_capture.h"
+#include "tracker/song/mod_effects.h"
 #include "tracker/song/my_app.h"
 
 namespace {
 
-TEST(PlaybackSound, MuteSilencesAChannelAndTheSongEndsWithTheFollower) {
-    const std::string dir = MakeTempDir();
-    ASSERT_EQ(chdir(dir.c_str()), 0);  // the writer makes music.wav in the current directory
-    MikMod_RegisterAllDrivers();
-    md_device = UWORD(MikMod_DriverFromAlias(const_cast<char*>("wav")));
-    InitSoundSystem();
+// The player writes music.wav into this folder, one block of 4096 frames per update.
+const std::string& MusicDir() {
+    static const std::string dir = [] {
+        const std::string d = MakeTempDir();
+        EXPECT_EQ(chdir(d.c_str()), 0);
+        MikMod_RegisterAllDrivers();
+        md_device = UWORD(MikMod_DriverFromAlias(const_cast<char*>("wav")));
+        InitSoundSystem();
+        return d;
+    }();
+    return dir;
+}
 
+// 0 before the writer has put its header down.
+long FramesWritten() {
+    Capture c;
+    return c.Read(MusicDir() + "/music.wav") ? c.Frames() : 0;
+}
+
+c_MyApp& SquareSong(int length) {
     c_MyApp& app = *new c_MyApp();
     app.ClearSamples();
     app.ClearPatterns();
@@ -28,6 +42,23 @@ TEST(PlaybackSound, MuteSilencesAChannelAndTheSongEndsWithTheFollower) {
     app.sampleData[1] = square.ToString();
     app.sampleLength[1] = 1024;
     app.sampleRepeatLength[1] = 1024;
+    app.songLength = length;
+    for (int k = 0; k < length; ++k) app.orderList[k] = k;
+    return app;
+}
+
+// Seconds of sound the player mixes from Play until the song stops by itself.
+double SecondsUntilTheEnd(c_MyApp& app, int limit) {
+    const long before = FramesWritten();
+    app.Play();
+    for (int u = 0; u < limit && app.playing; ++u) app.PlaybackStep();
+    EXPECT_EQ(app.playing, 0) << "the song ends by itself";
+    return double(FramesWritten() - before) / 44100;
+}
+
+TEST(PlaybackSound, MuteSilencesAChannelAndTheSongEndsWithThePlayer) {
+    const std::string dir = MusicDir();
+    c_MyApp& app = SquareSong(1);
     app.SetCell(1, 0, {25, 1, 0, 0});  // channel 2, row 0: C-2
 
     // Each update mixes one block; the first blocks after a change are not judged, as
@@ -61,13 +92,35 @@ TEST(PlaybackSound, MuteSilencesAChannelAndTheSongEndsWithTheFollower) {
         app.PlaybackStep();
         ++updates;
     }
-    EXPECT_EQ(updates, 386) << "64 rows of 6 updates after the first";
+    // 64 rows of 120 ms at the default tempo, in blocks of 4096 frames (93 ms).
+    EXPECT_EQ(updates, 83);
     EXPECT_EQ(Player_GetModule(), nullptr);
     Capture atEnd, later;
     ASSERT_TRUE(atEnd.Read(dir + "/music.wav"));
     for (int i = 0; i < 10; ++i) app.PlaybackStep();
     ASSERT_TRUE(later.Read(dir + "/music.wav"));
     EXPECT_EQ(later.Frames(), atEnd.Frames()) << "nothing is mixed once the song has ended";
+}
+
+// F40 sets tempo 64: a row of 6 ticks lasts 6 x 2.5 / 64 s, so 128 rows last 30 s. FC8 sets
+// tempo 200 (9.6 s). Either song must play to its end, within a row, and then stop.
+TEST(PlaybackSound, ASongPlaysAsLongAsItsTempoMakesItAndThenStops) {
+    struct Case {
+        int tempo;
+        double seconds;
+    };
+    for (const Case& c : {Case{0x40, 30.0}, Case{0xC8, 9.6}}) {
+        SCOPED_TRACE(c.tempo);
+        c_MyApp& app = SquareSong(2);
+        app.SetCell(0, 0, {25, 1, kEffectSetSpeed, c.tempo});
+        app.SetCell(1, 64 + 63, {25, 1, 0, 0});
+        const double row = 6 * 2.5 / c.tempo;
+        const double block = 4096.0 / 44100;  // the end is heard within the last block mixed
+        const double heard = SecondsUntilTheEnd(app, 2000);
+        EXPECT_GT(heard, c.seconds - row);
+        EXPECT_LT(heard - block, c.seconds + row);
+        EXPECT_EQ(Player_GetModule(), nullptr);
+    }
 }
 
 }  // namespace

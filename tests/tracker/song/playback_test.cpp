@@ -1,5 +1,5 @@
-// Playback control against the real module player on libmikmod's silent driver, and the
-// follower against the song's timing.
+// Playback control and the follower against the real module player on libmikmod's silent
+// output: songs built here play through it, and what the program shows must be what it plays.
 #include <gtest/gtest.h>
 #include <mikmod.h>
 
@@ -26,139 +26,219 @@ c_MyApp& NewSong(int length) {
 
 void Put(c_MyApp& app, int channel, int pattern, int row, Cell c) { app.SetCell(channel, pattern * 64 + row, c); }
 
-// Runs the follower for `updates` updates or until it stops, and returns the updates (0-based) that processed a row.
-std::vector<int> Follow(c_MyApp& app, int updates) {
-    std::vector<int> rows;
-    for (int u = 0; u < updates && app.playing; ++u) {
-        app.rowAdvanced = 0;
-        app.FollowPlayback();
-        if (app.rowAdvanced) rows.push_back(u);
-    }
-    return rows;
+// A looping square wave in slot 1, volume 64.
+void SquareSample(c_MyApp& app) {
+    StringBuilder square(1024);
+    for (int i = 0; i < 1024; ++i) square.Append((i / 32) % 2 ? 156 : 100);
+    app.sampleData[1] = square.ToString();
+    app.sampleLength[1] = 1024;
+    app.sampleRepeatLength[1] = 1024;
+    app.sampleVolume[1] = 64;
 }
 
-TEST(Follower, OneRowEverySixUpdatesAtSpeed6AndFxxChangesIt) {
-    c_MyApp& app = NewSong(2);
-    app.playing = 1;
-    EXPECT_EQ(Follow(app, 25), (std::vector<int>{6, 12, 18, 24}));
-    EXPECT_EQ(app.currentRow, 4);
+using Place = std::pair<int, int>;  // song position, row
 
-    c_MyApp& fast = NewSong(2);
-    fast.playing = 1;
-    Put(fast, 0, 0, 0, {0, 0, kEffectSetSpeed, 3});
-    Put(fast, 2, 0, 0, {0, 0, kEffectSetSpeed, 4});  // a later channel wins
-    Put(fast, 1, 0, 2, {0, 0, kEffectSetSpeed, 0x20});  // a tempo: the follower keeps its speed
-    EXPECT_EQ(Follow(fast, 19), (std::vector<int>{6, 10, 14, 18}));
-    EXPECT_EQ(fast.speed, 4);
+// Rows from..to of a position, in order.
+std::vector<Place> Rows(int position, int from, int to) {
+    std::vector<Place> out;
+    for (int r = from; r <= to; ++r) out.push_back({position, r});
+    return out;
 }
 
-TEST(Follower, SpeedZeroHoldsTheFollowerOnItsRow) {
-    c_MyApp& app = NewSong(1);
-    app.playing = 1;
-    Put(app, 3, 0, 0, {0, 0, kEffectSetSpeed, 0});
-    EXPECT_EQ(Follow(app, 500), (std::vector<int>{6}));
-    EXPECT_EQ(app.currentRow, 1);
-    EXPECT_EQ(app.playing, 1);
+// Ticks the player has run, counted where the mixer calls it, so a test knows which row is being
+// heard without asking the code under test.
+int ticks = 0;
+MikMod_player_t nextTick = nullptr;
+void CountingTick() {
+    ++ticks;
+    nextTick();
 }
 
-struct JumpCase {
-    const char* why;
-    int songLength;
-    Cell cell;      // on channel 2, row 5 of position 0
-    int position, row;
+struct Played {
+    std::vector<Place> path;   // the places shown, each once per visit
+    int updates = 0;           // updates until the song stopped
+    int lastMilliseconds = 0;  // the song time shown in the last update before the stop
 };
 
-TEST(Follower, JumpsAndBreaks) {
-    const JumpCase cases[] = {
-        {"B02 jumps to position 2, row 0", 4, {0, 0, kEffectPositionJump, 2}, 2, 0},
-        {"D10 breaks to row 16 of the next position", 4, {0, 0, kEffectPatternBreak, 0x10}, 1, 16},
-        {"D00 breaks to row 0", 4, {0, 0, kEffectPatternBreak, 0}, 1, 0},
-    };
-    for (const JumpCase& c : cases) {
-        SCOPED_TRACE(c.why);
-        c_MyApp& app = NewSong(c.songLength);
-        app.playing = 1;
-        app.orderList[1] = 1;
-        Put(app, 1, 0, 5, c.cell);
-        EXPECT_EQ(Follow(app, 37).back(), 36);  // rows 0..5, the last in the last update
-        EXPECT_EQ(app.songPosition, c.position);
-        EXPECT_EQ(app.currentRow, c.row);
-        EXPECT_EQ(app.tick, 1);
-    }
-}
-
-struct VolumeCase {
-    const char* why;
-    Cell cell;             // channel 1, row 0; sample 1 has volume 40
-    float volume, trigger, slide;
-};
-
-TEST(Follower, VolumesAndSlidesOfOneRow) {
-    const VolumeCase cases[] = {
-        {"a sample sets both volumes", {25, 1, 0, 0}, 40, 40, 0},
-        {"A01 at speed 6 lowers by 3.84", {25, 1, kEffectVolumeSlide, 0x01}, 36.16f, 40, 0},
-        {"A10 raises by 3.84", {25, 1, kEffectVolumeSlide, 0x10}, 43.84f, 40, 0},
-        {"602 lowers by 7.68", {25, 1, kEffectVibratoVolume, 0x02}, 32.32f, 40, 0},
-        {"C20 sets both to 32", {25, 1, kEffectSetVolume, 0x20}, 32, 32, 0},
-        {"C50 is clamped to 64", {25, 1, kEffectSetVolume, 0x50}, 64, 64, 0},
-        {"AF0 past 64 is clamped", {25, 1, kEffectVolumeSlide, 0xF0}, 64, 40, 0},
-        {"10F slides up by 15 / 8", {0, 0, kEffectSlideUp, 0x0F}, 64, 64, 1},
-        {"218 slides down by 3", {0, 0, kEffectSlideDown, 0x18}, 64, 64, -3},
-    };
-    for (const VolumeCase& c : cases) {
-        SCOPED_TRACE(c.why);
-        c_MyApp& app = NewSong(1);
-        app.playing = 1;
-        app.sampleVolume[1] = 40;
-        Put(app, 0, 0, 0, c.cell);
-        Follow(app, 7);
-        EXPECT_FLOAT_EQ(app.chanVolume1, c.volume);
-        EXPECT_FLOAT_EQ(app.chanTriggerVolume1, c.trigger);
-        EXPECT_FLOAT_EQ(app.chanPitchSlide1, c.slide);
-        EXPECT_FLOAT_EQ(app.chanVolume2, 64) << "other channels untouched";
-    }
-}
-
-TEST(Follower, ANewNoteEndsTheSlide) {
-    c_MyApp& app = NewSong(1);
-    app.playing = 1;
-    Put(app, 0, 0, 0, {0, 0, kEffectSlideUp, 0x10});
-    Put(app, 0, 0, 1, {30, 0, 0, 0});
-    Follow(app, 7);
-    EXPECT_FLOAT_EQ(app.chanPitchSlide1, 2);
-    Follow(app, 6);
-    EXPECT_FLOAT_EQ(app.chanPitchSlide1, 0);
-}
-
-TEST(Follower, StopsAtTheEndOfTheSongAndTheNextStepFreesTheModule) {
-    c_MyApp& app = NewSong(1);
+// Plays from the shown position until the song stops or `limit` updates pass. After every update
+// the shown position and row must be the row the player is sounding: heard[k] is the row of
+// tick k + 1 after the start.
+Played PlayUntilStop(c_MyApp& app, int limit, const std::vector<Place>& heard) {
+    if (!nextTick) nextTick = MikMod_RegisterPlayer(CountingTick);
+    Played run;
     app.Play();
-    ASSERT_EQ(app.playing, 1);
-    ASSERT_NE(Player_GetModule(), nullptr);
-    for (int u = 0; u < 385; ++u) app.PlaybackStep();  // 64 rows: updates 7, 13, ..., 385
     EXPECT_EQ(app.playing, 1);
-    EXPECT_EQ(app.songPosition, 1);
-    app.PlaybackStep();
-    EXPECT_EQ(app.playing, 0);
-    EXPECT_EQ(app.songPosition, 0);
-    EXPECT_EQ(app.currentRow, 0);
-    EXPECT_EQ(Player_GetModule(), nullptr);
+    ticks = 0;
+    for (; run.updates < limit && app.playing; ++run.updates) {
+        app.PlaybackStep();
+        if (!app.playing) break;
+        const Place here{app.songPosition, app.currentRow};
+        EXPECT_LT(app.songPosition, app.songLength);
+        if (ticks >= 1 && ticks <= int(heard.size())) {
+            EXPECT_EQ(here, heard[size_t(ticks - 1)]) << "update " << run.updates << ", tick " << ticks;
+        }
+        if (run.path.empty() || run.path.back() != here) run.path.push_back(here);
+        run.lastMilliseconds = app.playMilliseconds;
+    }
+    return run;
 }
 
-TEST(Follower, AJumpOrBreakPastTheLastPositionEndsTheSong) {
-    const Cell cells[] = {{0, 0, kEffectPositionJump, 0x40}, {0, 0, kEffectPatternBreak, 0}};
-    for (const Cell& c : cells) {
-        SCOPED_TRACE(c.effect);
-        c_MyApp& app = NewSong(2);
-        app.playing = 1;
-        Put(app, 0, 0, 0, c);
-        app.orderList[1] = 1;
-        Put(app, 0, 1, 0, c);
-        Follow(app, 7 + 6);
-        Follow(app, 1);
+struct SongCase {
+    const char* why;
+    std::vector<std::pair<Place, Cell>> cells;  // (pattern, row) -> cell on channel 1
+    int length;                                 // positions; position k plays pattern k
+    std::vector<Place> path;                    // every row the song plays, in order
+    double milliseconds;                        // the song's length; 0: it loops
+    Place held{-1, -1};                         // a row played four times as long, once
+};
+
+std::vector<Place> Join(std::initializer_list<std::vector<Place>> parts) {
+    std::vector<Place> out;
+    for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+
+// Rows last 6 ticks; a tick 2.5 / tempo seconds: 120 ms at the default tempo 125.
+TEST(Follower, ShowsTheRowThePlayerSoundsOnEveryUpdate) {
+    const std::vector<Place> loopPass = Join({Rows(0, 0, 63), Rows(1, 0, 7)});
+    const SongCase cases[] = {
+        {"F40: tempo 64, slower", {{{0, 0}, {25, 1, kEffectSetSpeed, 0x40}}}, 1, Rows(0, 0, 63), 64 * 6 * 2500.0 / 64},
+        {"FC8: tempo 200, faster", {{{0, 0}, {25, 1, kEffectSetSpeed, 0xC8}}}, 1, Rows(0, 0, 63), 64 * 6 * 2500.0 / 200},
+        {"tempo 64, then 200 from row 32",
+         {{{0, 0}, {25, 1, kEffectSetSpeed, 0x40}}, {{0, 32}, {25, 1, kEffectSetSpeed, 0xC8}}},
+         1,
+         Rows(0, 0, 63),
+         32 * 6 * 2500.0 / 64 + 32 * 6 * 2500.0 / 200},
+        {"D12 on row 4 goes to row 12 of the next position",
+         {{{0, 4}, {0, 0, kEffectPatternBreak, 0x12}}},
+         2,
+         Join({Rows(0, 0, 4), Rows(1, 12, 63)}),
+         (5 + 52) * 120.0},
+        {"E60 on row 2, E62 on row 5: rows 2..5 three times",
+         {{{0, 2}, {0, 0, kEffectExtended, 0x60}}, {{0, 5}, {0, 0, kEffectExtended, 0x62}}},
+         1,
+         Join({Rows(0, 0, 5), Rows(0, 2, 5), Rows(0, 2, 63)}),
+         (64 + 8) * 120.0},
+        {"EE3 on row 4 holds it four rows long",
+         {{{0, 4}, {0, 0, kEffectExtended, 0xE3}}},
+         1,
+         Rows(0, 0, 63),
+         (64 + 3) * 120.0,
+         {0, 4}},
+        {"B00 on row 7 of the second position loops until stopped",
+         {{{1, 7}, {0, 0, kEffectPositionJump, 0x00}}},
+         2,
+         Join({loopPass, loopPass, loopPass, loopPass}),
+         0},
+    };
+    for (const SongCase& c : cases) {
+        SCOPED_TRACE(c.why);
+        c_MyApp& app = NewSong(c.length);
+        SquareSample(app);
+        for (int k = 0; k < c.length; ++k) app.orderList[k] = k;
+        for (const auto& cell : c.cells) Put(app, 0, cell.first.first, cell.first.second, cell.second);
+        std::vector<Place> heard;
+        bool holding = true;
+        for (const Place& p : c.path) {
+            const int n = p == c.held && holding ? 24 : 6;
+            if (p == c.held) holding = false;
+            heard.insert(heard.end(), size_t(n), p);
+        }
+        const bool loops = c.milliseconds == 0;
+        // Blocks of about 4.6 ticks: stop a loop before the rows listed run out.
+        const Played run = PlayUntilStop(app, loops ? int(heard.size()) / 5 : 2000, heard);
+        if (loops) {
+            EXPECT_EQ(app.playing, 1) << "still looping";
+            int wraps = 0;
+            for (size_t k = 1; k < run.path.size(); ++k) wraps += run.path[k - 1].first == 1 && run.path[k].first == 0;
+            EXPECT_GE(wraps, 2);
+            app.Stop();
+        } else {
+            EXPECT_EQ(app.playing, 0) << "the song ends by itself";
+            ASSERT_FALSE(run.path.empty());
+            EXPECT_EQ(run.path.back(), c.path.back());
+            // The last update before the end shows the song time of at most one update earlier.
+            EXPECT_LE(run.lastMilliseconds, c.milliseconds + 1);
+            EXPECT_GT(run.lastMilliseconds, c.milliseconds - 150);
+            EXPECT_EQ(app.songPosition, 0);
+            EXPECT_EQ(app.currentRow, 0);
+        }
+        app.PlaybackStep();
+        EXPECT_EQ(Player_GetModule(), nullptr) << "the update after the end frees the module";
+    }
+}
+
+// Each case ends the song in a different way that would carry the position past the last entry.
+TEST(Follower, TheSongPositionNeverLeavesTheOrderList) {
+    struct Case {
+        const char* why;
+        int length, start;
+        bool jump, breakOnLast;
+    };
+    const Case cases[] = {
+        {"B FF jumps past the list", 2, 0, true, false},
+        {"D00 on position 254 of 255", 255, 254, false, true},
+        {"the last row of a 255-position song", 255, 254, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        c_MyApp& app = NewSong(c.length);
+        SquareSample(app);
+        app.orderList[c.start] = 1;
+        Put(app, 1, 1, 0, {25, 1, 0, 0});
+        if (c.jump) Put(app, 0, 1, 1, {0, 0, kEffectPositionJump, 0xFF});
+        if (c.breakOnLast) Put(app, 0, 1, 1, {0, 0, kEffectPatternBreak, 0});
+        app.songPosition = c.start;
+        app.Play();
+        for (int u = 0; u < 500 && app.playing; ++u) {
+            app.PlaybackStep();
+            if (app.songPosition >= app.songLength || app.songPosition >= app.orderList.Length()) {
+                ADD_FAILURE() << "update " << u << ": song position " << app.songPosition;
+                break;
+            }
+        }
         EXPECT_EQ(app.playing, 0);
         EXPECT_EQ(app.songPosition, 0);
     }
+}
+
+// The channels are what the player sounds: its sample, its volume with C and mutes, its pitch
+// with slides, and every restart of a note.
+TEST(Follower, ChannelsCarryThePlayersSampleVolumePitchAndRestarts) {
+    c_MyApp& app = NewSong(1);
+    SquareSample(app);
+    app.sampleData[2] = app.sampleData[1];
+    app.sampleLength[2] = app.sampleRepeatLength[2] = 1024;
+    app.sampleVolume[2] = 40;
+    app.sampleFinetune[2] = 15;  // -1/8 semitone: still the note D-2
+    Put(app, 0, 0, 0, {25, 1, kEffectExtended, 0x92});  // C-2, restarted every 2 ticks
+    Put(app, 1, 0, 0, {27, 2, kEffectSetSpeed, 0x28});  // D-2 at the sample's volume 40; tempo 40: ticks of 62.5 ms
+    Put(app, 2, 0, 0, {25, 1, kEffectSlideUp, 0x08});   // C-2 sliding up
+    Put(app, 3, 0, 0, {25, 1, kEffectSetVolume, 0x20});  // C-2 at volume 32, muted
+    app.ToggleMute(4);
+    app.Play();
+    int restarts = 0;
+    float slide = 0;
+    for (int u = 0; u < 20 && app.playing; ++u) {
+        app.PlaybackStep();
+        if (app.currentRow != 0) break;
+        restarts += app.chanKick1;
+        EXPECT_EQ(app.chanSample1, 1);
+        EXPECT_FLOAT_EQ(app.chanNote1, 25);
+        EXPECT_FLOAT_EQ(app.chanVolume1, 64);
+        EXPECT_EQ(app.chanSample2, 2);
+        EXPECT_FLOAT_EQ(app.chanNote2, 27);
+        EXPECT_FLOAT_EQ(app.chanVolume2, 40);
+        EXPECT_NEAR(app.chanPitchSlide2, 0, 0.06) << "the finetune is not a slide";
+        EXPECT_FLOAT_EQ(app.chanNote3, 25);
+        EXPECT_GE(app.chanPitchSlide3, slide) << "the slide only rises";
+        slide = app.chanPitchSlide3;
+        EXPECT_FLOAT_EQ(app.chanVolume4, 0) << "muted: silent";
+    }
+    EXPECT_EQ(restarts, 3) << "ticks 0, 2 and 4 of the row, each in an update of its own";
+    EXPECT_GT(slide, 0.5f) << "5 ticks of 8 period units from 428";
+    app.Stop();
+    app.PlaybackStep();
 }
 
 // >> Controls

@@ -62,13 +62,13 @@ TEST_F(SampleView, LoopingMarkerWrapsToTheLoopStart) {
     EXPECT_FLOAT_EQ(app.samplePlayPos, 50) << "passed the loop end, back at the loop start";
 }
 
-TEST_F(SampleView, PlayingRowRestartsTheMarkerAtTheTriggeringNote) {
+TEST_F(SampleView, ANoteStartedOnTheSampleRestartsTheMarkerAtItsPitch) {
     SetSample(187, 0, 2);
     app.playing = 1;
-    app.rowAdvanced = 1;
     app.samplePlayPos = 100;
-    app.SetCell(1, 0, {25, 2, 0, 0});
-    app.SetCell(2, 0, {37, 1, 0, 0});  // the current sample: this channel triggers it
+    app.chanKick2 = 1, app.chanSample2 = 2, app.chanNote2 = 25;
+    app.chanKick3 = 1, app.chanSample3 = 1, app.chanNote3 = 37;  // the current sample
+    app.chanKick4 = 0, app.chanSample4 = 1, app.chanNote4 = 13;  // an earlier note: no restart
     app.sampleFinetune[1] = 15;        // -1/8 semitone
     Draw();
     EXPECT_EQ(app.markNote, 37);
