@@ -96,6 +96,23 @@ TEST_F(ModPlayerCapture, SpeedPositionAndSeparationTakeTheLowBits) {
     EXPECT_FALSE(Player_Active());
 }
 
+// The square wave is played far below the mixing rate: smoothed, its edges are ramps; crisp,
+// each point repeats until the next one.
+TEST_F(ModPlayerCapture, CrispReplayMixesDifferentlyFromSmoothAndBackAgain) {
+    auto mix = [](const String& path, bool smooth) {
+        SetInterpolation(smooth);
+        EXPECT_TRUE(PlayModule(path));
+        const Capture c = Play(2, 2);
+        StopModule();
+        return c.samples;
+    };
+    const String path = Module("crisp.mod", {0});
+    const std::vector<float> smooth = mix(path, true), crisp = mix(path, false), again = mix(path, true);
+    ASSERT_FALSE(smooth.empty());
+    EXPECT_NE(crisp, smooth);
+    EXPECT_EQ(again, smooth);
+}
+
 TEST_F(ModPlayerCapture, AModuleItCannotLoadIsReportedAndPlaybackGoesOn) {
     WriteFile(dir + "/junk.mod", "not a module at all");
     ::testing::internal::CaptureStderr();

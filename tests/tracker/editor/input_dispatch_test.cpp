@@ -561,6 +561,23 @@ TEST(MutesAndStereo, FunctionKeysReachThePlayer) {
     EXPECT_EQ(separation, (std::vector<int>{1064, 2128, 0}));
 }
 
+TEST(MutesAndStereo, TheKeyLeftOfOneSwitchesSmoothAndCrispReplayButNotInAName) {
+    EditorFixture f;
+    ASSERT_EQ(f.app.interpolation, 1);
+    f.Tap(kKeyLeftOfOne);
+    EXPECT_EQ(f.app.interpolation, 0);
+    EXPECT_EQ(md_mode & DMODE_INTERP, 0);
+    EXPECT_EQ(f.app.statusText.EncodeUtf8(), "CRISP REPLAY...");
+    f.app.titleEdit = 1;
+    f.Tap(kKeyLeftOfOne);
+    EXPECT_EQ(f.app.interpolation, 0) << "typing the title";
+    f.app.titleEdit = 0;
+    f.Tap(kKeyLeftOfOne);
+    EXPECT_EQ(f.app.interpolation, 1);
+    EXPECT_EQ(md_mode & DMODE_INTERP, DMODE_INTERP);
+    EXPECT_EQ(f.app.statusText.EncodeUtf8(), "SMOOTH REPLAY...");
+}
+
 TEST(DiskButtons, EachAsksWithItsTitleFilterAndFolder) {
     struct Case {
         std::function<void(EditorFixture&)> trigger;
