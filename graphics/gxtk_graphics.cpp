@@ -136,12 +136,19 @@ int gxtkGraphics::Width() { return width; }
 int gxtkGraphics::Height() { return height; }
 
 int gxtkGraphics::BeginRender() {
-    int fbWidth = width, fbHeight = height;
-    if (GLFWwindow* window = HostWindow()) {
+    // Asking the window system for the sizes is a round trip to the server each time: they are
+    // asked again only for another window or context, or after the host saw a size change.
+    GLFWwindow* window = HostWindow();
+    if (window && (window != sizedWindow || sizedSerial != contextSerial || sizeStale)) {
         glfwGetWindowSize(window, &width, &height);
-        glfwGetFramebufferSize(window, &fbWidth, &fbHeight);
+        glfwGetFramebufferSize(window, &framebufferWidth, &framebufferHeight);
+        sizedWindow = window;
+        sizedSerial = contextSerial;
+        sizeStale = false;
+    } else if (!window) {
+        framebufferWidth = width, framebufferHeight = height;
     }
-    glViewport(0, 0, fbWidth, fbHeight);
+    glViewport(0, 0, framebufferWidth, framebufferHeight);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     glOrtho(0, width, height, 0, -1, 1);

@@ -102,6 +102,11 @@ public:
     virtual void Flush();
     // The window lost what it showed (uncovered, resized): the next frame draws in any case.
     void RedrawNextFrame() { lastFrame.valid = false; }
+    // The window's size changed: the next frame reads it again and draws in any case.
+    void WindowResized() {
+        sizeStale = true;
+        RedrawNextFrame();
+    }
 
 private:
     // One recorded step of a frame: a clear, a blend or scissor change, or a batch to draw.
@@ -122,6 +127,10 @@ private:
         bool valid = false;
     };
     FrameLog frame, lastFrame;
+    const void* sizedWindow = nullptr;  // the window `width` and `height` were read from
+    int sizedSerial = -1;               // under this context
+    bool sizeStale = false;
+    int framebufferWidth = 0, framebufferHeight = 0;
     bool recording = false;
     int appliedBlend = 0;  // blend mode OpenGL has now: 0 alpha, 1 additive
 

@@ -100,6 +100,7 @@ void OnWindowClose(GLFWwindow* window) {
 void OnWindowSize(GLFWwindow*, int width, int height) {
     GlfwHost()->windowWidth = width;
     GlfwHost()->windowHeight = height;
+    if (graphicsDevice) graphicsDevice->WindowResized();
 }
 
 // The window system lost the window's picture (uncovered, mapped again): draw the next frame
@@ -397,7 +398,8 @@ void BBGlfwGame::RunPass() {
         glfwPollEvents();
     }
     ReadPointerOnce();
-    if (glfwGetWindowAttrib(window, GLFW_FOCUSED) && suspended) {
+    // Asking for the focus is a round trip to the server: only while suspended.
+    if (suspended && glfwGetWindowAttrib(window, GLFW_FOCUSED)) {
         ResumeApp();
         nextUpdate = 0;
     }
