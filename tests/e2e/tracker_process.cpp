@@ -122,6 +122,9 @@ bool TrackerProcess::Start(const TrackerOptions& options) {
         chmod(statusFile.c_str(), 0666);
     }
 
+    // The drawn pointer starts where the system's rests: outside the centred window, it stays
+    // in the corner instead of covering what a test reads off the panel.
+    Shell("xdotool mousemove 0 0");
     fflush(stdout);
     fflush(stderr);
     pid = fork();
