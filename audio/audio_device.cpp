@@ -6,9 +6,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "audio/audio_data.h"
+#include "runtime/gc.h"
 
 Ref<gxtkAudio> audioDevice;
 
@@ -140,6 +142,21 @@ gxtkSample* gxtkAudio::LoadSample(const String& path) {
 bool gxtkAudio::LoadSampleData(gxtkSample* sample, const String& path) {
     AudioData d;
     if (!LoadAudioData(path, &d)) return false;
+    FillBuffer(sample, d);
+    return true;
+}
+
+gxtkSample* gxtkAudio::MakeSample(const uint8_t* wav, size_t size) {
+    FlushDiscarded();
+    AudioData d;
+    if (!ReadWav(wav, size, &d)) return nullptr;
+    AddExternalBytes(d.length * d.channels * d.bytesPerSample);  // as a loaded file counts
+    gxtkSample* sample = new gxtkSample();
+    FillBuffer(sample, d);
+    return sample;
+}
+
+void gxtkAudio::FillBuffer(gxtkSample* sample, AudioData& d) {
     ALenum format = 0;  // OpenAL rejects 0: such a sample plays silence
     if (d.bytesPerSample == 1 && d.channels == 1) format = AL_FORMAT_MONO8;
     if (d.bytesPerSample == 1 && d.channels == 2) format = AL_FORMAT_STEREO8;
@@ -149,8 +166,8 @@ bool gxtkAudio::LoadSampleData(gxtkSample* sample, const String& path) {
     alGenBuffers(1, &buffer);
     alBufferData(buffer, format, d.data, d.length * d.channels * d.bytesPerSample, d.rate);
     std::free(d.data);
+    d.data = nullptr;
     sample->buffer = buffer;
-    return true;
 }
 
 int gxtkAudio::PlaySample(gxtkSample* sample, int channel, int flags) {
@@ -235,6 +252,13 @@ void c_Sound::Mark() { MarkObject(sample); }
 
 c_Sound* LoadSound(const String& path) {
     gxtkSample* sample = audioDevice->LoadSample(soundPathResolver(path));
+    if (!sample) return nullptr;
+    return new c_Sound(sample);
+}
+
+c_Sound* MakeSound(const String& wav) {
+    const std::string bytes = wav.ToBytes();
+    gxtkSample* sample = audioDevice->MakeSample(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
     if (!sample) return nullptr;
     return new c_Sound(sample);
 }

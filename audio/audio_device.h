@@ -5,9 +5,14 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 
+#include <cstddef>
+#include <cstdint>
+
 #include "runtime/object.h"
 #include "runtime/ref.h"
 #include "runtime/string.h"
+
+struct AudioData;
 
 class gxtkSample : public Object {
 public:
@@ -43,6 +48,7 @@ public:
     virtual void Resume();
     virtual gxtkSample* LoadSample(const String& path);
     virtual bool LoadSampleData(gxtkSample* sample, const String& path);
+    virtual gxtkSample* MakeSample(const uint8_t* wav, size_t size);  // WAV bytes in memory; null if unreadable
     virtual int PlaySample(gxtkSample* sample, int channel, int flags);  // 0, or -1 without a source
     virtual void StopChannel(int channel);
     virtual void PauseChannel(int channel);
@@ -59,6 +65,7 @@ public:
     virtual void SetMusicVolume(float volume);
 
 private:
+    void FillBuffer(gxtkSample* sample, AudioData& d);  // frees d's data
     ALuint AcquireSource(int channel);
     bool SourceReports(int channel, ALint state);
     void FlushDiscarded();
@@ -82,6 +89,7 @@ extern String (*soundPathResolver)(const String& path);
 // Application-level sound calls, all on audioDevice. A null sound (or one without a sample)
 // plays nothing; channel numbers and values go to the device unchanged.
 c_Sound* LoadSound(const String& path);
+c_Sound* MakeSound(const String& wav);  // a WAV file's bytes (one byte per unit); null if unreadable
 int PlaySound(c_Sound* sound, int channel, int flags);
 void StopChannel(int channel);
 void PauseChannel(int channel);

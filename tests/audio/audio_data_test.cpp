@@ -27,6 +27,14 @@ TEST(ReadWav, AcceptsPcmAndSkipsForeignChunks) {
          "18-byte format chunk: the extra bytes are skipped"},
         {Riff(Chunk("fmt ", FmtBody(1, 16, 22050)) + Chunk("data", "\1\2\3")), 1, 1, 2, 22050,
          "odd data size: the partial frame is not counted"},
+        {Riff(Chunk("LIST", "abcd") + Chunk("fmt ", FmtBody(1, 8, 8000)) + Chunk("data", "\x80")), 1, 1, 1, 8000,
+         "a chunk before the format"},
+        {Riff(Chunk("fmt ", FmtBody(1, 8, 8000)) + Chunk("JUNK", "abc") + std::string(1, '\0') + Chunk("data", "\x80\x81")),
+         2, 1, 1, 8000, "odd chunk and its pad byte"},
+        {Riff(Chunk("fmt ", FmtBody(1, 8, 8000)) + Chunk("JUNK", "abc") + Chunk("data", "\x80\x81")), 2, 1, 1, 8000,
+         "odd chunk whose writer left out the pad byte"},
+        {Riff(Chunk("fmt ", FmtBody(1, 8, 8000)) + Chunk("data", "\x80\x80\x80\x80")).substr(0, 46), 2, 1, 1, 8000,
+         "data chunk longer than the file: what is there"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
@@ -37,7 +45,7 @@ TEST(ReadWav, AcceptsPcmAndSkipsForeignChunks) {
         EXPECT_EQ(d.bytesPerSample, c.bytesPerSample);
         EXPECT_EQ(d.rate, c.rate);
         // The frames reach OpenAL exactly as stored: 8-bit unsigned, 16-bit signed.
-        const std::string data = c.bytes.substr(c.bytes.rfind("data") + 8);
+        const std::string data = c.bytes.substr(c.bytes.rfind("data") + 8, size_t(c.length * c.channels * c.bytesPerSample));
         EXPECT_EQ(std::string(static_cast<char*>(d.data), data.size()), data);
         std::free(d.data);
     }
@@ -46,8 +54,6 @@ TEST(ReadWav, AcceptsPcmAndSkipsForeignChunks) {
 TEST(ReadWav, RefusesMalformedFilesWithoutReadingPastThem) {
     const std::string fmt = Chunk("fmt ", FmtBody(1, 8, 8000));
     const std::string good = Riff(fmt + Chunk("data", "\x80\x80\x80\x80"));
-    std::string bigData = good;
-    bigData.replace(bigData.size() - 8, 4, Le32(5));  // one byte more than the file holds
     std::string hugeSkip = Riff(fmt + Chunk("LIST", "") + Chunk("data", "\x80"));
     hugeSkip.replace(hugeSkip.find("LIST") + 4, 4, Le32(0xFFFFFFF0u));
     struct Case { std::string bytes; const char* why; };
@@ -58,12 +64,13 @@ TEST(ReadWav, RefusesMalformedFilesWithoutReadingPastThem) {
         {good.substr(0, good.size() - 6), "cut inside the data chunk header"},
         {Riff(fmt), "no data chunk"},
         {Riff(fmt + Chunk("LIST", "abcd")), "only foreign chunks after the format"},
-        {bigData, "data size larger than the file"},
         {hugeSkip, "foreign chunk size beyond the end"},
-        {Riff(Chunk("fmt ", FmtBody(1, 8, 8000, 3)) + Chunk("data", "\0\0\0\0")), "float tag, not PCM"},
-        {Riff(Chunk("fmt ", FmtBody(1, 8, 8000, 0xFFFE)) + Chunk("data", "\x80")), "extensible tag"},
-        {Riff(Chunk("LIST", "abcd") + fmt + Chunk("data", "\x80")), "first chunk is not the format"},
+        {Riff(Chunk("fmt ", FmtBody(1, 32, 8000, 3)) + Chunk("data", "\0\0\0\0")), "float: OpenAL takes integers"},
+        {Riff(Chunk("fmt ", FmtBody(1, 24, 8000)) + Chunk("data", "\0\0\0")), "24-bit: OpenAL takes 8 and 16"},
+        {Riff(Chunk("fmt ", FmtBody(1, 8, 8000, 0xFFFE)) + Chunk("data", "\x80")), "extensible tag without its extension"},
+        {Riff(Chunk("fmt ", FmtBody(1, 8, 8000, 2)) + Chunk("data", "\x80")), "ADPCM"},
         {Riff(Chunk("fmt ", FmtBody(1, 4, 8000)) + Chunk("data", "\x80")), "4 bits per sample"},
+        {Riff(Chunk("fmt ", FmtBody(1, 0, 8000)) + Chunk("data", "\x80")), "0 bits per sample"},
         {Riff(Chunk("fmt ", FmtBody(0, 8, 8000)) + Chunk("data", "\x80")), "no channels"},
         {"RIFX" + good.substr(4), "big-endian RIFF"},
         {good.substr(0, 8) + "AVI " + good.substr(12), "not WAVE"},

@@ -244,33 +244,33 @@ int c_MyApp::HandleValueButtons() {
     if (HitSmallButton(panel::kVolumeUp, 1) && sampleVolume[i] <= 63) sampleVolume[i] += 1;
     if (HitSmallButton(panel::kVolumeDown, 1) && sampleVolume[i] > 0) sampleVolume[i] -= 1;
 
-    // Each change of length or loop rebuilds the sample data and its sounds.
+    // Each change of length or loop rebuilds the slot's data and sounds.
     if (HitSmallButton(panel::kLengthUp, 1) && sampleLength[i] <= 65536 - step) {
         sampleLength[i] += step;
-        RefreshSampleData();
+        RefreshSampleData(i);
     }
     if (HitSmallButton(panel::kLengthDown, 1) && sampleLength[i] > step - 1) {
         sampleLength[i] -= step;
-        RefreshSampleData();
+        RefreshSampleData(i);
     }
     const int L = sampleLength[i];
     int& S = sampleRepeatStart[i];
     int& R = sampleRepeatLength[i];
     if (HitSmallButton(panel::kLoopStartUp, 1) && S < L - (step - 1) && R < L - S - (step - 1) && S < R - (step - 1)) {
         S += step;
-        RefreshSampleData();
+        RefreshSampleData(i);
     }
     if (HitSmallButton(panel::kLoopStartDown, 1) && S > step - 1) {
         S -= step;
-        RefreshSampleData();
+        RefreshSampleData(i);
     }
     if (HitSmallButton(panel::kLoopLengthUp, 1) && R < L - S - (step - 1)) {
         R += step;
-        RefreshSampleData();
+        RefreshSampleData(i);
     }
     if (HitSmallButton(panel::kLoopLengthDown, 1) && R > step + 1) {
         R -= step;
-        RefreshSampleData();
+        RefreshSampleData(i);
     }
     return 0;
 }

@@ -4,11 +4,8 @@
 //
 // A chosen file is first copied into the private temporary folder ("file.tmp") and read
 // from there. Every operation ends with one status text: "ALL RIGHT", or "LOAD FAILED..."
-// / "SAVE FAILED..." when nothing was read or written; a failed operation leaves the song,
-// the samples and any file at the chosen path as they were.
-#include <cstdlib>
-#include <vector>
-
+// / "SAVE FAILED..." when nothing was read or written (a refused WAV says what it is instead);
+// a failed operation leaves the song, the samples and any file at the chosen path as they were.
 #include "audio/audio_data.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
@@ -21,7 +18,6 @@ namespace {
 const char* const kLoadTitle = "Select a File to Load!";
 const char* const kSaveTitle = "Enter Filename to save file!";
 const char* const kStartFolder = "data/";
-const int kMaxSampleBytes = 131070;  // 65535 words, the most a module's sample header can announce
 
 // The chosen file's bytes, read through the scratch copy; false when it cannot be copied.
 bool ReadChosenFile(const String& path, String* bytes) {
@@ -30,57 +26,6 @@ bool ReadChosenFile(const String& path, String* bytes) {
     *bytes = LoadBytes(copy);
     return true;
 }
-
-// Signed 8-bit mono from 8- or 16-bit PCM, mono or stereo (channels averaged; 16-bit keeps
-// its high byte), at most kMaxSampleBytes. False for anything else, or without a "data" chunk.
-bool WavToSigned8(const String& wav, String* out) {
-    std::string bytes = wav.ToBytes();
-    AudioData d;
-    if (!ReadWav(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &d)) return false;
-    const bool usable = (d.channels == 1 || d.channels == 2) && (d.bytesPerSample == 1 || d.bytesPerSample == 2);
-    const int n = d.length < kMaxSampleBytes ? d.length : kMaxSampleBytes;
-    StringBuilder b(usable ? n : 0);
-    for (int i = 0; usable && i < n; ++i) {
-        int sum = 0;
-        for (int c = 0; c < d.channels; ++c) {
-            const int k = i * d.channels + c;
-            if (d.bytesPerSample == 1)
-                sum += static_cast<const uint8_t*>(d.data)[k] - 128;  // stored unsigned
-            else
-                sum += static_cast<const int16_t*>(d.data)[k];        // little-endian, as the host
-        }
-        int v = sum / d.channels;
-        if (d.bytesPerSample == 2) v >>= 8;
-        b.Append(v & 255);
-    }
-    std::free(d.data);
-    if (!usable) return false;
-    *out = b.ToString();
-    return true;
-}
-
-// What ClearPatterns replaces, kept so that a refused module leaves the song as it was.
-struct PatternBackup {
-    Array<int> orderList;
-    int songLength;
-    std::vector<Cell> cells;  // channel * kCleared + index
-    String moduleText;
-    static const int kCleared = 8193;  // the cells ClearPatterns zeroes, per track
-
-    explicit PatternBackup(const c_MyApp& app)
-        : orderList(app.orderList), songLength(app.songLength), moduleText(app.moduleText) {
-        cells.reserve(4 * kCleared);
-        for (int ch = 0; ch < 4; ++ch)
-            for (int i = 0; i < kCleared; ++i) cells.push_back(app.GetCell(ch, i));
-    }
-    void Restore(c_MyApp& app) const {
-        app.orderList = orderList;
-        app.songLength = songLength;
-        app.moduleText = moduleText;
-        for (int ch = 0; ch < 4; ++ch)
-            for (int i = 0; i < kCleared; ++i) app.SetCell(ch, i, cells[ch * kCleared + i]);
-    }
-};
 
 }  // namespace
 
@@ -115,14 +60,12 @@ int c_MyApp::LoadModuleFile(const String& path) {
     statusText = "LOADIND FILE...";
     String bytes;
     if (!ReadChosenFile(path, &bytes)) return kUnreadableFile;
-    PatternBackup backup(*this);
+    // A file the reader would refuse is turned away before the song is touched.
+    const int layout = ModuleLayout(bytes);
+    if (layout < 0) return layout;
     moduleText = bytes;
     ClearPatterns();
-    int result = ParseModule();
-    if (result != 0) {
-        backup.Restore(*this);
-        return result;
-    }
+    ParseModule();
     speed = 6;
     tick = 0;
     currentRow = 0;
@@ -164,9 +107,15 @@ int c_MyApp::LoadSample() {
     if (path.Length() == 0) return 0;
     statusText = "LOADIND FILE...";
     String wav, data;
-    if (!ReadChosenFile(path, &wav) || !WavToSigned8(wav, &data)) {
+    if (!ReadChosenFile(path, &wav)) {
         statusText = "LOAD FAILED...";
         return 0;
+    }
+    switch (WavToSampleData(wav, &data)) {
+    case WavVerdict::kPcm: break;
+    case WavVerdict::kNotWav: statusText = "NOT A WAV FILE..."; return 0;
+    case WavVerdict::kNotPcm: statusText = "NOT PCM AUDIO..."; return 0;
+    case WavVerdict::kDamaged: statusText = "DAMAGED FILE..."; return 0;
     }
     sampleData[currentSample] = data;
     sampleLength[currentSample] = data.Length();

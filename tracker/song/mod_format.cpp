@@ -379,23 +379,30 @@ int c_MyApp::ParseModule() {
     return 0;
 }
 
-int c_MyApp::RefreshSampleData() {
+// A slot's length or loop changed: the module image is built again in memory (the panel shows
+// its size, and a whole build is what it must equal), the slot is cut from it and its two sounds
+// made again. The other slots already hold what the image holds for them unless their data
+// did not match their length, and only those are cut again.
+int c_MyApp::RefreshSampleData(int slot) {
     BuildModule(String(), 0);
-    CutSampleData();
+    CutSampleData(slot);
     return 0;
 }
 
 // Every slot's data cut out of moduleText again, at most its declared length;
 // the cursor steps by the bytes the header announces, so slots stay aligned.
-void c_MyApp::CutSampleData() {
+void c_MyApp::CutSampleData(int changedSlot) {
     sampleDataCursor = 0;
     sampleDataOffset = kPatternDataOffset + kPatternSize * (highestPattern + 1);
     sampleData[0] = String();
     for (int i = 1; i <= 31; ++i) {
         int stored = StoredSampleBytes(moduleText, i);
         int start = sampleDataOffset + sampleDataCursor;
-        sampleData[i] = moduleText.Slice(start, start + Clamp(sampleLength[i], 0, stored));
+        int n = Clamp(sampleLength[i], 0, stored);
         sampleDataCursor += stored;
+        // Data of exactly n bytes was written whole, so cutting it again gives the same bytes.
+        if (changedSlot != 0 && i != changedSlot && sampleData[i].Length() == n) continue;
+        sampleData[i] = moduleText.Slice(start, start + n);
         MakeSampleSounds(i);
     }
 }

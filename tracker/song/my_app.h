@@ -7,6 +7,7 @@
 // only fills fields and tables, so tests start from `c_MyApp app;`.
 #pragma once
 
+#include "audio/audio_data.h"
 #include "audio/audio_device.h"
 #include "graphics/graphics_context.h"
 #include "host/app.h"
@@ -71,7 +72,7 @@ public:
     // ---- Module images and file layout ---------------------------------------------
     String moduleText;                // bytes of the current module (default, loaded or built)
     String moduleOut;                 // bytes built by the module writer
-    String wavHeaderTemplate;         // first 40 bytes of every WAV header
+    String wavHeaderTemplate;         // first 40 bytes of every WAV header (a built-in one if unusable)
     int moduleCursor = 0;             // byte offset of the reader inside moduleText
     int orderTableOffset = 952;       // bytes, order table in a module
     int patternDataOffset = 1084;     // bytes, first pattern in a module
@@ -195,15 +196,20 @@ public:
     static constexpr int kDamagedModule = -3;    //   a module cut short
     int ParseModule();                     // 0 read; a refusal above
     int ModuleLayout(const String& text) const;  // 31 or 15 sample slots, or a refusal
-    int RefreshSampleData();
+    int RefreshSampleData(int slot);       // after slot 1..31's length or loop changed
     void PackCell(const Cell& cell, int bytes[4]) const;
     Cell UnpackCell(const int bytes[4]) const;
     int NoteOfPeriod(int period) const;    // note 13..48, 0 for period 0, -1 off the table
-    void CutSampleData();                  // slots 1..31 out of moduleText, sounds rebuilt
+    void CutSampleData(int changedSlot = 0);  // slots out of moduleText, sounds rebuilt; 0: all slots
 
     // ---- sample_sounds.cpp ---------------------------------------------------------
+    static bool IsUsableWavTemplate(const String& t);  // 40 bytes of 8-bit mono PCM up to the "data" tag
+    bool CheckWavHeaderTemplate() const;  // false, and a console line, when the built-in header stands in
     String WavHeader(int n) const;         // template's 40 bytes + n, 32-bit little-endian
-    String WavToSampleData(const String& wav) const;
+    // Signed 8-bit mono from any PCM WAV (integer 8..32-bit or float, any channels), at most
+    // 131070 bytes; data is written only when the verdict is kPcm.
+    static WavVerdict WavToSampleData(const String& wav, String* data);
+    static String WavBytes(const String& header, const String& data, int from, int to);  // data[from, to)
     int WriteWavFile(const String& header, const String& data, const String& path, int from, int to);
     int MakeSampleSounds(int i);
     int PreviewNote(int n);                // n = key note 1..24, 1 = the keyboard's lowest C

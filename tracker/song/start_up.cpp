@@ -113,6 +113,7 @@ int c_MyApp::OnCreate() {
     moduleText = LoadBytes("zanthrop://data/default.dat");
     wavHeaderTemplate = LoadBytes("zanthrop://data/wavheader.dat");
     if (wavHeaderTemplate.IsEmpty()) ReportMissing("wavheader.dat");
+    CheckWavHeaderTemplate();
     modulePath = CurrentDir() + String("/data/default.dat");
     requestedPath = modulePath;
     moduleName = "default.dat";

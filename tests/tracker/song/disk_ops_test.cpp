@@ -4,6 +4,8 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+#include <cstring>
+
 #include "platform/stream.h"
 #include "tests/platform/temp_folder.h"
 #include "tests/tracker/song/fake_dialogs.h"
@@ -28,6 +30,29 @@ std::string Wav(int channels, int bits, const std::string& data, int tag = 1, bo
     return "RIFF" + Le32(int(4 + chunks.size())) + "WAVE" + chunks;
 }
 
+std::string Riff(const std::string& chunks) { return "RIFF" + Le32(int(4 + chunks.size())) + "WAVE" + chunks; }
+std::string Fmt(int channels, int bits, int tag = 1) {
+    const int block = channels * bits / 8;
+    return Chunk("fmt ", Le16(tag) + Le16(channels) + Le32(44100) + Le32(44100 * block) + Le16(block) + Le16(bits));
+}
+// WAVE_FORMAT_EXTENSIBLE: the real tag is the first two bytes of the sub-format GUID.
+std::string ExtensibleFmt(int channels, int bits, const std::string& guid) {
+    const int block = channels * bits / 8;
+    return Chunk("fmt ", Le16(0xFFFE) + Le16(channels) + Le32(44100) + Le32(44100 * block) + Le16(block) + Le16(bits) +
+                             Le16(22) + Le16(bits) + Le32(3) + guid);
+}
+const std::string kPcmGuid = "\x01\0\0\0\0\0\x10\0\x80\0\0\xAA\0\x38\x9B\x71"s;
+std::string Float32(float f) {
+    uint32_t u;
+    std::memcpy(&u, &f, 4);
+    return Le32(int(u));
+}
+std::string Float64(double d) {
+    uint64_t u;
+    std::memcpy(&u, &d, 8);
+    return Le32(int(u & 0xFFFFFFFF)) + Le32(int(u >> 32));
+}
+
 struct DiskFixture {
     TempFolder t;
     FakeDialogs dialogs;
@@ -37,7 +62,7 @@ struct DiskFixture {
         app.ClearSamples();
         app.ClearPatterns();
         std::string header = "RIFF\x24\0\0\0WAVEfmt "s;
-        header.resize(40, '\x01');
+        header.resize(40, '\x01');  // no WAV header: saved samples get the built-in one
         app.wavHeaderTemplate = Bytes(header);
         app.statusText = "ALL RIGHT";
     }
@@ -195,13 +220,29 @@ struct WavCase {
     std::string data;  // expected signed 8-bit bytes
 };
 
-TEST(LoadSample, PcmEightAndSixteenBitMonoOrStereoBecomeSignedEightBit) {
+TEST(LoadSample, AnyPcmWavBecomesSignedEightBitMono) {
+    const std::string data16 = Le16(0x2000) + Le16(0x4000);
     const WavCase cases[] = {
         {"8-bit mono: the top bit flips", Wav(1, 8, "\x80\xFF\x00\x81"s), "\x00\x7F\x80\x01"s},
         {"8-bit stereo: channels averaged", Wav(2, 8, "\x80\x90\xFF\x7F"s), "\x08\x3F"s},
         {"16-bit mono: the high byte", Wav(1, 16, Le16(0x1234) + Le16(0xFF00) + Le16(0x8000)), "\x12\xFF\x80"s},
         {"16-bit stereo: averaged, then the high byte", Wav(2, 16, Le16(0x2000) + Le16(0x4000) + Le16(0xF000) + Le16(0xF000)),
          "\x30\xF0"s},
+        {"LIST chunk before the format", Riff(Chunk("LIST", "INFOISFT") + Fmt(2, 16) + Chunk("data", data16)), "\x30"s},
+        {"odd JUNK chunk and its pad byte before the format",
+         Riff(Chunk("JUNK", "abc") + "\0"s + Fmt(2, 16) + Chunk("data", data16)), "\x30"s},
+        {"bext chunk before the format", Riff(Chunk("bext", std::string(602, '\0')) + Fmt(2, 16) + Chunk("data", data16)),
+         "\x30"s},
+        {"odd chunk between format and data", Riff(Fmt(1, 8) + Chunk("note", "x") + "\0"s + Chunk("data", "\x90"s)), "\x10"s},
+        {"extensible with a PCM sub-format", Riff(ExtensibleFmt(2, 16, kPcmGuid) + Chunk("data", data16)), "\x30"s},
+        {"data chunk longer than the file: what is there",
+         Riff(Fmt(1, 16) + Chunk("data", Le16(0x1234) + Le16(0x5678) + Le16(0x9ABC))).substr(0, 44 + 5), "\x12\x56"s},
+        {"24-bit mono: the top byte", Wav(1, 24, "\x56\x34\x12\x80\xFF\xFF\x00\x00\x80"s), "\x12\xFF\x80"s},
+        {"32-bit stereo: averaged, then the top byte", Wav(2, 32, Le32(0x40000000) + Le32(0x20000000)), "\x30"s},
+        {"32-bit float: full scale is 128, clamped",
+         Wav(1, 32, Float32(0.5f) + Float32(-0.25f) + Float32(-1.5f) + Float32(1.0f), 3), "\x40\xE0\x80\x7F"s},
+        {"64-bit float", Wav(1, 64, Float64(0.5) + Float64(-1.0), 3), "\x40\x80"s},
+        {"three channels averaged", Wav(3, 8, "\x90\xA0\xB0"s), "\x20"s},
     };
     for (const WavCase& c : cases) {
         SCOPED_TRACE(c.why);
@@ -224,16 +265,21 @@ TEST(LoadSample, PcmEightAndSixteenBitMonoOrStereoBecomeSignedEightBit) {
     }
 }
 
-TEST(LoadSample, OtherFormatsAreRefusedAndTheSlotKept) {
-    const WavCase cases[] = {
-        {"24-bit", Wav(1, 24, std::string(9, '\x10')), ""},
-        {"IEEE float", Wav(1, 32, std::string(8, '\0'), 3), ""},
-        {"three channels", Wav(3, 8, std::string(6, '\x10')), ""},
-        {"no data chunk", Wav(1, 8, "", 1, false), ""},
-        {"not a WAV at all", std::string(100, 'x'), ""},
-        {"a data chunk longer than the file", Wav(1, 8, "abcd").substr(0, 50), ""},
+// The status line says which kind of refusal it was; the slot stays as it was.
+TEST(LoadSample, WhatIsNotPcmAudioIsRefusedWithItsReason) {
+    struct Case { const char* why; std::string wav; const char* status; };
+    const Case cases[] = {
+        {"not a WAV at all", std::string(100, 'x'), "NOT A WAV FILE..."},
+        {"an AVI file", "RIFF" + Le32(4) + "AVI ", "NOT A WAV FILE..."},
+        {"ADPCM", Wav(1, 4, std::string(8, '\x10'), 2), "NOT PCM AUDIO..."},
+        {"extensible with a foreign sub-format", Riff(ExtensibleFmt(1, 16, std::string(16, '\x07')) + Chunk("data", "ab")),
+         "NOT PCM AUDIO..."},
+        {"40-bit integers", Wav(1, 40, std::string(10, '\x10')), "NOT PCM AUDIO..."},
+        {"no data chunk", Wav(1, 8, "", 1, false), "DAMAGED FILE..."},
+        {"no format chunk", Riff(Chunk("data", "abcd")), "DAMAGED FILE..."},
+        {"a format chunk cut short", Riff(Chunk("fmt ", Le16(1) + Le16(1)) + Chunk("data", "ab")), "DAMAGED FILE..."},
     };
-    for (const WavCase& c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
         DiskFixture f;
         f.app.sampleData[1] = Bytes("\x01\x02"s);
@@ -241,7 +287,7 @@ TEST(LoadSample, OtherFormatsAreRefusedAndTheSlotKept) {
         WriteBytes(f.t / "in.wav", c.wav);
         FakeDialogs::answer = f.t / "in.wav";
         f.app.LoadSample();
-        EXPECT_EQ(f.Status(), "LOAD FAILED...");
+        EXPECT_EQ(f.Status(), c.status);
         EXPECT_EQ(f.app.sampleData[1].ToBytes(), "\x01\x02"s);
         EXPECT_EQ(f.app.sampleLength[1], 2);
     }
@@ -275,6 +321,10 @@ TEST(SaveSample, WritesTheWholeSampleAndKeepsTheOldFileWhenItCannot) {
     const std::string wav = ReadBytes(f.t / "out.wav");
     ASSERT_EQ(wav.size(), 47u);
     EXPECT_EQ(wav.substr(40), Le32(3) + "\x80\xFF\x00"s);
+    // The fixture's template is no WAV header: the file must still be one that readers take.
+    String back;
+    EXPECT_EQ(c_MyApp::WavToSampleData(Bytes(wav), &back), WavVerdict::kPcm);
+    EXPECT_EQ(back.ToBytes(), "\x00\x7F\x80"s);
 
     WriteBytes(f.t / "old.wav", "old");
     f.app.sampleData[3] = Bytes(std::string(5000, 'a'));

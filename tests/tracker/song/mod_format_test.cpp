@@ -484,12 +484,12 @@ TEST(ModuleRefresh, LengthChangesCutOrExtendOneSlot) {
     for (int i = 2; i <= 31; ++i) others.push_back(Raw(app.sampleData[i]));
 
     app.sampleLength[1] += 16;
-    app.RefreshSampleData();
+    app.RefreshSampleData(1);
     EXPECT_EQ(Raw(app.sampleData[1]), slot1 + std::string(16, '\0'));
     for (int i = 2; i <= 31; ++i) EXPECT_EQ(Raw(app.sampleData[i]), others[i - 2]) << i;
 
     app.sampleLength[1] = 11;  // odd: the module pads it, the slot keeps 11 bytes
-    app.RefreshSampleData();
+    app.RefreshSampleData(1);
     EXPECT_EQ(Raw(app.sampleData[1]), slot1.substr(0, 11));
     for (int i = 2; i <= 31; ++i) EXPECT_EQ(Raw(app.sampleData[i]), others[i - 2]) << i;
 }

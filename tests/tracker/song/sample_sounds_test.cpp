@@ -7,7 +7,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "audio/audio_data.h"
 #include "platform/stream.h"
+#include "tests/support/console_capture.h"
 #include "tracker/song/my_app.h"
 #include "tracker/song/temp_files.h"
 
@@ -15,14 +17,21 @@ namespace {
 
 String Bytes(const std::string& s) { return String::FromBytes(s.data(), s.size()); }
 
+// 8-bit mono PCM up to the "data" tag, at a rate other than the built-in header's 8400.
+const std::string kTemplate("RIFF\x24\0\0\0WAVEfmt \x10\0\0\0\x01\0\x01\0\x22\x56\0\0\x22\x56\0\0\x01\0\x08\0data", 40);
+
 c_MyApp& NewApp() {
     c_MyApp& app = *new c_MyApp();
     app.ClearSamples();
     app.ClearPatterns();
-    std::string header = "RIFF\x24\0\0\0WAVEfmt ";
-    header.resize(40, '\x01');  // stands in for the data file's format chunk and "data" tag
-    app.wavHeaderTemplate = Bytes(header);
+    app.wavHeaderTemplate = Bytes(kTemplate);
     return app;
+}
+
+WavLayout Parse(const std::string& wav, WavVerdict expected = WavVerdict::kPcm) {
+    WavLayout w;
+    EXPECT_EQ(ParseWav(reinterpret_cast<const uint8_t*>(wav.data()), wav.size(), &w), expected);
+    return w;
 }
 
 TEST(WavConversion, TopBitFlipsBothWays) {
@@ -33,7 +42,9 @@ TEST(WavConversion, TopBitFlipsBothWays) {
     std::string wav = LoadBytes(path).ToBytes();
     ASSERT_EQ(wav.size(), 48u);
     EXPECT_EQ(wav.substr(44), std::string("\x80\xFF\x00\x7F", 4));
-    EXPECT_TRUE(app.WavToSampleData(LoadBytes(path)) == data);
+    String back;
+    EXPECT_EQ(c_MyApp::WavToSampleData(LoadBytes(path), &back), WavVerdict::kPcm);
+    EXPECT_TRUE(back == data);
 }
 
 TEST(WavConversion, HeaderAnnouncesTheDataSizeLittleEndian) {
@@ -49,11 +60,53 @@ TEST(WavConversion, HeaderAnnouncesTheDataSizeLittleEndian) {
 
 TEST(WavConversion, ShortWavGivesNoDataAndRangesPastTheDataAreSilent) {
     c_MyApp& app = NewApp();
-    EXPECT_EQ(app.WavToSampleData(Bytes(std::string(43, 'x'))).Length(), 0);
-    EXPECT_EQ(app.WavToSampleData(Bytes(std::string(44, 'x'))).Length(), 0);
+    String data;
+    EXPECT_EQ(c_MyApp::WavToSampleData(Bytes(std::string(44, 'x')), &data), WavVerdict::kNotWav);
+    EXPECT_EQ(c_MyApp::WavToSampleData(app.WavHeader(0), &data), WavVerdict::kPcm);
+    EXPECT_EQ(data.Length(), 0);
     String path = TempPath("loop.wav");
     app.WriteWavFile(app.WavHeader(4), Bytes("\x10\x20"), path, 1, 5);  // a loop kept from a longer sample
     EXPECT_EQ(LoadBytes(path).ToBytes().substr(44), std::string("\xA0\x80\x80\x80", 4));
+}
+
+// A missing, short or foreign wavheader.dat must not make saved samples and previews files that
+// no reader takes: the built-in 8-bit mono header stands in, and start-up says so once.
+TEST(WavHeaderTemplate, AnUnusableTemplateIsReportedAndTheBuiltInHeaderStandsIn) {
+    std::string stereo16 = kTemplate;
+    stereo16[22] = 2, stereo16[32] = 4, stereo16[34] = 16;
+    std::string noDataTag = kTemplate;
+    noDataTag.replace(36, 4, "LIST");
+    struct Case { const char* why; std::string bytes; };
+    const Case cases[] = {
+        {"missing", ""},
+        {"short", kTemplate.substr(0, 30)},
+        {"16-bit stereo", stereo16},
+        {"no data tag at its end", noDataTag},
+        {"not a WAV header", std::string(40, 'x')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        c_MyApp& app = NewApp();
+        app.wavHeaderTemplate = Bytes(c.bytes);
+        {
+            ConsoleCapture capture;
+            EXPECT_FALSE(app.CheckWavHeaderTemplate());
+            ASSERT_EQ(ConsoleCapture::Lines().size(), 1u);
+            EXPECT_NE(ConsoleCapture::Lines()[0].find("wavheader.dat"), std::string::npos);
+        }
+        const std::string wav = c_MyApp::WavBytes(app.WavHeader(3), Bytes("\x01\x02\x03"), 0, 3).ToBytes();
+        const WavLayout w = Parse(wav);
+        EXPECT_EQ(w.channels, 1);
+        EXPECT_EQ(w.bytesPerSample, 1);
+        EXPECT_EQ(w.rate, 8400);
+        EXPECT_EQ(w.frames, 3u);
+        EXPECT_EQ(wav.substr(44), "\x81\x82\x83");
+    }
+    c_MyApp& app = NewApp();
+    ConsoleCapture capture;
+    EXPECT_TRUE(app.CheckWavHeaderTemplate());
+    EXPECT_TRUE(ConsoleCapture::Lines().empty());
+    EXPECT_EQ(Parse(app.WavHeader(0).ToBytes()).rate, 22050) << "a usable template is used as it is";
 }
 
 TEST(WavWriter, UnwritablePathThrowsTheStreamWriteError) {
