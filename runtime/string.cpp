@@ -272,6 +272,20 @@ void StringBuilder::Append(const String& s) {
     length_ += s.Length();
 }
 
+void StringBuilder::Recycle(String& s) {
+    StringRep* rep = s.rep_;
+    if (buffer_ != nullptr || rep == &emptyStringRep || rep->refCount != 1) {
+        s = String();
+        return;
+    }
+    AddNewBytes(-AccountedBytes(rep->length));
+    buffer_ = rep;
+    capacity_ = rep->length;
+    length_ = 0;
+    s.rep_ = String::EmptyRep();
+    String::Retain(s.rep_);
+}
+
 String StringBuilder::ToString() {
     if (length_ == 0) return String();
     StringRep* rep = static_cast<StringRep*>(std::realloc(buffer_, RepBytes(length_)));

@@ -131,6 +131,10 @@ public:
         if (capacity > capacity_) Grow(capacity);
     }
     int Length() const { return length_; }
+    // Takes over s's storage when s is its only holder and the builder is empty, so a large text
+    // rebuilt at about its old size is written where the old one was, not into fresh memory.
+    // s is left empty either way.
+    void Recycle(String& s);
     // Hands the units over as a String and leaves the builder empty.
     String ToString();
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # fuzz.sh [seconds]: builds the libFuzzer targets with clang into build-fuzz/ and runs each one
 # for a bounded time (default 60 s each), keeping its corpus in build-fuzz/corpus/<target>
-# (seeded by qh_fuzz_seeds and sox).
+# (seeded by qh_fuzz_seeds, the kept findings in tests/regressions/ and sox).
 # A finding fails the script, prints the fuzzer's report and leaves the input as build-fuzz/crash-*.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -12,6 +12,12 @@ CC=clang CXX=clang++ cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 cmake --build "$BUILD" -j2 --target qh_fuzz
 # Every run starts from small real inputs (a module, WAV shapes, configuration texts, an Ogg file).
 "$BUILD/tests/fuzz/qh_fuzz_seeds" "$BUILD/corpus"
+# Kept findings start every run too, so a fixed fault is searched around again.
+for kept in tests/regressions/*/; do
+  target=$(basename "$kept")_fuzz
+  mkdir -p "$BUILD/corpus/$target"
+  cp "$kept"* "$BUILD/corpus/$target/"
+done
 if command -v sox >/dev/null; then
   mkdir -p "$BUILD/corpus/ogg_reader_fuzz"
   sox -n -r 8000 -c 1 "$BUILD/corpus/ogg_reader_fuzz/seed-mono.ogg" synth 0.02 sine 440 2>/dev/null || true

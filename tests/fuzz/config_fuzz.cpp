@@ -1,32 +1,22 @@
-// Any text as config.ini: the parser always ends with a usable configuration (a scale of at
-// least 1 and eight colours of three numbers, which the skin and the screen index without
-// checking), and recolouring a bitmap changes nothing but the placeholder triples.
+// Any text as config.ini: the properties in fuzz_checks.h.
+// A finding's input belongs in tests/regressions/config/, named for what it caught.
+#include <cstdio>
 #include <cstdlib>
 
 #include "runtime/error.h"
-#include "runtime/gc.h"
-#include "tracker/song/my_app.h"
-
-static void Quiet(const char*) {}
+#include "tests/fuzz/fuzz_checks.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
-    static c_MyApp* app = [] {
-        SetConsoleSink(Quiet);
-        return new c_MyApp();
+    static const bool quiet = [] {
+        SetConsoleSink([](const char*) {});
+        return true;
     }();
-    app->ApplyConfig(String::FromBytes(bytes, size));
-    if (app->scale < 1) abort();
-    const Array<String>* lists[8] = {&app->configList0, &app->configList1, &app->configList2, &app->configList3,
-                                     &app->configList4, &app->configList5, &app->configList6, &app->configList7};
-    for (const Array<String>* l : lists)
-        if (l->Length() < 3) abort();
-    String bitmap = String::FromBytes("BM..OOOxnnn222OO", 16);
-    String recoloured = app->RecolourSkin(bitmap);
-    if (recoloured.Length() != bitmap.Length()) abort();
-    for (int k : {0, 1, 2, 3, 7, 14, 15})
-        if (recoloured[k] != bitmap[k]) abort();
-    // Each parse makes arrays; as in the program, a collector step after every event reclaims them.
-    CollectGarbage(app);
+    (void)quiet;
+    const std::string broken = CheckConfig(bytes, size);
+    if (!broken.empty()) {
+        std::fprintf(stderr, "config: %s\n", broken.c_str());
+        std::abort();
+    }
     return 0;
 }
 

@@ -6,6 +6,8 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "runtime/error.h"
 #include "tracker/song/my_app.h"
@@ -22,17 +24,50 @@ void Put(const std::string& target, const std::string& name, const std::string& 
     }
 }
 
-std::string Wav(int channels, int bits, int frames) {
-    std::string w;
-    auto u32 = [&w](unsigned v) { for (int k = 0; k < 4; ++k) w += char(v >> (8 * k) & 0xFF); };
-    auto u16 = [&w](unsigned v) { for (int k = 0; k < 2; ++k) w += char(v >> (8 * k) & 0xFF); };
-    const unsigned block = unsigned(channels * bits / 8), data = block * unsigned(frames);
-    w += "RIFF"; u32(36 + data); w += "WAVEfmt "; u32(16); u16(1); u16(unsigned(channels));
-    u32(8363); u32(8363 * block); u16(block); u16(unsigned(bits)); w += "data"; u32(data);
-    for (unsigned i = 0; i < data; ++i) w += char((i * 37) & 0xFF);
-    return w;
+std::string Le(unsigned v, int bytes) {
+    std::string s;
+    for (int k = 0; k < bytes; ++k) s += char(v >> (8 * k) & 0xFF);
+    return s;
+}
+std::string Chunk(const std::string& id, const std::string& body) { return id + Le(unsigned(body.size()), 4) + body; }
+std::string Riff(const std::string& chunks) { return "RIFF" + Le(unsigned(4 + chunks.size()), 4) + "WAVE" + chunks; }
+std::string FmtBody(int channels, int bits, int tag) {
+    const unsigned block = unsigned(channels * bits / 8);
+    return Le(unsigned(tag), 2) + Le(unsigned(channels), 2) + Le(8363, 4) + Le(8363 * block, 4) + Le(block, 2) +
+           Le(unsigned(bits), 2);
+}
+std::string Frames(int channels, int bits, int frames) {
+    std::string d;
+    for (unsigned i = 0; i < unsigned(channels * bits / 8 * frames); ++i) d += char((i * 37) & 0xFF);
+    return d;
+}
+std::string Wav(int channels, int bits, int frames, int tag = 1) {
+    return Riff(Chunk("fmt ", FmtBody(channels, bits, tag)) + Chunk("data", Frames(channels, bits, frames)));
 }
 
+// The shapes ordinary files have: chunks before the format, odd chunks with their pad byte,
+// the extensible format, a data chunk cut short, wide integers and floats.
+std::vector<std::pair<const char*, std::string>> WavSeeds() {
+    const std::string pcmGuid("\x01\0\0\0\0\0\x10\0\x80\0\0\xAA\0\x38\x9B\x71", 16);
+    std::string cut = Wav(1, 16, 16);
+    cut.resize(cut.size() - 7);
+    return {
+        {"mono8", Wav(1, 8, 32)},
+        {"stereo16", Wav(2, 16, 16)},
+        {"mono16", Wav(1, 16, 8)},
+        {"empty", Wav(1, 8, 0)},
+        {"mono24", Wav(1, 24, 8)},
+        {"stereo32", Wav(2, 32, 8)},
+        {"float32", Wav(1, 32, 8, 3)},
+        {"float64", Wav(2, 64, 4, 3)},
+        {"list-before-format", Riff(Chunk("LIST", "INFOISFT") + Chunk("fmt ", FmtBody(1, 8, 1)) + Chunk("data", Frames(1, 8, 9)))},
+        {"odd-junk-and-pad", Riff(Chunk("JUNK", "abc") + std::string(1, '\0') + Chunk("fmt ", FmtBody(2, 16, 1)) +
+                                  Chunk("bext", std::string(16, '\0')) + Chunk("data", Frames(2, 16, 5)))},
+        {"extensible-pcm", Riff(Chunk("fmt ", FmtBody(2, 16, 0xFFFE) + Le(22, 2) + Le(16, 2) + Le(3, 4) + pcmGuid) +
+                                Chunk("data", Frames(2, 16, 6)))},
+        {"data-cut-short", cut},
+    };
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -69,8 +104,7 @@ int main(int argc, char** argv) {
                       module.substr(952, 128) + module.substr(1084);
     Put("mod_reader_fuzz", "old-module", old);
 
-    for (auto [name, wav] : {std::pair<const char*, std::string>{"mono8", Wav(1, 8, 32)}, {"stereo16", Wav(2, 16, 16)},
-                             {"mono16", Wav(1, 16, 8)}, {"empty", Wav(1, 8, 0)}}) {
+    for (const auto& [name, wav] : WavSeeds()) {
         Put("wav_reader_fuzz", name, wav);
         Put("wav_import_fuzz", name, wav);
     }

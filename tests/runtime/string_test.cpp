@@ -209,6 +209,30 @@ TEST(StringBuilder, AppendsUnitsAndStrings) {
     EXPECT_EQ(b.ToString().Length(), 0);
 }
 
+// A recycled string's storage is reused only when nobody else holds it; the collector's count
+// of new bytes follows what is really held.
+TEST(StringBuilder, RecyclesOnlyAStringItHoldsAlone) {
+    String alone = String("0123456789").Slice(0, 10) + String("abcdef");
+    const void* storage = alone.Data();
+    int before = gcCounters.newBytes;
+    StringBuilder b;
+    b.Recycle(alone);
+    EXPECT_EQ(alone.Length(), 0);
+    for (int i = 0; i < 16; ++i) b.Append('A' + i);
+    String rebuilt = b.ToString();
+    EXPECT_EQ(rebuilt.EncodeUtf8(), "ABCDEFGHIJKLMNOP");
+    EXPECT_EQ(static_cast<const void*>(rebuilt.Data()), storage);
+    EXPECT_EQ(gcCounters.newBytes, before);
+
+    String shared = rebuilt;
+    StringBuilder c;
+    c.Recycle(shared);
+    EXPECT_EQ(shared.Length(), 0);
+    c.Append('z');
+    EXPECT_EQ(c.ToString().EncodeUtf8(), "z");
+    EXPECT_EQ(rebuilt.EncodeUtf8(), "ABCDEFGHIJKLMNOP") << "the other holder's text is untouched";
+}
+
 TEST(Array, ZeroFilledResizeAndSlice) {
     Array<int> a(4);
     Array<String> names(2);

@@ -314,7 +314,12 @@ String c_MyApp::BuildModule(const String& path, int writeFile) {
 
     int sampleBytes = 0;
     for (int i = 1; i <= 31; ++i) sampleBytes += 2 * LengthWords(sampleLength[i]);
-    StringBuilder out(kPatternDataOffset + kPatternSize * (highestPattern + 1) + sampleBytes);
+    // The new image goes where the old one was: rebuilt on every repeat of a held length arrow,
+    // two megabytes of fresh memory each time would cost more than the building.
+    StringBuilder out;
+    moduleOut = String();
+    out.Recycle(moduleText);
+    out.Reserve(kPatternDataOffset + kPatternSize * (highestPattern + 1) + sampleBytes);
     ModuleWriter w{out, *this};
     WalkHeader(*this, w);
     int p = 0;

@@ -4,8 +4,10 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+#include <cstdlib>
 #include <cstring>
 
+#include "audio/audio_data.h"
 #include "platform/stream.h"
 #include "tests/platform/temp_folder.h"
 #include "tests/tracker/song/fake_dialogs.h"
@@ -322,9 +324,12 @@ TEST(SaveSample, WritesTheWholeSampleAndKeepsTheOldFileWhenItCannot) {
     ASSERT_EQ(wav.size(), 47u);
     EXPECT_EQ(wav.substr(40), Le32(3) + "\x80\xFF\x00"s);
     // The fixture's template is no WAV header: the file must still be one that readers take.
-    String back;
-    EXPECT_EQ(c_MyApp::WavToSampleData(Bytes(wav), &back), WavVerdict::kPcm);
-    EXPECT_EQ(back.ToBytes(), "\x00\x7F\x80"s);
+    AudioData d;
+    ASSERT_TRUE(ReadWav(reinterpret_cast<const uint8_t*>(wav.data()), wav.size(), &d));
+    EXPECT_EQ(d.channels, 1);
+    EXPECT_EQ(d.bytesPerSample, 1);
+    EXPECT_EQ(d.length, 3);
+    std::free(d.data);
 
     WriteBytes(f.t / "old.wav", "old");
     f.app.sampleData[3] = Bytes(std::string(5000, 'a'));

@@ -475,6 +475,30 @@ TEST(ModuleCells, PackAndUnpackAreInverseOverTheWholeDomain) {
             }
 }
 
+// A held arrow re-cuts one slot; the song must end as a whole rebuild leaves it, also when
+// other slots hold data that does not match their length (a loaded or typed-in sample).
+TEST(ModuleRefresh, OneSlotsRefreshEndsAsAWholeRebuild) {
+    c_MyApp& slot = NewApp();
+    c_MyApp& whole = NewApp();
+    for (c_MyApp* app : {&slot, &whole}) {
+        FillSmallSong(*app);
+        app->BuildModule(String(), 0);
+        app->CutSampleData();
+        app->sampleData[4] = SampleBytes(500, 9);  // longer than its 296 bytes
+        app->sampleData[10] = SampleBytes(5, 3);   // shorter than its 740
+        app->sampleLength[7] -= 3;
+        app->orderList[2] = 5;                     // edited since the last build: the image grows
+    }
+    slot.RefreshSampleData(7);
+    whole.BuildModule(String(), 0);
+    whole.CutSampleData();
+    EXPECT_EQ(Raw(slot.moduleText), Raw(whole.moduleText));
+    EXPECT_TRUE(slot.moduleOut == slot.moduleText);
+    for (int i = 1; i <= 31; ++i) EXPECT_EQ(Raw(slot.sampleData[i]), Raw(whole.sampleData[i])) << i;
+    EXPECT_EQ(slot.sampleDataOffset, whole.sampleDataOffset);
+    EXPECT_EQ(slot.sampleDataCursor, whole.sampleDataCursor);
+}
+
 TEST(ModuleRefresh, LengthChangesCutOrExtendOneSlot) {
     c_MyApp& app = NewApp();
     FillSmallSong(app);

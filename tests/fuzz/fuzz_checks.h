@@ -1,0 +1,17 @@
+// fuzz_checks.h: what each fuzz target checks of one input, shared by the targets and by the
+// test that runs the kept findings (tests/regressions/). Each returns "" when every property
+// holds, else the one that broke; a memory fault shows under the sanitizers.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// wav_checks.cpp: the WAV reader, as the sound loader calls it.
+std::string CheckWavReader(const uint8_t* bytes, size_t size);
+
+// song_checks.cpp: the tracker's sample import, module reader and configuration parser. Each
+// keeps one application object across calls, as a fuzz run does.
+std::string CheckWavImport(const uint8_t* bytes, size_t size);
+std::string CheckModuleReader(const uint8_t* bytes, size_t size);
+std::string CheckConfig(const uint8_t* bytes, size_t size);
