@@ -24,6 +24,7 @@
 #include "host/input.h"
 #include "runtime/error.h"
 #include "tracker/editor/input_dispatch.h"
+#include "tracker/editor/panel_layout.h"
 #include "tracker/song/my_app.h"
 
 namespace {
@@ -67,8 +68,9 @@ double ThreadCpuMs() {
     return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
 }
 
-// Holds the arrow at panel (x, y) for kPasses update passes; each pass is timed on its own.
-void HoldArrow(benchmark::State& state, int x, int y, int slot, int start, int repeatStart, int repeatLength) {
+// Holds the arrow for kPasses update passes; each pass is timed on its own.
+void HoldArrow(benchmark::State& state, const panel::PanelButton& arrow, int slot, int start, int repeatStart,
+               int repeatLength) {
     Song& s = LargestSong();
     c_MyApp& app = *s.app;
     app.currentSample = slot;
@@ -76,7 +78,8 @@ void HoldArrow(benchmark::State& state, int x, int y, int slot, int start, int r
     app.sampleRepeatStart[slot] = repeatStart;
     app.sampleRepeatLength[slot] = repeatLength;
     app.RefreshSampleData(slot);
-    const float wx = (x + app.panelOffset + 5.5f) * app.scale, wy = (y + app.panelOffset + 5.5f) * app.scale;
+    const float wx = (arrow.x + app.panelOffset + arrow.w / 2.0f) * app.scale;
+    const float wy = (arrow.y + app.panelOffset + arrow.h / 2.0f) * app.scale;
     s.input->MouseEvent(kEventMouseMove, -1, wx, wy, 0);
     s.input->MouseEvent(kEventMouseDown, 0, wx, wy, 0);
     double longest = 0, longestCpu = 0, repeatTotal = 0;
@@ -105,9 +108,9 @@ void HoldArrow(benchmark::State& state, int x, int y, int slot, int start, int r
     state.counters["ms_per_repeat"] = repeats ? repeatTotal / repeats : 0;
 }
 
-void BM_HoldSampleLengthDown(benchmark::State& state) { HoldArrow(state, 109, 66, 5, 65536, 0, 2); }
-void BM_HoldLoopStartUp(benchmark::State& state) { HoldArrow(state, 98, 77, 17, 65536, 1000, 30000); }
-void BM_HoldLoopLengthDown(benchmark::State& state) { HoldArrow(state, 109, 88, 31, 65536, 0, 65536); }
+void BM_HoldSampleLengthDown(benchmark::State& state) { HoldArrow(state, panel::kLengthDown, 5, 65536, 0, 2); }
+void BM_HoldLoopStartUp(benchmark::State& state) { HoldArrow(state, panel::kLoopStartUp, 17, 65536, 1000, 30000); }
+void BM_HoldLoopLengthDown(benchmark::State& state) { HoldArrow(state, panel::kLoopLengthDown, 31, 65536, 0, 65536); }
 
 // What every repeat rebuilt before: the module image and every slot cut again with its sounds.
 void BM_WholeRebuild(benchmark::State& state) {
