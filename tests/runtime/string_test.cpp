@@ -209,8 +209,9 @@ TEST(StringBuilder, AppendsUnitsAndStrings) {
     EXPECT_EQ(b.ToString().Length(), 0);
 }
 
-// A recycled string's storage is reused only when nobody else holds it; the collector's count
-// of new bytes follows what is really held.
+// A recycled string's storage is taken over only when nobody else holds it; the collector's count
+// of new bytes follows what is really held. The sanitizers' allocator moves every realloc, so
+// the place is only checked without them.
 TEST(StringBuilder, RecyclesOnlyAStringItHoldsAlone) {
     String alone = String("0123456789").Slice(0, 10) + String("abcdef");
     const void* storage = alone.Data();
@@ -221,8 +222,10 @@ TEST(StringBuilder, RecyclesOnlyAStringItHoldsAlone) {
     for (int i = 0; i < 16; ++i) b.Append('A' + i);
     String rebuilt = b.ToString();
     EXPECT_EQ(rebuilt.EncodeUtf8(), "ABCDEFGHIJKLMNOP");
-    EXPECT_EQ(static_cast<const void*>(rebuilt.Data()), storage);
-    EXPECT_EQ(gcCounters.newBytes, before);
+    EXPECT_EQ(gcCounters.newBytes, before) << "the old text's bytes were taken over, not added to";
+#ifndef __SANITIZE_ADDRESS__
+    EXPECT_EQ(static_cast<const void*>(rebuilt.Data()), storage) << "written where the old text was";
+#endif
 
     String shared = rebuilt;
     StringBuilder c;
