@@ -215,6 +215,43 @@ TEST(Scenario, TheSameKeysGiveTheSameNotesOnEveryLayout) {
     }
 }
 
+TEST(Scenario, ScaleChangedAtRunTimeComesBackAfterARestartWithTheDataFolderReadOnly) {
+    TrackerProcess t("scale");
+    ASSERT_TRUE(t.Start()) << t.Error();
+    const std::string data = t.AppDir() + "/data";
+    const std::string shipped = ReadFileBytes(data + "/config.ini");
+    ASSERT_TRUE(t.Close() == 0);
+    Shell("chmod -R a-w '" + data + "'");
+    TrackerOptions again;
+    again.programDir = t.AppDir();  // the same copy and the same home folder
+
+    ASSERT_TRUE(t.Start(again)) << t.Error();
+    ASSERT_EQ(t.Scale(), 2);
+    t.Key("Insert");  // 2 -> 3
+    t.Key("F4");      // stereo separation 50 %
+    SleepMs(500);
+    ASSERT_TRUE(t.FindWindowAgain());
+    int w = 0, h = 0;
+    WindowSize(t.Window(), &w, &h);
+    EXPECT_EQ(w, 1020);
+    EXPECT_EQ(h, 828);
+    ASSERT_TRUE(t.Close() == 0);
+    EXPECT_EQ(ReadFileBytes(t.Scratch() + "/home/.config/quillharbour/config.ini").substr(0, 3), "3;\n");
+
+    ASSERT_TRUE(t.Start(again)) << t.Error();
+    EXPECT_EQ(t.Scale(), 3) << "the scale the user chose comes back";
+    // The drawn pointer away from the status line.
+    Shell("xdotool mousemove --window " + std::to_string(t.Window()) + " " + std::to_string(t.WindowX(300)) + " " +
+          std::to_string(t.WindowY(240)));
+    SleepMs(200);
+    ScreenImage shot = t.Screenshot();
+    EXPECT_EQ(shot.width, 1020);
+    EXPECT_EQ(ReadPanelText(shot, 3, 88, 125, 17, kTextColour), "QUILLHARBOUR V1.0") << "pixel-exact at scale 3";
+    EXPECT_EQ(t.Close(), 0);
+    EXPECT_EQ(ReadFileBytes(data + "/config.ini"), shipped) << "the shipped file is never written";
+    Shell("chmod -R u+w '" + data + "'");
+}
+
 TEST(Scenario, SaveThroughTheChooserClearAllAndLoadBack) {
     TrackerProcess t("saveload");
     ASSERT_TRUE(t.Start()) << t.Error();

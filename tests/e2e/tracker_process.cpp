@@ -106,6 +106,7 @@ bool TrackerProcess::Start(const TrackerOptions& options) {
     std::string cwd = options.workDir.empty() ? appDir : options.workDir;
     statusFile = scratch + "/status.txt";
     WriteText(statusFile, "");
+    statusSeen = 0;  // a second start reads its own status lines
     WriteText(scratch + "/alsoft.conf",
               "[general]\ndrivers = wave\nsample-type = int16\ndither = false\n[wave]\nfile = " + scratch +
                   "/openal.wav\n");
@@ -163,17 +164,22 @@ bool TrackerProcess::Start(const TrackerOptions& options) {
         error = "start-up did not finish (exit status " + std::to_string(Running() ? 0 : exitStatus) + "); status lines: " + ReadFileBytes(statusFile) + "; output:\n" + Output();
         return false;
     }
-    std::string id = Shell("timeout 10 xdotool search --sync --onlyvisible --pid " + std::to_string(pid) +
-                           " --name '^Quillharbour v1.0b' 2>/dev/null | tail -n 1");
-    window = std::strtoul(id.c_str(), nullptr, 10);
-    if (!window) {
+    if (!FindWindowAgain()) {
         error = "no visible window";
         return false;
     }
+    SleepMs(100);  // the first frames
+    return true;
+}
+
+bool TrackerProcess::FindWindowAgain() {
+    std::string id = Shell("timeout 10 xdotool search --sync --onlyvisible --pid " + std::to_string(pid) +
+                           " --name '^Quillharbour v1.0b' 2>/dev/null | tail -n 1");
+    window = std::strtoul(id.c_str(), nullptr, 10);
+    if (!window) return false;
     int w = 0, h = 0;
     WindowSize(window, &w, &h);
     if (w >= 340) scale = w / 340;
-    SleepMs(100);  // the first frames
     return true;
 }
 

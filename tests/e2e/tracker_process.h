@@ -44,6 +44,9 @@ public:
     // shows. False, with the reason in Error(), when it did not come up.
     bool Start(const TrackerOptions& options = {});
     const std::string& Error() const { return error; }
+    // Looks the window up again (the program opens a new one when its scale changes) and
+    // takes the scale from its width. False when no visible window was found within 10 s.
+    bool FindWindowAgain();
 
     const std::string& Scratch() const { return scratch; }  // room for the test's own files
     const std::string& AppDir() const { return appDir; }    // the program's folder

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "platform/stream.h"
 #include "runtime/error.h"
 #include "tracker/song/my_app.h"
 #include "tracker/song/wav_export.h"
@@ -23,6 +24,9 @@ int ExportCommand(const std::string& input, const std::string& output) {
     c_MyApp* app = new c_MyApp();
     app->ClearSamples();
     app->ClearPatterns();
+    // Mixed with the stereo separation the user left the panel at.
+    const String settings = c_MyApp::UserSettingsPath();
+    if (settings.Length() > 0) app->ReadUserSettings(LoadString(settings));
     const int loaded = app->LoadModuleFile(FromArgument(input));
     SetConsoleSink(nullptr);
     if (loaded != 0) {

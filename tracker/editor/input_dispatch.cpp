@@ -54,6 +54,7 @@ int c_MyApp::HandleInput(int ch) {
     if (Pressed(kKeyF4)) CycleStereoSeparation();
     if (Pressed(kKeyF3)) ExportWav();
     if (Pressed(kKeyLeftOfOne) && titleEdit == 0 && sampleNameEdit == 0) ToggleInterpolation();
+    HandleScaleKeys();
     HandleSpectrumSwitch();
     HandleValueButtons();
     HandleTransport();
@@ -65,6 +66,15 @@ int c_MyApp::HandleInput(int ch) {
     HandleTransposeKeys(ch);
     HandleSampleViewSwitch();
     HandlePreview();
+    return 0;
+}
+
+// Insert steps through the scales that fit the screen and back to 1; keypad "*" and "/" go
+// one up or down. They act by key, so a text being typed is not disturbed.
+int c_MyApp::HandleScaleKeys() {
+    if (Pressed(kKeyInsert)) SetScale(scale < MaxScale() ? scale + 1 : 1);
+    if (Pressed(kKeyPadMultiply)) SetScale(scale + 1);
+    if (Pressed(kKeyPadDivide)) SetScale(scale - 1);
     return 0;
 }
 

@@ -17,7 +17,6 @@ namespace {
 
 const char* const kLoadTitle = "Select a File to Load!";
 const char* const kSaveTitle = "Enter Filename to save file!";
-const char* const kStartFolder = "data/";
 
 // The chosen file's bytes, read through the scratch copy; false when it cannot be copied.
 bool ReadChosenFile(const String& path, String* bytes) {
@@ -34,6 +33,7 @@ bool ReadChosenFile(const String& path, String* bytes) {
 int c_MyApp::LoadModule() {
     StopAll();
     requestedPath = RequestFile(kLoadTitle, "Amiga:mod", false, StartFolder(0));
+    RememberFolder(0, requestedPath);
     int result = 0;
     if (requestedPath.Length() > 0) {
         playing = 0;
@@ -53,8 +53,6 @@ int c_MyApp::OpenStartupFile() {
     statusText = LoadStatus(LoadModuleFile(path));
     return 0;
 }
-
-String c_MyApp::StartFolder(int) const { return String(kStartFolder); }
 
 int c_MyApp::LoadModuleFile(const String& path) {
     statusText = "LOADIND FILE...";
@@ -88,6 +86,7 @@ String c_MyApp::LoadStatus(int result) {
 int c_MyApp::SaveModule() {
     String path = RequestFile(kSaveTitle, "mod", true, StartFolder(0));
     if (path.Length() == 0) return 0;
+    RememberFolder(0, path);
     statusText = "SAVING FILE...";
     try {
         BuildModule(path, 1);
@@ -105,6 +104,7 @@ int c_MyApp::LoadSample() {
     StopAll();
     String path = RequestFile(kLoadTitle, "wav", false, StartFolder(1));
     if (path.Length() == 0) return 0;
+    RememberFolder(1, path);
     statusText = "LOADIND FILE...";
     String wav, data;
     if (!ReadChosenFile(path, &wav)) {
@@ -129,6 +129,7 @@ int c_MyApp::SaveSample() {
     StopAll();
     String path = RequestFile(kSaveTitle, "wav", true, StartFolder(1));
     if (path.Length() == 0) return 0;
+    RememberFolder(1, path);
     statusText = "SAVING FILE...";
     const int n = sampleLength[currentSample];
     try {

@@ -121,6 +121,7 @@ void c_MyApp::Mark() {
     MarkObject(configItems);
     MarkObject(configList0), MarkObject(configList1), MarkObject(configList2), MarkObject(configList3);
     MarkObject(configList4), MarkObject(configList5), MarkObject(configList6), MarkObject(configList7);
+    MarkObject(userConfigItems);
     MarkObject(backgroundImage);
     MarkObject(sampleDisplayImage);
     MarkObject(mouseCursorImage);

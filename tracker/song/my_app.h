@@ -138,6 +138,10 @@ public:
     // 4 pattern view's current row, 5 scope traces, 6 canvas border, 7 level meters and spectrum.
     Array<String> configList0, configList1, configList2, configList3;
     Array<String> configList4, configList5, configList6, configList7;
+    String userSettingsPath;          // the user's own config.ini; "" = nothing is remembered (no home, tests)
+    Array<String> userConfigItems;    // that file's items as last read or written; "" = as shipped
+    String songFolder;                // folder of the last song chosen; "" = the music or home folder
+    String sampleFolder;              // folder of the last sample chosen; "" likewise
     Ref<c_Image> backgroundImage;     // whole panel; none when its file is missing
     Ref<c_Image> sampleDisplayImage;  // sample view background
     Ref<c_Image> mouseCursorImage;    // the drawn mouse pointer
@@ -244,6 +248,18 @@ public:
     bool ApplyConfig(const String& text);  // false: missing or incomplete, defaults taken
     String RecolourSkin(const String& bitmap) const;  // placeholders "OOO", "nnn", "222" -> colours
 
+    // ---- user_settings.cpp ---------------------------------------------------------
+    static String UserSettingsPath();      // $XDG_CONFIG_HOME or ~/.config, then quillharbour/config.ini
+    static String MergeConfig(const String& shipped, const String& user);  // the user's items over the shipped ones
+    static String EncodeFolder(const String& folder);  // a folder as a settings item, %XX for unsafe bytes
+    static String DecodeFolder(const String& item);
+    int ReadUserSettings(const String& text);  // separation and folders from the user's file
+    int SaveUserSettings();                // writes the user's file; nothing when userSettingsPath is ""
+    int RememberFolder(int kind, const String& chosen);  // kind 0 songs, 1 samples; saved when it changed
+    int MaxScale() const;                  // the largest scale whose window fits the desktop
+    int SetScale(int wanted);              // window opened again at the new scale, remembered
+    String StartFolder(int kind) const;    // where a chooser opens: 0 songs, 1 samples
+
     // ---- playback.cpp --------------------------------------------------------------
     int OnUpdate() override;               // editor input (through editorInput), then PlaybackStep
     int StopSampleChannels();              // the four preview channels; the player keeps playing
@@ -265,7 +281,6 @@ public:
     int LoadModuleFile(const String& path);  // 0 loaded; a refusal, the song untouched
     static String LoadStatus(int result);    // status line after a load: "ALL RIGHT" or why not
     int OpenStartupFile();                   // loads startupFile once, keeping the song if it fails
-    String StartFolder(int kind) const;      // where a chooser opens: 0 songs, 1 samples
     int SaveModule();
     int LoadSample();
     int SaveSample();
@@ -305,6 +320,7 @@ public:
     int HandleTransposeKeys(int ch);
     int HandleSampleViewSwitch();
     int HandlePreview();
+    int HandleScaleKeys();                 // Insert, keypad "*" and "/": the display scale
     int InsertPosition();
     int DeletePosition();
 

@@ -150,6 +150,7 @@ int c_MyApp::CycleStereoSeparation() {
     stereoSeparation += 1;
     if (stereoSeparation == 3) stereoSeparation = 0;
     SetStereoSeparation(stereoSeparation * 64);
+    SaveUserSettings();
     return 0;
 }
 

@@ -75,7 +75,11 @@ String c_MyApp::RecolourSkin(const String& bitmap) const {
 }
 
 int c_MyApp::LoadConfigAndSkin() {
-    ApplyConfig(LoadString("config.ini"));
+    // The user's own settings file, when there is one, over the shipped config.ini.
+    userSettingsPath = UserSettingsPath();
+    const String user = userSettingsPath.Length() > 0 ? LoadString(userSettingsPath) : String();
+    ApplyConfig(MergeConfig(LoadString("config.ini"), user));
+    ReadUserSettings(user);
     String scratch = TempPath("BG000.DAT");
     for (const SkinFile& f : kSkinFiles) {
         this->*f.field = nullptr;
@@ -100,6 +104,7 @@ int c_MyApp::LoadConfigAndSkin() {
 int c_MyApp::OnCreate() {
     TempFolder();
     LoadConfigAndSkin();
+    if (scale > MaxScale()) scale = MaxScale();  // a remembered scale from a larger screen
     currentHost->OpenWindow(340 * scale, 276 * scale, kWindowDecorated);
     RefreshDeviceSize();
     currentHost->SetMouseVisible(false);
@@ -125,6 +130,7 @@ int c_MyApp::OnCreate() {
     }
 
     InitSoundSystem();
+    if (stereoSeparation != 0) SetStereoSeparation(stereoSeparation * 64);  // as the user left it
     vuMeterBackImage = LoadListedImage("vumeter_back.png");
     redCursorImage = LoadListedImage("cursor_red.png");
     spectraImage = LoadListedImage("spectra.png");

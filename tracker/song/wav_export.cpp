@@ -165,6 +165,7 @@ int c_MyApp::ExportWav() {
     StopAll();
     String path = RequestFile("Export the Song as WAV!", "wav", true, StartFolder(0));
     if (path.Length() == 0) return 0;
+    RememberFolder(0, path);
     std::string error;
     if (!panelExport.Begin(*this, path, &error)) {
         Print(String("WAV export failed: ") + String::DecodeText(reinterpret_cast<const uint8_t*>(error.data()), int(error.size())));

@@ -21,7 +21,10 @@ public:
     static const int kRate = 44100;                  // frames per second
     static const long kMaxFrames = 30L * 60 * kRate;  // 30 minutes
 
-    ~SongExport() { Cancel(); }
+    // An export still running at exit leaves no file; the player is not started again then.
+    ~SongExport() {
+        if (running) AbandonReplace(&file);
+    }
     // Starts writing app's song to wavPath (replaced only when the export completes). False,
     // with a one-line reason in *error, when the file or the player cannot start.
     bool Begin(c_MyApp& app, const String& wavPath, std::string* error);

@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "tests/platform/temp_folder.h"
 #include "tests/tracker/editor/editor_fixture.h"
 #include "tracker/editor/panel_layout.h"
 #include "tracker/song/mod_effects.h"
@@ -592,7 +593,13 @@ TEST(DiskButtons, EachAsksWithItsTitleFilterAndFolder) {
         {[](EditorFixture& f) { f.ClickWide(244, 11); }, "Enter Filename to save file!", "Files", "*.mod", true},
         {[](EditorFixture& f) { f.ClickWide(244, 22); }, "Enter Filename to save file!", "Files", "*.wav", true},
         {[](EditorFixture& f) { f.ClickWide(287, 111); }, "Select a File to Load!", "Files", "*.wav", false},
+        {[](EditorFixture& f) { f.Tap(kKeyF3); }, "Export the Song as WAV!", "Files", "*.wav", true},
     };
+    // The first time every chooser opens in the home folder (there is no Music folder in it).
+    TempFolder home;
+    const char* oldHome = getenv("HOME");
+    const std::string savedHome = oldHome ? oldHome : "";
+    setenv("HOME", home.path.c_str(), 1);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
         EditorFixture f;
@@ -602,11 +609,30 @@ TEST(DiskButtons, EachAsksWithItsTitleFilterAndFolder) {
         const FileRequest& r = FakeDialogs::requests[0];
         EXPECT_EQ(r.title, c.title);
         EXPECT_EQ(r.save, c.save);
-        EXPECT_EQ(r.folder, "data");
+        EXPECT_EQ(r.folder, home.path);
         ASSERT_FALSE(r.filters.empty());
         EXPECT_EQ(r.filters[0].name, c.filterName);
         EXPECT_EQ(r.filters[0].patterns, std::vector<std::string>{c.pattern});
     }
+    if (oldHome) setenv("HOME", savedHome.c_str(), 1);
 }
 
 }  // namespace
+
+TEST(ScaleKeys, InsertStepsThroughTheScalesThatFitAndTheKeypadGoesUpOrDown) {
+    EditorFixture f;
+    desktopDisplayMode = new c_DisplayMode(1280, 1024);  // room for scale 3 at most
+    f.app.scale = 2;
+    const struct { int key; int scale; } steps[] = {
+        {kKeyInsert, 3}, {kKeyInsert, 1}, {kKeyInsert, 2}, {kKeyPadMultiply, 3}, {kKeyPadMultiply, 3},
+        {kKeyPadDivide, 2}, {kKeyPadDivide, 1}, {kKeyPadDivide, 1},
+    };
+    std::vector<int> seen, expected;
+    for (const auto& s : steps) {
+        f.Tap(s.key);
+        seen.push_back(f.app.scale);
+        expected.push_back(s.scale);
+    }
+    EXPECT_EQ(seen, expected);
+    desktopDisplayMode = nullptr;
+}

@@ -1,0 +1,178 @@
+// user_settings.cpp: the user's own settings file, read over the data folder's config.ini at
+// start-up and written again whenever a remembered setting changes: the display scale, the
+// stereo separation and the folders the file choosers were last answered in. The data
+// folder's config.ini stays the shipped default and is never written, so an installed,
+// read-only copy can still be set up by its user.
+//
+// The file is $XDG_CONFIG_HOME/quillharbour/config.ini, else ~/.config/quillharbour/config.ini.
+// It holds the shipped file's nine items in the same format (an empty or missing item means
+// "as shipped"), then three of its own: 9 the stereo separation 0..2, 10 the song folder,
+// 11 the sample folder. Folder names are UTF-8 with "%", ";", "," and every byte outside
+// printable ASCII written as %XX, so they survive the removal of spaces and line breaks.
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "audio/mod_player.h"
+#include "host/app.h"
+#include "host/game.h"
+#include "platform/files.h"
+#include "platform/stream.h"
+#include "runtime/error.h"
+#include "tracker/song/my_app.h"
+
+namespace {
+
+const int kShippedItems = 9;       // scale and eight colours
+const int kSeparationItem = 9;
+const int kSongFolderItem = 10;
+const int kSampleFolderItem = 11;
+const int kUserItems = 12;
+const int kPanelWidth = 340, kPanelHeight = 276;  // canvas, logical pixels
+
+// The items of a settings text: line breaks and spaces removed, split at ";".
+Array<String> Items(const String& text) {
+    return text.Replace(String::FromChar(10), String()).Replace(String::FromChar(13), String()).Replace(" ", String()).Split(";");
+}
+
+String Item(const Array<String>& items, int k) { return k < items.Length() ? items[k] : String(); }
+
+String Join(const Array<String>& items, int n) {
+    String out;
+    for (int k = 0; k < n; ++k) out += Item(items, k) + String(k + 1 < n ? ";\n" : "\n");
+    return out;
+}
+
+String FromUtf8(const std::string& s) { return String::DecodeText(reinterpret_cast<const uint8_t*>(s.data()), int(s.size())); }
+
+bool IsFolder(const std::string& path) {
+    struct stat st {};
+    return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// Makes the folders of `file`'s path that are missing, private to the user.
+void MakeParents(const std::string& file) {
+    for (size_t slash = file.find('/', 1); slash != std::string::npos; slash = file.find('/', slash + 1))
+        mkdir(file.substr(0, slash).c_str(), 0700);
+}
+
+}  // namespace
+
+String c_MyApp::EncodeFolder(const String& folder) {
+    static const char hex[] = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : folder.EncodeUtf8()) {
+        if (c > 32 && c < 127 && c != '%' && c != ';' && c != ',') {
+            out += char(c);
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return String(out.c_str());
+}
+
+String c_MyApp::DecodeFolder(const String& item) {
+    std::string in = item.EncodeUtf8(), out;
+    auto digit = [](char c) { return c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1; };
+    for (size_t i = 0; i < in.size(); ++i) {
+        if (in[i] == '%' && i + 2 < in.size() + 0 && digit(in[i + 1]) >= 0 && digit(in[i + 2]) >= 0) {
+            out += char(digit(in[i + 1]) * 16 + digit(in[i + 2]));
+            i += 2;
+        } else {
+            out += in[i];
+        }
+    }
+    return FromUtf8(out);
+}
+
+String c_MyApp::UserSettingsPath() {
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    const char* home = std::getenv("HOME");
+    std::string folder;
+    if (config && config[0] == '/') folder = config;
+    else if (home && home[0] == '/') folder = std::string(home) + "/.config";
+    else return String();
+    return FromUtf8(folder + "/quillharbour/config.ini");
+}
+
+String c_MyApp::MergeConfig(const String& shipped, const String& user) {
+    Array<String> mine = Items(shipped), theirs = Items(user);
+    Array<String> merged(kShippedItems);
+    for (int k = 0; k < kShippedItems; ++k) merged[k] = Item(theirs, k).Length() > 0 ? Item(theirs, k) : Item(mine, k);
+    String out;
+    for (int k = 0; k < kShippedItems; ++k) out += merged[k] + String(k + 1 < kShippedItems ? ";" : "");
+    return out;
+}
+
+int c_MyApp::ReadUserSettings(const String& text) {
+    userConfigItems = Items(text);
+    const int separation = Item(userConfigItems, kSeparationItem).ToInt();
+    if (separation >= 0 && separation <= 2) stereoSeparation = separation;
+    songFolder = DecodeFolder(Item(userConfigItems, kSongFolderItem));
+    sampleFolder = DecodeFolder(Item(userConfigItems, kSampleFolderItem));
+    return 0;
+}
+
+int c_MyApp::SaveUserSettings() {
+    if (userSettingsPath.Length() == 0) return 0;
+    Array<String> items(kUserItems);
+    for (int k = 1; k < kShippedItems; ++k) items[k] = Item(userConfigItems, k);
+    items[0] = String::FromInt(scale);
+    items[kSeparationItem] = String::FromInt(stereoSeparation);
+    items[kSongFolderItem] = EncodeFolder(songFolder);
+    items[kSampleFolderItem] = EncodeFolder(sampleFolder);
+    userConfigItems = items;
+    const std::string path = userSettingsPath.EncodeUtf8();
+    MakeParents(path);
+    if (WriteWholeFile(userSettingsPath, Join(items, kUserItems).EncodeUtf8()) != 0)
+        Print(String("Cannot write the settings file ") + userSettingsPath);
+    return 0;
+}
+
+String c_MyApp::StartFolder(int kind) const {
+    const String& last = kind == 1 ? sampleFolder : songFolder;
+    if (IsFolder(last.EncodeUtf8())) return last + String("/");
+    // The first time: the user's music folder when there is one, else the home folder.
+    const char* home = std::getenv("HOME");
+    if (!home || home[0] != '/') return String();
+    const std::string music = std::string(home) + "/Music";
+    return FromUtf8((IsFolder(music) ? music : std::string(home)) + "/");
+}
+
+int c_MyApp::RememberFolder(int kind, const String& chosen) {
+    int slash = chosen.Length() - 1;
+    while (slash > 0 && chosen[slash] != '/') --slash;
+    if (slash <= 0) return 0;
+    String& folder = kind == 1 ? sampleFolder : songFolder;
+    const String now = chosen.Slice(0, slash);
+    if (now == folder) return 0;
+    folder = now;
+    SaveUserSettings();
+    return 0;
+}
+
+// >> Display scale at run time
+
+int c_MyApp::MaxScale() const {
+    if (!desktopDisplayMode) return 8;
+    int s = desktopDisplayMode->width / kPanelWidth;
+    if (desktopDisplayMode->height / kPanelHeight < s) s = desktopDisplayMode->height / kPanelHeight;
+    return s < 1 ? 1 : s;
+}
+
+// The window is opened again at the new size; the panel is drawn pixel for pixel at it.
+int c_MyApp::SetScale(int wanted) {
+    const int s = wanted < 1 ? 1 : wanted > MaxScale() ? MaxScale() : wanted;
+    if (s == scale) return 0;
+    scale = s;
+    if (currentHost) {
+        currentHost->OpenWindow(kPanelWidth * scale, kPanelHeight * scale, kWindowDecorated);
+        RefreshDeviceSize();
+        currentHost->SetMouseVisible(false);
+    }
+    SaveUserSettings();
+    return 0;
+}
