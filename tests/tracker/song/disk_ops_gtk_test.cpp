@@ -32,9 +32,10 @@ TEST(DiskChooser, LoadAndSaveASongThroughTheDesktopChooser) {
 
     NewSong("from disk___________", 33).BuildModule(String::FromNarrow((t / "data/tune.mod").c_str()), 1);
     c_MyApp& app = NewSong("in memory___________", 20);
+    // The first chooser opens in the home folder: the song is named with its whole path.
     pid_t driver = Drive(
         "focus 'Select a File to Load!'\n"
-        "xdotool key ctrl+l; xdotool type tune.mod; sleep 0.5; xdotool key Return\n");
+        "xdotool key ctrl+l; xdotool type '" + t / "data/tune.mod" + "'; sleep 0.5; xdotool key Return\n");
     app.LoadModule();
     EXPECT_EQ(Finish(driver), 0);
     EXPECT_EQ(app.statusText.EncodeUtf8(), "ALL RIGHT");
@@ -42,6 +43,7 @@ TEST(DiskChooser, LoadAndSaveASongThroughTheDesktopChooser) {
     EXPECT_EQ(app.GetCell(2, 64 + 10).note, 33);
     EXPECT_EQ(app.modulePath.EncodeUtf8(), t / "data/tune.mod");
 
+    // The next one opens where the last song was chosen: a bare name lands beside it.
     driver = Drive(
         "focus 'Enter Filename to save file!'\n"
         "xdotool key ctrl+a; xdotool type copy; sleep 0.5; xdotool key Return\n");
