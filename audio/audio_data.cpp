@@ -4,13 +4,9 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/files.h"
 #include "runtime/gc.h"
 #include "runtime/string.h"
-
-static FILE* OpenUtf8(const String& path, const char* mode) {
-    return std::fopen(path.EncodeUtf8().c_str(), mode);
-}
-FILE* (*audioOpenFile)(const String& path, const char* mode) = OpenUtf8;
 
 static bool ReadWavFile(FILE* file, AudioData* out) {
     std::vector<uint8_t> bytes;
@@ -21,7 +17,7 @@ static bool ReadWavFile(FILE* file, AudioData* out) {
 }
 
 bool LoadAudioData(const String& path, AudioData* out) {
-    FILE* file = audioOpenFile(path, "rb");
+    FILE* file = OpenFile(path, "rb");  // data paths map to the data folder
     if (!file) return false;
     const String lower = path.ToLower();
     const int n = lower.Length();

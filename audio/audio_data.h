@@ -47,10 +47,7 @@ bool ReadWav(const uint8_t* bytes, size_t size, AudioData* out);
 // Ogg Vorbis as interleaved signed 16-bit frames. Leaves the file open.
 bool ReadOgg(FILE* file, AudioData* out);
 
-// The host's audio loader: a ".wav" or ".ogg" path (either case) read through audioOpenFile.
+// The host's audio loader: a ".wav" or ".ogg" path (either case), opened like every file
+// (platform's OpenFile: data paths map to the data folder).
 // Reports the data size to the collector as external bytes.
 bool LoadAudioData(const String& path, AudioData* out);
-
-// How paths reach the file system. The host points this at its own opener (data-path mapping);
-// until then a path is taken as a UTF-8 file name.
-extern FILE* (*audioOpenFile)(const String& path, const char* mode);

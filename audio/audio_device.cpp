@@ -11,11 +11,10 @@
 
 #include "audio/audio_data.h"
 #include "runtime/gc.h"
+#include "platform/files.h"
 
 Ref<gxtkAudio> audioDevice;
 
-static String IdentityPath(const String& path) { return path; }
-String (*soundPathResolver)(const String& path) = IdentityPath;
 
 namespace {
 
@@ -251,7 +250,7 @@ c_Sound::c_Sound(gxtkSample* s) { sample = s; }
 void c_Sound::Mark() { MarkObject(sample); }
 
 c_Sound* LoadSound(const String& path) {
-    gxtkSample* sample = audioDevice->LoadSample(soundPathResolver(path));
+    gxtkSample* sample = audioDevice->LoadSample(ResolveDataPath(path));
     if (!sample) return nullptr;
     return new c_Sound(sample);
 }

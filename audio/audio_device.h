@@ -82,12 +82,9 @@ public:
 // The one device, set by its constructor; a root of the collector (the host marks it).
 extern Ref<gxtkAudio> audioDevice;
 
-// How LoadSound turns a plain name into a data path. The host points this at its resolver;
-// until then names are used as they are.
-extern String (*soundPathResolver)(const String& path);
-
 // Application-level sound calls, all on audioDevice. A null sound (or one without a sample)
 // plays nothing; channel numbers and values go to the device unchanged.
+// A plain name is a data path, as for images (platform's ResolveDataPath).
 c_Sound* LoadSound(const String& path);
 c_Sound* MakeSound(const String& wav);  // a WAV file's bytes (one byte per unit); null if unreadable
 int PlaySound(c_Sound* sound, int channel, int flags);

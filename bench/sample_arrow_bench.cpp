@@ -23,7 +23,7 @@
 #include "host/game.h"
 #include "host/input.h"
 #include "runtime/error.h"
-#include "tracker/editor/input_dispatch.h"
+#include "tracker/app/tracker.h"
 #include "tracker/editor/panel_layout.h"
 #include "tracker/song/my_app.h"
 
@@ -38,7 +38,7 @@ struct Song {
 
 Song& LargestSong() {
     static Song song = [] {
-        c_MyApp* a = new c_MyApp();
+        c_MyApp* a = new c_Tracker("");
         a->ClearSamples();
         a->ClearPatterns();
         for (int i = 1; i <= 31; ++i) {
@@ -55,7 +55,6 @@ Song& LargestSong() {
         a->CutSampleData();
         c_InputDevice* input = new c_InputDevice();
         inputDevice = input;
-        InstallEditor();
         return Song{a, input};
     }();
     return song;

@@ -10,19 +10,18 @@
 #include "graphics/graphics_context.h"
 #include "platform/stream.h"
 #include "runtime/error.h"
-#include "tracker/editor/screen.h"
-#include "tracker/song/my_app.h"
+#include "tracker/app/tracker.h"
 #include "tracker/song/temp_files.h"
 
 namespace {
 
-c_MyApp* app = nullptr;
+c_Tracker* app = nullptr;
 int frame = 0;
 
 // The create handler's loading, without its window, sound and module player.
 void LoadTracker() {
     SetConsoleSink([](const char*) {});
-    app = new c_MyApp();
+    app = new c_Tracker();
     TempFolder();
     app->LoadConfigAndSkin();
     app->panelFont = LoadFont("panel_font.png", false);
@@ -41,7 +40,6 @@ void LoadTracker() {
     app->playing = 1;
     app->spectrumShown = 1;
     app->mouseX = 500, app->mouseY = 320;
-    InstallScreen();
 }
 
 void DrawFrame() {

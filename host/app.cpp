@@ -78,6 +78,10 @@ void RegisterApp(c_App* app) {
     currentHost->AttachDelegate(currentDelegate);
 }
 
+bool PollHostJoystick(int port, c_JoyState* state) {
+    return currentHost->PollJoystick(port, state->joyX, state->joyY, state->joyZ, state->buttons);
+}
+
 void RefreshDeviceSize() {
     int w = currentHost->WindowWidth();
     int h = currentHost->WindowHeight();
@@ -141,7 +145,7 @@ void c_GameDelegate::Resume() {
 
 void c_GameDelegate::Update() {
     RefreshDeviceSize();
-    input->BeginUpdate();
+    input->BeginUpdate(PollHostJoystick);
     currentApp->OnUpdate();
     input->EndUpdate();
 }

@@ -4,10 +4,11 @@
 // The collected globals are the collector's roots.
 #pragma once
 
-#include "host/device_hooks.h"
 #include "audio/audio_device.h"
 #include "graphics/graphics_context.h"
 #include "graphics/gxtk_graphics.h"
+#include "host/device_hooks.h"
+#include "host/game.h"
 #include "host/input.h"
 #include "runtime/array.h"
 #include "runtime/object.h"
@@ -27,20 +28,6 @@ public:
     c_DisplayMode(int w, int h) : width(w), height(h) {}
     int width;   // pixels
     int height;  // pixels
-};
-
-class BBGameDelegate : public Object {
-public:
-    virtual void Start() = 0;
-    virtual void Suspend() = 0;
-    virtual void Resume() = 0;
-    virtual void Update() = 0;
-    virtual void Render() = 0;
-    virtual void KeyEvent(int kind, int code) = 0;
-    virtual void MouseEvent(int kind, int button, float x, float y, float wheel) = 0;
-    virtual void TouchEvent(int kind, int finger, float x, float y) = 0;
-    virtual void MotionEvent(int kind, int data, float x, float y, float z) = 0;
-    virtual void DiscardGraphics() = 0;
 };
 
 class c_GameDelegate : public BBGameDelegate {
@@ -79,6 +66,8 @@ void MarkAppRoots();
 // Makes app the application and attaches a new delegate to the host;
 // a second registration is a runtime error.
 void RegisterApp(c_App* app);
+// The delegate's joystick poll: the host fills the port's state.
+bool PollHostJoystick(int port, c_JoyState* state);
 // Takes the host's window size into deviceWidth/deviceHeight; the application
 // calls it after opening a new window.
 void RefreshDeviceSize();

@@ -8,7 +8,6 @@
 #include <ctime>
 #include <string>
 
-#include "host/app.h"
 #include "platform/files.h"
 #include "runtime/error.h"
 #include "runtime/gc.h"

@@ -8,28 +8,14 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "host/input.h"
 #include "runtime/array.h"
 #include "runtime/object.h"
 #include "runtime/ref.h"
 #include "runtime/string.h"
 
 struct GLFWwindow;
-class BBGameDelegate;
 class ThrowableObject;
-
-// Event kinds passed to the delegate (first argument of KeyEvent, MouseEvent, ...).
-enum : int {
-    kEventKeyDown = 1,
-    kEventKeyUp = 2,
-    kEventChar = 3,
-    kEventMouseDown = 4,
-    kEventMouseUp = 5,
-    kEventMouseMove = 6,
-    kEventTouchDown = 7,
-    kEventTouchUp = 8,
-    kEventTouchMove = 9,
-    kEventMotionAccel = 10,
-};
 
 // OpenWindow flag bits.
 enum : int {
@@ -48,6 +34,22 @@ public:
     BBDisplayMode(int w, int h) : width(w), height(h) {}
     int width;   // pixels
     int height;  // pixels
+};
+
+// What the host calls into: the application's side of every event. BBGame holds one and
+// dispatches each event to it; c_GameDelegate (app.h) is the application's.
+class BBGameDelegate : public Object {
+public:
+    virtual void Start() = 0;
+    virtual void Suspend() = 0;
+    virtual void Resume() = 0;
+    virtual void Update() = 0;
+    virtual void Render() = 0;
+    virtual void KeyEvent(int kind, int code) = 0;
+    virtual void MouseEvent(int kind, int button, float x, float y, float wheel) = 0;
+    virtual void TouchEvent(int kind, int finger, float x, float y) = 0;
+    virtual void MotionEvent(int kind, int data, float x, float y, float z) = 0;
+    virtual void DiscardGraphics() = 0;
 };
 
 class BBGame {

@@ -5,8 +5,6 @@
 
 #include <GLFW/glfw3.h>
 
-#include "host/game.h"
-
 namespace {
 
 constexpr int kPorts = 4;
@@ -181,11 +179,11 @@ void c_InputDevice::MotionEvent(int kind, int, float x, float y, float z) {
     accelZ = z;
 }
 
-void c_InputDevice::BeginUpdate() {
+void c_InputDevice::BeginUpdate(JoystickPoll poll) {
     for (int port = 0; port < kPorts; ++port) {
         c_JoyState* state = joyStates[port];
         // An absent pad ends the polling: later ports wait for the next update.
-        if (!currentHost->PollJoystick(port, state->joyX, state->joyY, state->joyZ, state->buttons)) return;
+        if (!poll(port, state)) return;
         for (int b = 0; b < kJoyButtons; ++b) {
             int key = kKeyJoystickFirst + 32 * port + b;
             if (state->buttons[b]) {

@@ -9,6 +9,21 @@
 #include "runtime/object.h"
 #include "runtime/ref.h"
 
+// Event kinds, from the host through the delegate to the device (first argument of KeyEvent,
+// MouseEvent, ...).
+enum : int {
+    kEventKeyDown = 1,
+    kEventKeyUp = 2,
+    kEventChar = 3,
+    kEventMouseDown = 4,
+    kEventMouseUp = 5,
+    kEventMouseMove = 6,
+    kEventTouchDown = 7,
+    kEventTouchUp = 8,
+    kEventTouchMove = 9,
+    kEventMotionAccel = 10,
+};
+
 constexpr int kHitQueueSize = 33;      // counted key-downs per update
 constexpr int kCharQueueSize = 32;     // characters per update
 constexpr int kCharNavigationFlag = 65536;  // added to navigation keys sent as characters
@@ -42,8 +57,10 @@ public:
     void MouseEvent(int kind, int button, float x, float y, float wheel);
     void TouchEvent(int kind, int finger, float x, float y);
     void MotionEvent(int kind, int data, float x, float y, float z);
-    // Polls the joysticks (before every update).
-    void BeginUpdate();
+    // Asks the host for one port's pad: fills the state, false when no pad delivered data.
+    using JoystickPoll = bool (*)(int port, c_JoyState* state);
+    // Takes the joysticks' buttons as keys (before every update), port by port through poll.
+    void BeginUpdate(JoystickPoll poll);
     // Clears the hits and characters of the update just run.
     void EndUpdate();
 

@@ -7,18 +7,12 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "audio/audio_data.h"
-#include "audio/audio_device.h"
 #include "host/app.h"
 #include "host/game.h"
-#include "platform/files.h"
 #include "runtime/error.h"
 #include "runtime/gc.h"
 
 namespace {
-
-// The sound loader reaches files through the host, so data paths work there too.
-FILE* OpenFileThroughHost(const String& path, const char* mode) { return currentHost->OpenFile(path, mode); }
 
 void OnGlfwError(int code, const char* description) {
     printf("GLFW Error: err=%i, msg=%s\n", code, description);
@@ -40,8 +34,6 @@ int HostMain(c_App* (*makeApp)()) {
     BBZanthropGame* host = new BBZanthropGame();
     currentHost = host;
     host->ReadDesktopMode();
-    audioOpenFile = OpenFileThroughHost;
-    soundPathResolver = ResolveDataPath;
     InstallFatalSignalHandlers();
     if (!setlocale(LC_CTYPE, "en_US.UTF-8")) setlocale(LC_CTYPE, "");
     ResetObjectLists();

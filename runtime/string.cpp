@@ -6,7 +6,6 @@
 #include <cstring>
 #include <cwctype>
 
-#include "runtime/array.h"
 #include "runtime/gc.h"
 
 StringRep emptyStringRep = {1, 0, {0}};
@@ -168,15 +167,12 @@ String String::ToLower() const {
     return *this;
 }
 
-namespace {
-// Index of the first occurrence of `find` at or after `from`, or -1.
 int IndexOf(const String& s, const String& find, int from) {
     int n = s.Length(), m = find.Length();
     for (int i = from; i + m <= n; ++i)
         if (std::memcmp(s.Data() + i, find.Data(), sizeof(uint16_t) * m) == 0) return i;
     return -1;
 }
-}  // namespace
 
 String String::Replace(const String& find, const String& with) const {
     if (find.IsEmpty()) return *this;
@@ -192,30 +188,6 @@ String String::Replace(const String& find, const String& with) const {
     }
     for (int i = from; i < Length(); ++i) out.Append(Data()[i]);
     return out.ToString();
-}
-
-Array<String> String::Split(const String& separator) const {
-    if (separator.IsEmpty()) {
-        if (IsEmpty()) return Array<String>();
-        Array<String> parts(Length());
-        for (int i = 0; i < Length(); ++i) parts[i] = FromChar(Data()[i]);
-        return parts;
-    }
-    int count = 0;
-    for (int at = IndexOf(*this, separator, 0); at >= 0; at = IndexOf(*this, separator, at + separator.Length()))
-        ++count;
-    Array<String> parts(count + 1);
-    if (count == 0) {
-        parts[0] = *this;
-        return parts;
-    }
-    int from = 0, k = 0;
-    for (int at = IndexOf(*this, separator, 0); at >= 0; at = IndexOf(*this, separator, from)) {
-        parts[k++] = Slice(from, at);
-        from = at + separator.Length();
-    }
-    parts[k] = Slice(from, Length());
-    return parts;
 }
 
 int String::ToInt() const {

@@ -112,6 +112,9 @@ private:
     StringRep* rep_;
 };
 
+// Index of the first occurrence of `find` in `s` at or after `from`, or -1.
+int IndexOf(const String& s, const String& find, int from);
+
 // Builds a String one unit at a time in amortised O(1) per unit; the buffer
 // becomes the String's representation without a copy.
 class StringBuilder {

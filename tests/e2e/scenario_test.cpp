@@ -19,8 +19,8 @@
 #include "tests/support/x_window.h"
 #include "tools/gen_data/gen_data.h"
 #include "tracker/editor/panel_layout.h"
+#include "tracker/editor/editor.h"
 #include "tracker/song/mod_effects.h"
-#include "tracker/song/my_app.h"
 
 namespace {
 
@@ -31,8 +31,8 @@ const uint32_t kClearColour = PaletteColour(6);  // around the panel
 const uint32_t kRowColour = PaletteColour(4);    // pattern rows other than the current one
 
 // The song in a module file, read with the tracker's own reader; null when it refuses it.
-c_MyApp* SongFromFile(const std::string& path) {
-    c_MyApp* app = new c_MyApp();
+c_Editor* SongFromFile(const std::string& path) {
+    c_Editor* app = new c_Editor();
     app->moduleText = LoadBytes(String::DecodeText(reinterpret_cast<const uint8_t*>(path.data()), int(path.size())));
     if (app->ParseModule() != 0) return nullptr;
     app->songPosition = 0;  // the reader leaves its pattern count here
@@ -90,7 +90,7 @@ TEST(Scenario, StartUpShowsThePanelWithTheDefaultSong) {
     // The default song: its title and its seven positions.
     EXPECT_EQ(Upper(ReadPanelText(shot, t.Scale(), 104, 100, 14, kTextColour)), "HARBOUR LIGHTS");
     EXPECT_EQ(ReadPanelText(shot, t.Scale(), 64, 23, 4, kTextColour), "0007");
-    c_MyApp* song = SongFromFile(t.AppDir() + "/data/default.dat");
+    c_Editor* song = SongFromFile(t.AppDir() + "/data/default.dat");
     ASSERT_NE(song, nullptr);
     for (int r = 1; r <= 7; ++r)
         EXPECT_EQ(PatternRowOnScreen(shot, t.Scale(), r, 0), song->PatternRowText(r).EncodeUtf8()) << "row " << r;
@@ -269,7 +269,7 @@ TEST(Scenario, SaveThroughTheChooserClearAllAndLoadBack) {
     ASSERT_TRUE(WaitForFile(saved));
     // Waited for, so that the load below is not taken as done on this line.
     EXPECT_TRUE(t.WaitForStatus("ALL RIGHT")) << t.LastStatus();
-    c_MyApp* song = SongFromFile(saved);
+    c_Editor* song = SongFromFile(saved);
     ASSERT_NE(song, nullptr);
     EXPECT_EQ(song->orderList[0], 5);
     EXPECT_EQ(song->sampleFinetune[1], std::stoi(sampleValues[0]) & 15);  // shown signed, stored as a nibble

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "host/app.h"
 #include "host/game.h"
 #include "host/glfw_callbacks.h"
 #include "host/input.h"
@@ -183,18 +184,18 @@ TEST_F(InputTest, KeyCallbackSendsCharactersForEditingKeysOnEveryRepeat) {
 TEST_F(InputTest, JoystickButtonsBecomeKeysUntilTheFirstAbsentPad) {
     host.padsPresent = 1;
     host.pressedButtons = {0, 31};
-    input->BeginUpdate();
+    input->BeginUpdate(PollHostJoystick);
     EXPECT_EQ(host.polledPorts, (std::vector<int>{0, 1}));  // port 1 absent: 2 and 3 not polled
     EXPECT_EQ(input->KeyHit(256), 1);
     EXPECT_EQ(input->KeyHit(256 + 31), 1);
     EXPECT_EQ(input->KeyDown(257), 0);
     input->EndUpdate();
 
-    input->BeginUpdate();  // still held: no new hit
+    input->BeginUpdate(PollHostJoystick);  // still held: no new hit
     EXPECT_EQ(input->KeyHit(256), 0);
     EXPECT_EQ(input->KeyDown(256), 1);
     host.pressedButtons = {};
-    input->BeginUpdate();
+    input->BeginUpdate(PollHostJoystick);
     EXPECT_EQ(input->KeyDown(256), 0);
 }
 

@@ -7,9 +7,9 @@
 // that moment, so blocks move between channels and patterns.
 #include "host/app.h"
 #include "host/key_codes.h"
-#include "tracker/song/my_app.h"
+#include "tracker/editor/editor.h"
 
-int c_MyApp::BlockOperations() {
+int c_Editor::BlockOperations() {
     const int base = CurrentPattern() * kRows;
     if (inputDevice->KeyHit(kKeyShift) > 0) {
         blockMarking = 1;
@@ -43,7 +43,7 @@ int c_MyApp::BlockOperations() {
 }
 
 // A note that would leave C-1..B-3 stays where it is: the period table has no entry for it.
-int c_MyApp::Transpose(int ch) {
+int c_Editor::Transpose(int ch) {
     const int step = ch == '+' ? 1 : ch == '-' ? -1 : 0;
     const int base = CurrentPattern() * kRows;
     for (int r = 0; r < kRows; ++r) {

@@ -5,13 +5,11 @@
 // Mouse positions are window pixels; panel rectangles are mapped to them with the
 // panel offset and the scale, and a click must lie strictly inside. One counter,
 // repeatCounter, times every held button and key.
-#include "tracker/editor/input_dispatch.h"
-
 #include "host/app.h"
 #include "host/key_codes.h"
+#include "tracker/editor/editor.h"
 #include "tracker/editor/key_repeat.h"
 #include "tracker/editor/panel_layout.h"
-#include "tracker/song/my_app.h"
 
 namespace {
 
@@ -28,23 +26,8 @@ String PadTo(const String& text, int n) {
 
 }  // namespace
 
-void InstallEditor() {
-    editorInput = [](c_MyApp& app) { return app.ReadInput(); };
-}
-
-// Steps 1..4 of an update; the playback step follows in OnUpdate.
-int c_MyApp::ReadInput() {
-    const int ch = inputDevice->GetChar();
-    rowAdvanced = 0;
-    // Derived once: a channel change made by this update's keys counts from the next update.
-    cursorChannel = cursorX / 56;
-    noteKey = NoteKeyPressed();
-    HandleInput(ch);
-    if (editMode == 1) EnterPatternData(ch);
-    return 0;
-}
-
-int c_MyApp::HandleInput(int ch) {
+// The panel's input steps, in their order; each sees the state the earlier ones left.
+int c_Editor::HandleInput(int ch) {
     CopyMouse();
     HandleTitleEntry(ch);
     HandleSampleNameEntry(ch);
@@ -71,7 +54,7 @@ int c_MyApp::HandleInput(int ch) {
 
 // Insert steps through the scales that fit the screen and back to 1; keypad "*" and "/" go
 // one up or down. They act by key, so a text being typed is not disturbed.
-int c_MyApp::HandleScaleKeys() {
+int c_Editor::HandleScaleKeys() {
     if (Pressed(kKeyInsert)) SetScale(scale < MaxScale() ? scale + 1 : 1);
     if (Pressed(kKeyPadMultiply)) SetScale(scale + 1);
     if (Pressed(kKeyPadDivide)) SetScale(scale - 1);
@@ -80,17 +63,17 @@ int c_MyApp::HandleScaleKeys() {
 
 // >> Hit tests
 
-bool c_MyApp::MouseInPanelRect(int x, int y, int w, int h) const {
+bool c_Editor::MouseInPanelRect(int x, int y, int w, int h) const {
     const int s = scale, o = panelOffset;
     return (x + o) * s < mouseX && mouseX < (x + o + w) * s && (y + o) * s < mouseY && mouseY < (y + o + h) * s;
 }
 
-int c_MyApp::HitButton(const panel::PanelButton& b) { return Pressed(kKeyMouseLeft) && MouseInPanelRect(b.x, b.y, b.w, b.h); }
+int c_Editor::HitButton(const panel::PanelButton& b) { return Pressed(kKeyMouseLeft) && MouseInPanelRect(b.x, b.y, b.w, b.h); }
 
-bool c_MyApp::ClickedIn(const panel::PanelArea& a) { return Pressed(kKeyMouseLeft) && MouseInPanelRect(a.x, a.y, a.w, a.h); }
+bool c_Editor::ClickedIn(const panel::PanelArea& a) { return Pressed(kKeyMouseLeft) && MouseInPanelRect(a.x, a.y, a.w, a.h); }
 
 // Held with repeat, it fires on the press and then every seventh update.
-int c_MyApp::HitSmallButton(const panel::PanelButton& b, int repeat) {
+int c_Editor::HitSmallButton(const panel::PanelButton& b, int repeat) {
     if (!MouseInPanelRect(b.x, b.y, b.w, b.h)) return 0;
     if (Pressed(kKeyMouseLeft)) {
         repeatCounter = 0;
@@ -100,14 +83,14 @@ int c_MyApp::HitSmallButton(const panel::PanelButton& b, int repeat) {
     return RepeatDue(kButtonRepeatDelay, kButtonRepeatInterval);
 }
 
-bool c_MyApp::RepeatDue(int delay, int interval) {
+bool c_Editor::RepeatDue(int delay, int interval) {
     repeatCounter += 1;
     if (repeatCounter <= delay) return false;
     repeatCounter = delay + 1 - interval;
     return true;
 }
 
-int c_MyApp::CopyMouse() {
+int c_Editor::CopyMouse() {
     mouseX = static_cast<int>(inputDevice->MouseX());
     mouseY = static_cast<int>(inputDevice->MouseY());
     mouseWheel = static_cast<int>(inputDevice->MouseZ());  // reading it resets it
@@ -118,7 +101,7 @@ int c_MyApp::CopyMouse() {
 
 // Backspace removes one character on the press and again while held; then a printable
 // character is appended while there is room.
-String c_MyApp::EditText(const String& text, int ch, int maxLength) {
+String c_Editor::EditText(const String& text, int ch, int maxLength) {
     String s = text;
     if (Pressed(kKeyBackspace)) {
         if (s.Length() > 0) s = s.Slice(0, s.Length() - 1);
@@ -131,7 +114,7 @@ String c_MyApp::EditText(const String& text, int ch, int maxLength) {
     return s;
 }
 
-int c_MyApp::HandleTitleEntry(int ch) {
+int c_Editor::HandleTitleEntry(int ch) {
     if (ClickedIn(panel::kTitleArea) && sampleNameEdit == 0 && titleEdit == 0) {
         editMode = 0;
         titleEdit = 1;
@@ -147,7 +130,7 @@ int c_MyApp::HandleTitleEntry(int ch) {
     return 0;
 }
 
-int c_MyApp::HandleSampleNameEntry(int ch) {
+int c_Editor::HandleSampleNameEntry(int ch) {
     if (ClickedIn(panel::kSampleNameArea) && sampleNameEdit == 0) {
         if (titleEdit != 0) return 0;
         editMode = 0;
@@ -165,7 +148,7 @@ int c_MyApp::HandleSampleNameEntry(int ch) {
 
 // >> Disk, clear, mutes, views
 
-int c_MyApp::HandleDiskButtons() {
+int c_Editor::HandleDiskButtons() {
     if (Pressed(kKeyF5) || HitButton(panel::kLoadModule)) LoadModule();
     if (HitButton(panel::kLoadSample)) LoadSample();
     if (HitButton(panel::kSaveSample)) SaveSample();
@@ -181,25 +164,25 @@ int c_MyApp::HandleDiskButtons() {
     return 0;
 }
 
-int c_MyApp::HandleMutes() {
+int c_Editor::HandleMutes() {
     for (int n = 1; n <= 4; ++n)
         if (Pressed(kKeyF9 + n - 1) || HitSmallButton(*panel::kMuteButtons[n - 1], 0)) ToggleMute(n);
     return 0;
 }
 
-int c_MyApp::HandleAboutSwitch() {
+int c_Editor::HandleAboutSwitch() {
     if (HitSmallButton(panel::kAbout, 0) && sampleViewShown == 0) aboutShown = 1 - aboutShown;
     return 0;
 }
 
 // A click on the scopes, while neither the sample view nor the about picture covers them.
-int c_MyApp::HandleSpectrumSwitch() {
+int c_Editor::HandleSpectrumSwitch() {
     if (ClickedIn(panel::kScopesArea) && sampleViewShown == 0 && aboutShown == 0)
         spectrumShown = 1 - spectrumShown;
     return 0;
 }
 
-int c_MyApp::HandleSampleViewSwitch() {
+int c_Editor::HandleSampleViewSwitch() {
     if (Pressed(kKeyF6) || HitButton(panel::kSampleView)) {
         aboutShown = 0;
         sampleViewShown = 1 - sampleViewShown;
@@ -209,7 +192,7 @@ int c_MyApp::HandleSampleViewSwitch() {
 
 // >> Value buttons, in the rows' order
 
-int c_MyApp::HandleValueButtons() {
+int c_Editor::HandleValueButtons() {
     const int step = Held(kKeyMouseRight) ? 16 : 1;
     const int i = currentSample;
 
@@ -286,7 +269,7 @@ int c_MyApp::HandleValueButtons() {
 }
 
 // Neither moves songPosition nor stops playback.
-int c_MyApp::InsertPosition() {
+int c_Editor::InsertPosition() {
     if (songLength > 126) return 0;
     for (int k = orderList.Length() - 1; k > songPosition; --k) orderList[k] = orderList[k - 1];
     orderList[songPosition] = 0;
@@ -294,7 +277,7 @@ int c_MyApp::InsertPosition() {
     return 0;
 }
 
-int c_MyApp::DeletePosition() {
+int c_Editor::DeletePosition() {
     if (songLength <= 1) return 0;
     const int last = orderList.Length() - 1;
     for (int k = songPosition; k < last; ++k) orderList[k] = orderList[k + 1];
@@ -306,7 +289,7 @@ int c_MyApp::DeletePosition() {
 // >> Transport, octave
 
 // Stop and rewind is tested before Stop.
-int c_MyApp::HandleTransport() {
+int c_Editor::HandleTransport() {
     if (HitButton(panel::kStopAndRewind)) StopAndRewind();
     if (HitButton(panel::kStop)) Stop();
     if (Pressed(kKeyCtrl) || HitButton(panel::kPlaySong) || HitButton(panel::kPlayPattern)) Play();
@@ -315,7 +298,7 @@ int c_MyApp::HandleTransport() {
 }
 
 // F2 wins when both are pressed in one update.
-int c_MyApp::HandleOctave() {
+int c_Editor::HandleOctave() {
     if (Pressed(kKeyF1)) octaveOffset = -12;
     if (Pressed(kKeyF2)) octaveOffset = 0;
     return 0;
@@ -323,7 +306,7 @@ int c_MyApp::HandleOctave() {
 
 // >> Rows, edit switch, cursor
 
-int c_MyApp::HandleRowMovement() {
+int c_Editor::HandleRowMovement() {
     if (playing == 0) {
         if (Pressed(kKeyDown)) {
             repeatCounter = 0;
@@ -350,7 +333,7 @@ int c_MyApp::HandleRowMovement() {
 }
 
 // While playing it stops playback and keeps edit mode; while stopped it toggles edit mode.
-int c_MyApp::HandleEditSwitch() {
+int c_Editor::HandleEditSwitch() {
     const bool idle = titleEdit == 0 && sampleNameEdit == 0;
     const bool space = Pressed(kKeySpace);
     if (!(space ? idle : idle && HitButton(panel::kEditMode))) return 0;
@@ -377,7 +360,7 @@ int ColumnLeft(int c) {
 
 }  // namespace
 
-int c_MyApp::HandleCursorMovement() {
+int c_Editor::HandleCursorMovement() {
     bool leftDone = false;
     if (Pressed(kKeyRight)) {
         cursorColumn = ColumnRight(cursorColumn);
@@ -411,12 +394,12 @@ int c_MyApp::HandleCursorMovement() {
 
 // >> Transposition, preview
 
-int c_MyApp::HandleTransposeKeys(int ch) {
+int c_Editor::HandleTransposeKeys(int ch) {
     if (playing == 0 && titleEdit == 0 && sampleNameEdit == 0 && (ch == '+' || ch == '-')) Transpose(ch);
     return 0;
 }
 
-int c_MyApp::HandlePreview() {
+int c_Editor::HandlePreview() {
     if (noteKey > 0 && titleEdit == 0 && sampleNameEdit == 0 && cursorColumn == 0) PreviewNote(noteKey);
     FollowPreview();
     return 0;

@@ -7,7 +7,7 @@
 // frame; a scope reads past the end of its data as 0 (the centre line).
 #include <cmath>
 
-#include "tracker/song/my_app.h"
+#include "tracker/editor/editor.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ const double kSemitone = 1.0594631;   // 2^(1/12), as the scopes always used it
 }  // namespace
 
 // >> Level meters: L is the emptiness, 0 = full bar, 63 = resting one-pixel bar.
-int c_MyApp::DrawVuMeter(int n, int x, int y) {
+int c_Editor::DrawVuMeter(int n, int x, int y) {
     const ChannelFields& ch = kChannelFields[n - 1];
     float& L = this->*ch.vuLevel;
     SetColorOf(configList7);
@@ -36,7 +36,7 @@ int c_MyApp::DrawVuMeter(int n, int x, int y) {
 }
 
 // >> Oscilloscopes: 80 points from where the previous frame stopped, at half the note's speed.
-int c_MyApp::DrawScope(int n) {
+int c_Editor::DrawScope(int n) {
     const ChannelFields& ch = kChannelFields[n - 1];
     int& sample = this->*ch.scopeSample;
     float& pos = this->*ch.scopePos;
@@ -93,7 +93,12 @@ int c_MyApp::DrawScope(int n) {
     return 0;
 }
 
-int c_MyApp::DrawScopes() {
+int c_Editor::DrawVuMeters() {
+    for (int n = 1; n <= 4; ++n) DrawVuMeter(n, charSize * (9 * n - 4) + 15, charSize * 20 - 18);
+    return 0;
+}
+
+int c_Editor::DrawScopes() {
     DrawScope(1);
     DrawScope(4);
     DrawScope(2);
@@ -103,7 +108,7 @@ int c_MyApp::DrawScopes() {
 
 // >> Spectrum: a note raises its band to full height at volume 64 and its neighbours to half;
 // bars sink a pixel a frame. Band 0 never receives energy directly.
-int c_MyApp::DrawSpectrum() {
+int c_Editor::DrawSpectrum() {
     SetColor(255, 255, 255);
     DrawSkinImage(spectraBackImage, 120, 44);
     if (playing == 1) {

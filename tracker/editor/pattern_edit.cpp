@@ -7,8 +7,8 @@
 // Each write moves one row down, except while recording, when the row belongs to playback.
 #include "host/app.h"
 #include "host/key_codes.h"
+#include "tracker/editor/editor.h"
 #include "tracker/editor/key_repeat.h"
-#include "tracker/song/my_app.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ const int kUpperRow[12] = {81 /* Q */, 50 /* 2 */, 87 /* W */, 51 /* 3 */, 69 /*
 
 }  // namespace
 
-int c_MyApp::NoteKey(int code) {
+int c_Editor::NoteKey(int code) {
     for (int k = 0; k < 16; ++k)
         if (code == kLowerRow[k]) return k + 1;
     for (int k = 0; k < 12; ++k)
@@ -33,26 +33,26 @@ int c_MyApp::NoteKey(int code) {
 }
 
 // With Shift or Ctrl held the keys mean something else (a block mark, a shortcut).
-int c_MyApp::NoteKeyPressed() {
+int c_Editor::NoteKeyPressed() {
     if (!inputDevice || inputDevice->KeyDown(kKeyShift) || inputDevice->KeyDown(kKeyCtrl)) return 0;
     for (int k = 0; k < inputDevice->hitQueueCount; ++k)
         if (int n = NoteKey(inputDevice->hitQueue[k])) return n;
     return 0;
 }
 
-int c_MyApp::HexDigitValue(int ch) {
+int c_Editor::HexDigitValue(int ch) {
     if (ch >= '1' && ch <= '9') return ch - '0';
     if (ch >= 'a' && ch <= 'f') return ch - 'a' + 10;
     if (ch >= 'A' && ch <= 'F') return ch - 'A' + 10;
     return 0;
 }
 
-int c_MyApp::AdvanceRow() {
+int c_Editor::AdvanceRow() {
     if (recording == 0) currentRow = (currentRow + 1) % 64;
     return 0;
 }
 
-int c_MyApp::EnterPatternData(int ch) {
+int c_Editor::EnterPatternData(int ch) {
     // The cell under the cursor, looked up again after every row move.
     auto here = [this] { return CurrentPattern() * kRows + currentRow; };
     auto clearNote = [&] {

@@ -2,10 +2,10 @@
 // seven above and seven below in the pattern colour, the current row in the big font and the
 // text colour. Rows outside 0..63 stay blank (never a neighbouring pattern's rows). A marked
 // block shows as grey bars in the cursor's channel behind the text, never on the current row.
+#include "tracker/editor/editor.h"
 #include "tracker/editor/formatters.h"
-#include "tracker/song/my_app.h"
 
-String c_MyApp::PatternRowText(int r) const {
+String c_Editor::PatternRowText(int r) const {
     int p = CurrentPattern();
     TextLine line;
     line.AddHex2(static_cast<float>(r));
@@ -17,7 +17,7 @@ String c_MyApp::PatternRowText(int r) const {
     return line.ToString();
 }
 
-int c_MyApp::DrawPatternView() {
+int c_Editor::DrawPatternView() {
     int cur = currentRow;
     int n = rowsAround;
     int pitch = charSize - 1;  // 7 pixels from row to row

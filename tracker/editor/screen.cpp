@@ -1,14 +1,12 @@
-// screen.cpp: the frame. Draws the whole 320 x 256 panel anew every frame at the window's
-// integer scale: skin, panel values and status line, play timer, signature, mute indicators,
-// pattern rows, meters, edit cursor, scopes, spectrum, sample view, about picture, clear
-// dialog and the mouse pointer, in that order.
-// It reads the song and the editor state and writes only the drawing state (timer, meters,
-// scopes, spectrum, the sample view's marker).
-#include "tracker/editor/screen.h"
-
+// screen.cpp: the pieces of the frame around the pattern view and the meters: the skin at
+// the window's integer scale, panel values and status line, play timer, signature, mute
+// indicators, edit cursor, the about picture or clear dialog, and the mouse pointer. The
+// program's render handler (tracker/app) draws the whole 320 x 256 panel anew every frame
+// from these. Each sets the font and colour it draws with; they read the song and the editor
+// state and write only the drawing state (the timer).
 #include "host/game.h"
+#include "tracker/editor/editor.h"
 #include "tracker/editor/formatters.h"
-#include "tracker/song/my_app.h"
 
 namespace {
 
@@ -35,41 +33,18 @@ int DecimalDigits(int n) { return TextLine().AddDecimal(n).Length(); }
 
 }  // namespace
 
-void InstallScreen() {
-    screenRenderer = [](c_MyApp& app) { return app.RenderScreen(); };
-}
-
-int c_MyApp::RenderScreen() {
+int c_Editor::DrawBackground() {
     Transform(static_cast<float>(scale), 0, 0, static_cast<float>(scale), 0, 0);
     Transform(1, 0, 0, 1, static_cast<float>(panelOffset), static_cast<float>(panelOffset));
     Clear(static_cast<float>(configList6[0].ToInt()), static_cast<float>(configList6[1].ToInt()),
           static_cast<float>(configList6[2].ToInt()));
     DrawSkinImage(backgroundImage, 0, 0);
-    SetFont(panelFont);
-    SetColorOf(configList3);
-    DrawPanelValues();
-    SetFont(panelFont);
-    DrawPlayTimer();
-    DrawSignature();
-    DrawMuteIndicators();
-    DrawPatternView();  // leaves bigFont current
-    DrawVuMeter(1, charSize * 5 + 15, charSize * 20 - 18);
-    DrawVuMeter(2, charSize * 14 + 15, charSize * 20 - 18);
-    DrawVuMeter(3, charSize * 23 + 15, charSize * 20 - 18);
-    DrawVuMeter(4, charSize * 32 + 15, charSize * 20 - 18);
-    SetColor(255, 255, 255);
-    DrawSkinImage(redCursorImage, static_cast<float>(cursorColumn + cursorX + 30), 188);
-    DrawScopes();
-    if (spectrumShown == 1) DrawSpectrum();
-    if (sampleViewShown == 1) DrawSampleView();
-    SetColor(255, 255, 255);
-    if (aboutShown == 1) DrawSkinImage(aboutImage, 120, 44);
-    if (clearDialogOpen == 1) DrawSkinImage(clearImage, 110, 140);
-    DrawMousePointer();
     return 0;
 }
 
-int c_MyApp::DrawPanelValues() {
+int c_Editor::DrawPanelValues() {
+    SetFont(panelFont);
+    SetColorOf(configList3);
     int s = currentSample;
     DrawText(FormatDec4(songPosition), 64, 1);
     DrawText(FormatDec4(CurrentPattern()), 64, 12);
@@ -102,7 +77,8 @@ int c_MyApp::DrawPanelValues() {
 
 // The song time the player has played, so a slow or fast tempo shows its own length; 0:00
 // while stopped.
-int c_MyApp::DrawPlayTimer() {
+int c_Editor::DrawPlayTimer() {
+    SetFont(panelFont);
     const int ms = playing == 1 && playMilliseconds > 0 ? playMilliseconds : 0;
     timerSeconds = ms / 1000 % 60;
     int minutes = ms / 60000;
@@ -113,7 +89,7 @@ int c_MyApp::DrawPlayTimer() {
 }
 
 // The dots sit in the canvas border below the panel, nearly invisible on a dark background.
-int c_MyApp::DrawSignature() {
+int c_Editor::DrawSignature() {
     for (int c = 0; c < 17; ++c) {
         for (int r = 0; r < 5; ++r) {
             SetColor(21, 21, 21);
@@ -124,7 +100,7 @@ int c_MyApp::DrawSignature() {
     return 0;
 }
 
-int c_MyApp::DrawMuteIndicators() {
+int c_Editor::DrawMuteIndicators() {
     const char* const digits[4] = {"1", "2", "3", "4"};
     for (int n = 0; n < 4; ++n) {
         if (this->*kChannelFields[n].muted == 0) continue;
@@ -137,8 +113,21 @@ int c_MyApp::DrawMuteIndicators() {
     return 0;
 }
 
+int c_Editor::DrawEditCursor() {
+    SetColor(255, 255, 255);
+    DrawSkinImage(redCursorImage, static_cast<float>(cursorColumn + cursorX + 30), 188);
+    return 0;
+}
+
+int c_Editor::DrawOpenPicture() {
+    SetColor(255, 255, 255);
+    if (aboutShown == 1) DrawSkinImage(aboutImage, 120, 44);
+    if (clearDialogOpen == 1) DrawSkinImage(clearImage, 110, 140);
+    return 0;
+}
+
 // White when idle, yellow while playing, blue in edit mode (which wins over playing).
-int c_MyApp::DrawMousePointer() {
+int c_Editor::DrawMousePointer() {
     SetColor(255, 255, 255);
     if (playing == 1) SetColor(255, 255, 0);
     if (editMode == 1) SetColor(64, 64, 255);

@@ -208,7 +208,3 @@ void c_MyApp::SetCell(int channel, int index, const Cell& c) {
     (this->*ch.effect)[index] = c.effect;
     (this->*ch.param)[index] = c.param;
 }
-
-int (*screenRenderer)(c_MyApp& app) = nullptr;
-
-int c_MyApp::OnRender() { return screenRenderer ? screenRenderer(*this) : 0; }

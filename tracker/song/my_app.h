@@ -2,9 +2,11 @@
 //
 // It holds the song (title, 31 sample slots, order list, sixteen tracks of
 // pattern cells) and every piece of editor, playback, skin and screen state.
-// All fields are declared here, once, in the groups below; the operations are
-// declared in blocks headed by the file that defines them. The constructor
-// only fills fields and tables, so tests start from `c_MyApp app;`.
+// All fields are declared here, once, in the groups below. The operations
+// declared here are the song's, in blocks headed by the file that defines them;
+// the editor's input and drawing are c_Editor's (tracker/editor/editor.h), and
+// the program's update and frame are c_Tracker's (tracker/app/tracker.h). The
+// constructor only fills fields and tables, so tests start from `new c_MyApp()`.
 #pragma once
 
 #include "audio/audio_data.h"
@@ -15,11 +17,6 @@
 #include "runtime/object.h"
 #include "runtime/ref.h"
 #include "runtime/string.h"
-
-namespace panel {
-struct PanelButton;
-struct PanelArea;
-}  // namespace panel
 
 // One pattern cell as the tracks hold it.
 struct Cell {
@@ -191,7 +188,6 @@ public:
     int CurrentPattern() const;            // pattern at songPosition, read within the order list
     Cell GetCell(int channel, int index) const;      // channel 0..3, index p*64 + r
     void SetCell(int channel, int index, const Cell& cell);
-    int OnRender() override;               // calls screenRenderer (end of this header)
 
     // ---- mod_format.cpp ------------------------------------------------------------
     String BuildModule(const String& path, int writeFile);
@@ -224,27 +220,13 @@ public:
     static int SetColorOf(const Array<String>& rgb);        // a configList: red, green, blue
     static int DrawSkinImage(c_Image* image, float x, float y);  // nothing when the file was missing
 
-    // ---- screen.cpp (tracker/editor) -----------------------------------------------
-    int RenderScreen();                    // the whole frame; writes only the drawing state
-    int DrawPanelValues();
-    int DrawPlayTimer();
-    int DrawSignature();
-    int DrawMuteIndicators();
-    int DrawMousePointer();
-
-    // ---- pattern_view.cpp (tracker/editor) -----------------------------------------
-    int DrawPatternView();
-    String PatternRowText(int r) const;    // 38 characters: row number and four cells
-
-    // ---- meters.cpp (tracker/editor) -----------------------------------------------
-    int DrawVuMeter(int n, int x, int y);  // channel n 1..4, top-left corner (x, y)
-    int DrawScope(int n);                  // channel n 1..4
-    int DrawScopes();                      // channels 1, 4, 2, 3
-    int DrawSpectrum();
-
     // ---- start_up.cpp --------------------------------------------------------------
-    int OnCreate() override;
     int LoadConfigAndSkin();
+    int OpenPanelWindow();                 // the panel's size at the scale, pointer hidden, 50 updates a second
+    int LoadFonts();
+    int LoadDefaultSong();                 // default.dat and the WAV header; an empty song when unreadable
+    int LoadMeterImages();
+    int ShowTitle();                       // the first status: the program's name and version
     bool ApplyConfig(const String& text);  // false: missing or incomplete, defaults taken
     String RecolourSkin(const String& bitmap) const;  // placeholders "OOO", "nnn", "222" -> colours
 
@@ -261,7 +243,6 @@ public:
     String StartFolder(int kind) const;    // where a chooser opens: 0 songs, 1 samples
 
     // ---- playback.cpp --------------------------------------------------------------
-    int OnUpdate() override;               // editor input (through editorInput), then PlaybackStep
     int StopSampleChannels();              // the four preview channels; the player keeps playing
     int StopAll();                         // preview channels, playing, editMode, recording
     int StartPlayback();                   // 1 playing; 0 failed: playing 0, "PLAY FAILED..."
@@ -294,46 +275,6 @@ public:
     // ---- wav_export.cpp ------------------------------------------------------------
     int ExportWav();                       // F3: choose a file and start the export
     int ExportStep();                      // one update of a running export; Escape stops it
-
-    // ---- input_dispatch.cpp (tracker/editor) -----------------------------------------
-    int ReadInput();                       // the update's input steps, before playback
-    int HandleInput(int ch);               // ch: this update's character, 0 when none
-    int HitButton(const panel::PanelButton& b);  // left button pressed now inside b
-    bool ClickedIn(const panel::PanelArea& a);
-    int HitSmallButton(const panel::PanelButton& b, int repeat);  // repeat 1: every 7th update while held
-    bool RepeatDue(int delay, int interval);  // one held update; timings in tracker/editor/key_repeat.h
-    bool MouseInPanelRect(int x, int y, int w, int h) const;  // strictly inside, window pixels
-    int CopyMouse();
-    int HandleTitleEntry(int ch);
-    int HandleSampleNameEntry(int ch);
-    String EditText(const String& text, int ch, int maxLength);  // Backspace with repeat, then ch
-    int HandleDiskButtons();
-    int HandleMutes();
-    int HandleAboutSwitch();
-    int HandleSpectrumSwitch();
-    int HandleValueButtons();
-    int HandleTransport();
-    int HandleOctave();
-    int HandleRowMovement();
-    int HandleEditSwitch();
-    int HandleCursorMovement();
-    int HandleTransposeKeys(int ch);
-    int HandleSampleViewSwitch();
-    int HandlePreview();
-    int HandleScaleKeys();                 // Insert, keypad "*" and "/": the display scale
-    int InsertPosition();
-    int DeletePosition();
-
-    // ---- pattern_edit.cpp (tracker/editor) -------------------------------------------
-    static int NoteKey(int code);          // 1..24 for the keys of the two keyboard rows, by position, else 0
-    int NoteKeyPressed();                  // the first note key pressed in this update, 0 for none
-    static int HexDigitValue(int ch);      // 0..15; 0 also for non-digits
-    int EnterPatternData(int ch);
-    int AdvanceRow();                      // one row down unless recording
-
-    // ---- block_ops.cpp (tracker/editor) ----------------------------------------------
-    int BlockOperations();
-    int Transpose(int ch);                 // "+" or "-": the cursor channel of the current pattern
 };
 
 // The fields of one channel, so logic loops over channels instead of naming fields 1..4:
@@ -368,13 +309,3 @@ struct ChannelFields {
 inline constexpr ChannelFields kChannelFields[4] = {
     QH_CHANNEL_FIELDS(1), QH_CHANNEL_FIELDS(2), QH_CHANNEL_FIELDS(3), QH_CHANNEL_FIELDS(4)};
 #undef QH_CHANNEL_FIELDS
-
-// The screen is drawn by the editor library, which the song library cannot link: OnRender
-// calls through this pointer, which InstallScreen (tracker/editor/screen.h) sets. Unset, a frame
-// draws nothing.
-extern int (*screenRenderer)(c_MyApp& app);
-
-// The panel's keys and buttons are read by the editor library, which the song library cannot
-// link: OnUpdate runs them through this pointer, which InstallEditor (tracker/editor/input_dispatch.h)
-// sets. Unset, an update only runs playback.
-extern int (*editorInput)(c_MyApp& app);

@@ -12,8 +12,6 @@
 #include "tracker/song/my_app.h"
 #include "tracker/song/temp_files.h"
 
-int (*editorInput)(c_MyApp& app) = nullptr;
-
 namespace {
 
 const int kPreviewChannels = 4;  // sample channels 0..3 play the keyboard previews
@@ -23,14 +21,6 @@ const double kMiddleCHz = 8363;  // the player's C-2 at finetune 0
 double NoteOfFrequency(double hz) { return 25 + 12 * std::log2(hz / kMiddleCHz); }
 
 }  // namespace
-
-int c_MyApp::OnUpdate() {
-    if (exporting) return ExportStep();   // the player renders the export meanwhile
-    if (startupFile.Length() > 0) OpenStartupFile();
-    if (editorInput) editorInput(*this);  // character, cursor channel, panel input, pattern entry
-    if (!exporting) PlaybackStep();       // an export started by this update's keys owns the player
-    return 0;
-}
 
 int c_MyApp::StopSampleChannels() {
     previewPending = 0;

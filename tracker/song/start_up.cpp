@@ -1,5 +1,6 @@
-// start_up.cpp: the create handler: configuration, recoloured skin, window,
-// fonts, the default song and WAV header, the module player, the first status.
+// start_up.cpp: the steps of start-up, which the program's create handler
+// (tracker/app) runs in order: configuration and recoloured skin, window, fonts,
+// the default song and WAV header, the meters' images, the first status.
 //
 // Every data file is optional: a missing one costs one console line and the
 // drawing skips what it would have shown; a missing or incomplete config.ini
@@ -101,20 +102,24 @@ int c_MyApp::LoadConfigAndSkin() {
     return 0;
 }
 
-int c_MyApp::OnCreate() {
-    TempFolder();
-    LoadConfigAndSkin();
-    if (scale > MaxScale()) scale = MaxScale();  // a remembered scale from a larger screen
+int c_MyApp::OpenPanelWindow() {
     currentHost->OpenWindow(340 * scale, 276 * scale, kWindowDecorated);
     RefreshDeviceSize();
     currentHost->SetMouseVisible(false);
     currentHost->SetUpdateRate(50);
+    return 0;
+}
 
+int c_MyApp::LoadFonts() {
     panelFont = LoadListedFont("panel_font.png");
     bigFont = LoadListedFont("panel_font_big.png");
     altFont = LoadListedFont("panel_font_alt.png");
     SetFont(panelFont);
+    return 0;
+}
 
+// The song starts at its first position whatever the reader left in songPosition.
+int c_MyApp::LoadDefaultSong() {
     moduleText = LoadBytes("zanthrop://data/default.dat");
     wavHeaderTemplate = LoadBytes("zanthrop://data/wavheader.dat");
     if (wavHeaderTemplate.IsEmpty()) ReportMissing("wavheader.dat");
@@ -128,13 +133,18 @@ int c_MyApp::OnCreate() {
         ClearPatterns();
         songTitle = "____________________";
     }
+    songPosition = 0;
+    return 0;
+}
 
-    InitSoundSystem();
-    if (stereoSeparation != 0) SetStereoSeparation(stereoSeparation * 64);  // as the user left it
+int c_MyApp::LoadMeterImages() {
     vuMeterBackImage = LoadListedImage("vumeter_back.png");
     redCursorImage = LoadListedImage("cursor_red.png");
     spectraImage = LoadListedImage("spectra.png");
-    songPosition = 0;
+    return 0;
+}
+
+int c_MyApp::ShowTitle() {
     for (int k = 0; k < 17; ++k) statusText += String::FromChar(titleCodes[k]);
     return 0;
 }

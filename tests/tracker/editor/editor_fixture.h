@@ -10,18 +10,16 @@
 #include "host/key_codes.h"
 #include "tests/support/silent_player.h"
 #include "tests/tracker/song/fake_dialogs.h"
-#include "tracker/editor/input_dispatch.h"
-#include "tracker/song/my_app.h"
+#include "tracker/app/tracker.h"
 
 struct EditorFixture {
-    c_MyApp& app;
+    c_Tracker& app;
     c_InputDevice* input;
     FakeDialogs dialogs;
     float mx = 0, my = 0;  // pointer, window pixels
 
-    EditorFixture() : app(*new c_MyApp()), input(new c_InputDevice()) {
+    EditorFixture() : app(*new c_Tracker()), input(new c_InputDevice()) {
         StartSilentPlayer();
-        InstallEditor();
         inputDevice = input;
         app.ClearSamples();
         app.ClearPatterns();

@@ -3,16 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "tests/tracker/editor/recording_device.h"
-#include "tracker/editor/screen.h"
 
 namespace {
 
 class Meters : public ::testing::Test {
 protected:
     ScreenFixture f;
-    c_MyApp& app = *f.app;
-
-    void SetUp() override { InstallScreen(); }
+    c_Tracker& app = *f.app;
 
     void Frame() {
         f.BeginFrame();
@@ -88,7 +85,7 @@ TEST_F(Meters, MeterKicksToTheTriggerVolumeOnlyWhenEverythingAgrees) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
         ScreenFixture g;
-        c_MyApp& a = *g.app;
+        c_Tracker& a = *g.app;
         a.vuLevel2 = 63;
         Kick(a, 2, 25, 1);
         a.chanKick2 = c.kick;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "graphics/graphics_context.h"
-#include "tracker/song/my_app.h"
+#include "tracker/app/tracker.h"
 
 struct DrawnRect {
     float x, y, w, h;
@@ -110,16 +110,19 @@ inline std::string TextAt(const std::vector<DrawnText>& texts, float x, float y)
 
 // A tracker set up as start-up leaves it, with blank images and fonts on a recording device,
 // so that every drawing step runs. Colours are distinct so each role can be told apart.
-struct ScreenFixture {
+// App is the program's c_Tracker, whose frame draws everything, or a lower class for tests
+// of one drawing step.
+template <class App>
+struct BasicScreenFixture {
     RecordingDevice* device;
-    c_MyApp* app;
+    App* app;
 
-    ScreenFixture() {
+    BasicScreenFixture() {
         graphicsContext = new c_GraphicsContext();
         device = new RecordingDevice();
         graphicsDevice = device;
         renderDevice = device;
-        app = new c_MyApp();
+        app = new App();
         app->ApplyConfig("2;1,2,3;4,5,6;7,8,9;10,11,12;13,14,15;16,17,18;19,20,21;22,23,24");
         app->ClearSamples();
         app->ClearPatterns();
@@ -136,7 +139,7 @@ struct ScreenFixture {
         app->panelFont = BlankFont(device, 8, 8);
         app->bigFont = BlankFont(device, 8, 14);
     }
-    ~ScreenFixture() {
+    ~BasicScreenFixture() {
         renderDevice = nullptr;
         graphicsDevice = nullptr;
     }
@@ -155,3 +158,4 @@ struct ScreenFixture {
         return out;
     }
 };
+using ScreenFixture = BasicScreenFixture<c_Tracker>;

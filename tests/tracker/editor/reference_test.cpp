@@ -20,8 +20,7 @@
 #include "runtime/error.h"
 #include "tests/support/test_window.h"
 #include "tracker/editor/panel_layout.h"
-#include "tracker/editor/screen.h"
-#include "tracker/song/my_app.h"
+#include "tracker/app/tracker.h"
 #include "tracker/song/temp_files.h"
 
 namespace {
@@ -46,19 +45,18 @@ bool ReadPng(const std::string& path, ScreenImage& image) {
 class Reference : public ::testing::Test {
 protected:
     ClockHost host;
-    c_MyApp* app = nullptr;
+    c_Tracker* app = nullptr;
     std::unique_ptr<TestWindow> window;
     int windowScale = 0;
 
     void SetUp() override {
         currentHost = &host;
-        InstallScreen();
         SetConsoleSink([](const char*) {});  // the module reader's lines
         // As in the program, a window exists before anything loads (the delegate opens it).
         OpenWindow(2);
         graphicsContext = new c_GraphicsContext();
         graphicsDevice = new gxtkGraphics();
-        app = new c_MyApp();
+        app = new c_Tracker();
         LoadLikeStartUp();
         SetConsoleSink(nullptr);
         app->mouseX = 2 * 250, app->mouseY = 2 * 160;  // over the pattern rows, clear of any text

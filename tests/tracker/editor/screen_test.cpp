@@ -9,7 +9,6 @@
 #include "host/game.h"
 #include "tests/tracker/editor/recording_device.h"
 #include "tracker/editor/formatters.h"
-#include "tracker/editor/screen.h"
 #include "tracker/song/mod_effects.h"
 
 namespace {
@@ -17,9 +16,7 @@ namespace {
 class Screen : public ::testing::Test {
 protected:
     ScreenFixture f;
-    c_MyApp& app = *f.app;
-
-    void SetUp() override { InstallScreen(); }
+    c_Tracker& app = *f.app;
 
     std::vector<DrawnText> Frame() {
         f.BeginFrame();

@@ -25,7 +25,7 @@ TEST(PlayFailure, APlayerThatCannotLoadStopsPlaybackWithAMessage) {
     EXPECT_EQ(app.statusText.EncodeUtf8(), "PLAY FAILED...");
     app.Record();
     EXPECT_EQ(app.playing + app.recording, 0);
-    app.OnUpdate();  // the update goes on: the stopped player is released
+    app.PlaybackStep();  // the update goes on: the stopped player is released
     EXPECT_EQ(app.playing, 0);
 }
 

@@ -9,7 +9,7 @@ namespace {
 
 class SampleView : public ::testing::Test {
 protected:
-    ScreenFixture f;
+    BasicScreenFixture<c_MyApp> f;
     c_MyApp& app = *f.app;
 
     void SetSample(int length, int loopStart, int loopLength) {

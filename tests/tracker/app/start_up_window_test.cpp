@@ -17,13 +17,13 @@
 
 #include "host/game.h"
 #include "host/program.h"
-#include "tracker/song/my_app.h"
+#include "tracker/app/tracker.h"
 #include "tracker/song/temp_files.h"
 
 namespace {
 
 // Reports what the create handler left, at the first update, and closes the window.
-class ReportingApp : public c_MyApp {
+class ReportingApp : public c_Tracker {
 public:
     int OnUpdate() override {
         int images = 0, sounds = 0, filled = 0;

@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# check_layers.sh [ROOT]: the program's include graph keeps its layers. A file may include only
+# its own folder or a lower one (runtime < platform < audio, graphics < host < tracker/song <
+# tracker/editor < tracker/app; audio and graphics may not include each other), never tests/ or
+# tools/, and no two modules (a .h with its .cpp) may reach each other through includes.
+# Prints every offending include and exits 1; CTest runs it as include_layers.
+set -euo pipefail
+ROOT=${1:-$(cd "$(dirname "$0")/.." && pwd)}
+cd "$ROOT"
+FOLDERS=(runtime platform audio graphics host tracker/song tracker/editor tracker/app)
+
+# Rank of a path's folder; audio and graphics share one and are told apart by the folder test.
+rank() {
+    case "$1" in
+        runtime/*) echo 0 ;;
+        platform/*) echo 1 ;;
+        audio/* | graphics/*) echo 2 ;;
+        host/*) echo 3 ;;
+        tracker/song/*) echo 4 ;;
+        tracker/editor/*) echo 5 ;;
+        tracker/app/*) echo 6 ;;
+        *) echo 99 ;;
+    esac
+}
+
+status=0
+edges=$(mktemp)
+trap 'rm -f "$edges"' EXIT
+for folder in "${FOLDERS[@]}"; do
+    [ -d "$folder" ] || continue
+    for file in "$folder"/*.h "$folder"/*.cpp; do
+        [ -e "$file" ] || continue
+        from_rank=$(rank "$file")
+        while IFS= read -r target; do
+            to_rank=$(rank "$target")
+            if [ "$to_rank" = 99 ]; then
+                echo "$file includes $target: outside the program's folders"
+                status=1
+            elif [ "$to_rank" -gt "$from_rank" ] ||
+                 { [ "$from_rank" = 2 ] && [ "$to_rank" = 2 ] && [ "${file%%/*}" != "${target%%/*}" ]; }; then
+                echo "$file includes $target: a layer above or beside its own"
+                status=1
+            fi
+            from_module=${file%.*} to_module=${target%.*}
+            [ "$from_module" = "$to_module" ] || echo "$from_module $to_module" >> "$edges"
+        done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$file")
+    done
+done
+
+# tsort reports a loop on its standard error; the modules it names form the cycle.
+if ! loops=$(tsort "$edges" 2>&1 >/dev/null) || [ -n "$loops" ]; then
+    echo "modules include each other:"
+    echo "$loops"
+    status=1
+fi
+[ "$status" = 0 ] && echo "include layers: $(wc -l < "$edges") module edges, no cycle, none upwards"
+exit "$status"

@@ -1,0 +1,74 @@
+// tracker.cpp: the program's start, update and frame, step by step.
+#include "tracker/app/tracker.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "audio/mod_player.h"
+#include "host/app.h"
+#include "tracker/song/temp_files.h"
+
+c_Tracker::c_Tracker(const std::string& file) {
+    startupFile = String::DecodeText(reinterpret_cast<const uint8_t*>(file.data()), int(file.size()));
+}
+
+int c_Tracker::OnCreate() {
+    TempFolder();           // the private scratch folder, made before anything is written to it
+    LoadConfigAndSkin();
+    OpenPanelWindow();
+    LoadFonts();
+    LoadDefaultSong();
+    InitSoundSystem();
+    LoadMeterImages();
+    ShowTitle();
+    NoteStatus();
+    return 0;
+}
+
+int c_Tracker::OnUpdate() {
+    if (exporting) {
+        ExportStep();  // the player renders the export meanwhile; the panel waits
+        NoteStatus();
+        return 0;
+    }
+    if (startupFile.Length() > 0) OpenStartupFile();
+    const int ch = inputDevice->GetChar();  // this update's character, 0 when none
+    rowAdvanced = 0;
+    // Derived once: a channel change made by this update's keys counts from the next update.
+    cursorChannel = cursorX / 56;
+    noteKey = NoteKeyPressed();
+    HandleInput(ch);
+    if (editMode == 1) EnterPatternData(ch);
+    if (!exporting) PlaybackStep();  // an export started by this update's keys owns the player
+    NoteStatus();
+    return 0;
+}
+
+int c_Tracker::OnRender() {
+    DrawBackground();
+    DrawPanelValues();
+    DrawPlayTimer();
+    DrawSignature();
+    DrawMuteIndicators();
+    DrawPatternView();
+    DrawVuMeters();
+    DrawEditCursor();
+    DrawScopes();
+    if (spectrumShown == 1) DrawSpectrum();
+    if (sampleViewShown == 1) DrawSampleView();
+    DrawOpenPicture();
+    DrawMousePointer();
+    return 0;
+}
+
+void c_Tracker::NoteStatus() {
+    static const char* path = std::getenv("QH_TEST_STATUS_FILE");
+    if (!path || !*path) return;
+    std::string now = statusText.EncodeUtf8();
+    if (now == lastStatus) return;
+    lastStatus = now;
+    if (FILE* f = std::fopen(path, "a")) {
+        std::fprintf(f, "%s\n", now.c_str());
+        std::fclose(f);
+    }
+}

@@ -1,0 +1,75 @@
+// editor.h: c_Editor, the tracker's editor: the panel's keys and buttons, typing into the
+// pattern, blocks and transposition, and drawing the frame (panel values, pattern view,
+// meters, scopes, spectrum). It adds operations only: every field stays in c_MyApp, so the
+// song layer below knows nothing of the editor and the program (tracker/app) runs both.
+#pragma once
+
+#include "tracker/song/my_app.h"
+
+namespace panel {
+struct PanelButton;
+struct PanelArea;
+}  // namespace panel
+
+class c_Editor : public c_MyApp {
+public:
+    // ---- input_dispatch.cpp ---------------------------------------------------------
+    int HandleInput(int ch);               // ch: this update's character, 0 when none
+    int HitButton(const panel::PanelButton& b);  // left button pressed now inside b
+    bool ClickedIn(const panel::PanelArea& a);
+    int HitSmallButton(const panel::PanelButton& b, int repeat);  // repeat 1: every 7th update while held
+    bool RepeatDue(int delay, int interval);  // one held update; timings in tracker/editor/key_repeat.h
+    bool MouseInPanelRect(int x, int y, int w, int h) const;  // strictly inside, window pixels
+    int CopyMouse();
+    int HandleTitleEntry(int ch);
+    int HandleSampleNameEntry(int ch);
+    String EditText(const String& text, int ch, int maxLength);  // Backspace with repeat, then ch
+    int HandleDiskButtons();
+    int HandleMutes();
+    int HandleAboutSwitch();
+    int HandleSpectrumSwitch();
+    int HandleValueButtons();
+    int HandleTransport();
+    int HandleOctave();
+    int HandleRowMovement();
+    int HandleEditSwitch();
+    int HandleCursorMovement();
+    int HandleTransposeKeys(int ch);
+    int HandleSampleViewSwitch();
+    int HandlePreview();
+    int HandleScaleKeys();                 // Insert, keypad "*" and "/": the display scale
+    int InsertPosition();
+    int DeletePosition();
+
+    // ---- pattern_edit.cpp -----------------------------------------------------------
+    static int NoteKey(int code);          // 1..24 for the keys of the two keyboard rows, by position, else 0
+    int NoteKeyPressed();                  // the first note key pressed in this update, 0 for none
+    static int HexDigitValue(int ch);      // 0..15; 0 also for non-digits
+    int EnterPatternData(int ch);
+    int AdvanceRow();                      // one row down unless recording
+
+    // ---- block_ops.cpp --------------------------------------------------------------
+    int BlockOperations();
+    int Transpose(int ch);                 // "+" or "-": the cursor channel of the current pattern
+
+    // ---- screen.cpp -----------------------------------------------------------------
+    int DrawBackground();                  // scale and panel offset, border colour, skin
+    int DrawPanelValues();                 // value rows, title, sample name, module size, status, separation
+    int DrawPlayTimer();
+    int DrawSignature();
+    int DrawMuteIndicators();
+    int DrawEditCursor();
+    int DrawOpenPicture();                 // the about picture or the clear dialog, when shown
+    int DrawMousePointer();
+
+    // ---- pattern_view.cpp -----------------------------------------------------------
+    int DrawPatternView();
+    String PatternRowText(int r) const;    // 38 characters: row number and four cells
+
+    // ---- meters.cpp -----------------------------------------------------------------
+    int DrawVuMeter(int n, int x, int y);  // channel n 1..4, top-left corner (x, y)
+    int DrawVuMeters();                    // channels 1..4 under their pattern columns
+    int DrawScope(int n);                  // channel n 1..4
+    int DrawScopes();                      // channels 1, 4, 2, 3
+    int DrawSpectrum();
+};
