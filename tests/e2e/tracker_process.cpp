@@ -168,7 +168,16 @@ bool TrackerProcess::Start(const TrackerOptions& options) {
         error = "no visible window";
         return false;
     }
-    SleepMs(100);  // the first frames
+    // The first frame: on a loaded machine it can come well after the status line, and a capture
+    // before it reads all black. An unchanged panel is not drawn again, so wait for it here.
+    for (int waited = 0; waited < 5000; waited += 50) {
+        const ScreenImage shot = CaptureWindow(window);
+        bool drawn = false;
+        for (uint32_t p : shot.pixels) drawn = drawn || p != 0xFF000000u;
+        if (drawn) break;
+        SleepMs(50);
+    }
+    SleepMs(100);
     return true;
 }
 

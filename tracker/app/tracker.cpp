@@ -15,10 +15,12 @@ c_Tracker::c_Tracker(const std::string& file) {
 int c_Tracker::OnCreate() {
     TempFolder();           // the private scratch folder, made before anything is written to it
     LoadConfigAndSkin();
+    if (scale > MaxScale()) scale = MaxScale();  // a remembered scale from a larger screen
     OpenPanelWindow();
     LoadFonts();
     LoadDefaultSong();
     InitSoundSystem();
+    if (stereoSeparation != 0) SetStereoSeparation(stereoSeparation * 64);  // as the user left it
     LoadMeterImages();
     ShowTitle();
     NoteStatus();
