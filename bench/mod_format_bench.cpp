@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "bench/figures.h"
+#include "bench/largest_song.h"
 #include "audio/audio_device.h"
 #include "runtime/error.h"
 #include "tracker/song/my_app.h"
@@ -23,17 +24,7 @@ namespace {
 c_MyApp* LargestSong() {
     static c_MyApp* app = [] {
         c_MyApp* a = new c_MyApp();
-        a->ClearSamples();
-        a->ClearPatterns();
-        for (int i = 1; i <= 31; ++i) {
-            std::string data(65536, '\0');
-            for (int k = 0; k < 65536; ++k) data[k] = static_cast<char>(k * i);
-            a->sampleLength[i] = 65536;
-            a->sampleData[i] = String::FromBytes(data.data(), data.size());
-        }
-        a->songLength = 100;
-        for (int p = 0; p < 100; ++p) a->orderList[p] = p;
-        for (int k = 0; k < 100 * 64; ++k) a->SetCell(k % 4, k, Cell{13 + k % 36, 1 + k % 31, k % 16, k % 256});
+        FillLargestSong(a);
         return a;
     }();
     return app;
