@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <vector>
 
 #include <mikmod.h>
 
@@ -122,20 +121,6 @@ void FreeModule() {
     }
 }
 
-// The path in the system's multibyte encoding, as the C library's file functions expect it.
-// False when a character has no representation there.
-bool ToMultibyte(const String& path, std::string* out) {
-    std::vector<wchar_t> wide;
-    for (int i = 0; i < path.Length(); ++i) wide.push_back(wchar_t(path[i]));
-    wide.push_back(0);
-    const size_t n = std::wcstombs(nullptr, wide.data(), 0);
-    if (n == size_t(-1)) return false;
-    std::vector<char> narrow(n + 1);
-    std::wcstombs(narrow.data(), wide.data(), n + 1);
-    out->assign(narrow.data(), n);
-    return true;
-}
-
 }  // namespace
 
 void InitSoundSystem() {
@@ -158,19 +143,16 @@ void InitSoundSystem() {
 bool PlayModule(const String& path) {
     FreeModule();
     Player_Stop();
-    std::string name;
-    const bool converted = ToMultibyte(path, &name);
+    const std::string name = path.ToFileName();
     // 64 channels at most; not curious: hidden patterns stay unloaded.
     const char* reason = initFailure;
-    if (!converted) reason = "path not representable";
     if (!reason) {
         currentModule = Player_Load(name.c_str(), 64, 0);
         if (!currentModule) reason = MikMod_strerror(MikMod_errno);
     }
     if (!currentModule) {
         // Not fatal: the caller keeps the editor running without playback.
-        const std::string shown = converted ? name : path.EncodeUtf8();
-        std::fprintf(stderr, "Could not load module \"%s\", reason: %s\n", shown.c_str(), reason);
+        std::fprintf(stderr, "Could not load module \"%s\", reason: %s\n", name.c_str(), reason);
         return false;
     }
     std::printf("Playing %s (%d chn)\n", currentModule->songname ? currentModule->songname : "",
@@ -280,8 +262,7 @@ bool BeginRender(const String& path, const RenderSettings& settings, std::string
         EndRender();
         return false;
     }
-    std::string name;
-    if (!ToMultibyte(path, &name) || !(renderModule = Player_Load(name.c_str(), 64, 0))) {
+    if (!(renderModule = Player_Load(path.ToFileName().c_str(), 64, 0))) {
         *error = std::string("the player refused the module: ") + MikMod_strerror(MikMod_errno);
         EndRender();
         return false;

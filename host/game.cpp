@@ -87,13 +87,14 @@ void BBGame::SetWindowSizeLimits(int, int, int, int) {}
 void BBGame::SetWindowTitle(const String&) {}
 Array<BBDisplayMode*> BBGame::GetDisplayModes() { return Array<BBDisplayMode*>(); }
 BBDisplayMode* BBGame::GetDesktopMode() { return nullptr; }
+Array<BBDisplayMode*> BBGame::GetMonitorModes() { return Array<BBDisplayMode*>(); }
 void BBGame::SetSwapInterval(int) {}
 String BBGame::MapDataPath(const String& path) { return path; }
 
 FILE* BBGame::OpenFile(const String& path, const char* mode) {
     String mapped = MapDataPath(path);
     if (mapped.Length() == 0) return nullptr;
-    return fopen(mapped.EncodeUtf8().c_str(), mode);
+    return fopen(mapped.ToFileName().c_str(), mode);
 }
 
 unsigned char* BBGame::LoadData(const String& path, int* outSize) {

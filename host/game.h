@@ -88,6 +88,9 @@ public:
     virtual void SetWindowTitle(const String& title);
     virtual Array<BBDisplayMode*> GetDisplayModes();
     virtual BBDisplayMode* GetDesktopMode();
+    // The mode each connected monitor shows now (empty when none is known; null for a monitor
+    // that tells none).
+    virtual Array<BBDisplayMode*> GetMonitorModes();
     virtual void SetSwapInterval(int interval);
     virtual String MapDataPath(const String& path);
     virtual FILE* OpenFile(const String& path, const char* mode);
@@ -147,6 +150,7 @@ public:
     void SetWindowTitle(const String& title) override;
     Array<BBDisplayMode*> GetDisplayModes() override;
     BBDisplayMode* GetDesktopMode() override;
+    Array<BBDisplayMode*> GetMonitorModes() override;
     void SetSwapInterval(int interval) override;
     String MapDataPath(const String& path) override;
     FILE* OpenFile(const String& path, const char* mode) override;

@@ -324,6 +324,15 @@ Array<BBDisplayMode*> BBGlfwGame::GetDisplayModes() {
     return result;
 }
 
+Array<BBDisplayMode*> BBGlfwGame::GetMonitorModes() {
+    int count = 0;
+    GLFWmonitor** monitors = glfwGetMonitors(&count);
+    Array<BBDisplayMode*> result(count);  // null where a monitor tells no mode
+    for (int m = 0; m < count; ++m)
+        if (const GLFWvidmode* mode = glfwGetVideoMode(monitors[m])) result[m] = new BBDisplayMode(mode->width, mode->height);
+    return result;
+}
+
 BBDisplayMode* BBGlfwGame::GetDesktopMode() { return new BBDisplayMode(desktopWidth, desktopHeight); }
 
 void BBGlfwGame::SetSwapInterval(int interval) {

@@ -17,11 +17,9 @@ void DialogClosed() {
     if (dialogClosedHook) dialogClosedHook();
 }
 
-// UTF-8 <-> String for paths and captions (the file system and GTK speak UTF-8).
+// Captions and filters are UTF-8 text; folders and names are file names (any bytes, as the
+// chooser gives and takes them).
 std::string Utf8(const String& s) { return s.EncodeUtf8(); }
-String FromUtf8(const std::string& s) {
-    return String::DecodeText(reinterpret_cast<const uint8_t*>(s.data()), static_cast<int>(s.size()));
-}
 
 }  // namespace
 
@@ -103,11 +101,11 @@ String RequestFile(const String& title, const String& filter, bool save, const S
     r.save = save;
     // "/name" lies in the root folder; without any "/" the folder is the current one.
     if (slash == 0) r.folder = "/";
-    else if (slash > 0) r.folder = Utf8(p.Slice(0, slash));
-    r.name = Utf8(name);
+    else if (slash > 0) r.folder = p.Slice(0, slash).ToFileName();
+    r.name = name.ToFileName();
     std::string chosen = Backend().requestFile(r);
     DialogClosed();
-    return FromUtf8(chosen);
+    return String::FromFileName(chosen);
 }
 
 int ShowMessage(const String& title, const String& text, int type) {

@@ -22,8 +22,8 @@ struct FileRequest {
     std::string title;
     std::vector<FileFilter> filters;  // empty: every file is shown
     bool save = false;                // save chooser (overwrite confirmation) or open chooser
-    std::string folder;               // initial folder, relative to the current directory; "" = current
-    std::string name;                 // initial file name; may be ""
+    std::string folder;               // initial folder (file-name bytes), relative to the current directory; "" = current
+    std::string name;                 // initial file name (file-name bytes); may be ""
 };
 
 // ShowMessage's type: buttons, icon and stacking, or-ed together.
@@ -38,7 +38,7 @@ constexpr int kMessageResultOk = 1;
 constexpr int kMessageResultCancel = 2;
 
 struct DialogBackend {
-    // The chosen full path (UTF-8), or "" when the user cancels or no dialog can be shown.
+    // The chosen full path (the file name's own bytes), or "" when the user cancels or no dialog can be shown.
     std::string (*requestFile)(const FileRequest& request);
     // A modal box with `text`, `title` as caption; returns kMessageResultOk or kMessageResultCancel.
     int (*showMessage)(const std::string& title, const std::string& text, int type);

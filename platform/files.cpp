@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,10 +11,6 @@
 #include "platform/replace_file.h"
 
 namespace {
-
-String FromUtf8(const std::string& s) {
-    return String::DecodeText(reinterpret_cast<const uint8_t*>(s.data()), static_cast<int>(s.size()));
-}
 
 int IndexOf(const String& s, int unit) {
     for (int i = 0; i < s.Length(); ++i)
@@ -31,7 +28,7 @@ String AppDirectory() {
         ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
         std::string exe = n > 0 ? std::string(buffer, static_cast<size_t>(n)) : std::string();
         size_t slash = exe.rfind('/');
-        appDirectory = FromUtf8(slash == std::string::npos ? std::string() : exe.substr(0, slash));
+        appDirectory = String::FromFileName(slash == std::string::npos ? std::string() : exe.substr(0, slash));
         known = true;
     }
     return appDirectory;
@@ -66,20 +63,20 @@ String ResolveDataPath(const String& path) {
 FILE* OpenFile(const String& path, const char* mode) {
     String mapped = MapDataPath(path);
     if (mapped.Length() == 0) return nullptr;
-    return fopen(mapped.EncodeUtf8().c_str(), mode);
+    return fopen(mapped.ToFileName().c_str(), mode);
 }
 
 String CurrentDir() {
     char buffer[PATH_MAX];
     if (!getcwd(buffer, sizeof buffer)) return String();
-    return FromUtf8(buffer);
+    return String::FromFileName(buffer, std::strlen(buffer));
 }
 
 bool CopyFile(const String& source, const String& destination) {
-    FILE* in = fopen(source.EncodeUtf8().c_str(), "rb");
+    FILE* in = fopen(source.ToFileName().c_str(), "rb");
     if (!in) return false;
     ReplaceFile out;
-    if (!BeginReplace(destination.EncodeUtf8(), &out)) {
+    if (!BeginReplace(destination.ToFileName(), &out)) {
         fclose(in);
         return false;
     }
@@ -122,7 +119,7 @@ bool ReadWholeFile(const String& path, std::string* bytes) {
 int WriteWholeFile(const String& path, const std::string& bytes) {
     String mapped = MapDataPath(path);
     ReplaceFile r;
-    if (mapped.Length() == 0 || !BeginReplace(mapped.EncodeUtf8(), &r)) return -1;
+    if (mapped.Length() == 0 || !BeginReplace(mapped.ToFileName(), &r)) return -1;
     if (fwrite(bytes.data(), 1, bytes.size(), r.file) != bytes.size()) {
         AbandonReplace(&r);
         return -2;

@@ -1,7 +1,8 @@
 // files.h: the data-path scheme, opening and copying files, the current directory,
 // whole-file reads and writes, and handing a URL to the desktop.
 //
-// Paths are Strings; they reach the file system as UTF-8. Data paths start with
+// Paths are Strings; they reach the file system through String::ToFileName and come from
+// it through String::FromFileName, so any name keeps its exact bytes. Data paths start with
 // "zanthrop:" and name files beside the executable:
 //   zanthrop://data/x      -> <exe folder>/data/x
 //   zanthrop://internal/x  -> <exe folder>/internal/x

@@ -46,7 +46,7 @@ bool BBFileStream::Open(const String& path, const String& mode) {
     if (file) return false;
     if (mode == "w") {
         String mapped = MapDataPath(path);
-        if (mapped.Length() == 0 || !BeginReplace(mapped.EncodeUtf8(), &replace)) return false;
+        if (mapped.Length() == 0 || !BeginReplace(mapped.ToFileName(), &replace)) return false;
         file = replace.file;
     } else if (mode == "r") {
         file = OpenFile(path, "rb");

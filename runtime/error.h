@@ -41,7 +41,22 @@ String StackTrace();
 // exits with 0 on q and with -1 on end of input or an unknown command.
 void DebugStop();
 
-// SIGSEGV, SIGILL and SIGFPE become runtime errors.
+// SIGSEGV, SIGILL and SIGFPE become runtime errors. SIGINT, SIGTERM, SIGHUP, SIGQUIT and
+// SIGABRT keep their usual end (the process dies by the signal). Either way the scratch
+// folder named by SetScratchFolder is removed first.
 void InstallFatalSignalHandlers();
+
+// The process's private folder of scratch files (flat: files only), removed by
+// RemoveScratchFolder and by the signal handlers above, which may run at any moment: the
+// path is copied here once (at most 4095 bytes), so removing it needs no allocation. Only
+// the process that set it removes it (a forked child leaves it alone). Null forgets it.
+void SetScratchFolder(const char* path);
+// Removes the scratch folder's files and the folder; async-signal-safe. Nothing when none is set.
+void RemoveScratchFolder();
+// Unlinks every entry of the folder `name` inside the open folder `parentFd` (AT_FDCWD for the
+// current one) and then the folder; a subfolder is left (and so is the folder then). Symbolic
+// links are removed, never followed. Uses only system calls (async-signal-safe). True when
+// the folder is gone.
+bool RemoveFlatFolder(int parentFd, const char* name);
 // The message a fatal signal reports ("Unknown signal" for any other number).
 const char* FatalSignalMessage(int signal);

@@ -119,6 +119,53 @@ String String::DecodeText(const uint8_t* bytes, int n) {
     return FromBytes(bytes, static_cast<std::size_t>(n));
 }
 
+namespace {
+
+// Length of the valid UTF-8 sequence at bytes[i] (1..4), or 0 when the byte there starts none.
+int Utf8SequenceLength(const uint8_t* b, std::size_t i, std::size_t n) {
+    const int c = b[i];
+    auto cont = [&](std::size_t k, int lo, int hi) { return i + k < n && b[i + k] >= lo && b[i + k] <= hi; };
+    if (c < 0x80) return 1;
+    if (c >= 0xC2 && c <= 0xDF) return cont(1, 0x80, 0xBF) ? 2 : 0;
+    if (c >= 0xE0 && c <= 0xEF) {
+        const int lo = c == 0xE0 ? 0xA0 : 0x80, hi = c == 0xED ? 0x9F : 0xBF;  // no overlong form, no surrogate
+        return cont(1, lo, hi) && cont(2, 0x80, 0xBF) ? 3 : 0;
+    }
+    if (c >= 0xF0 && c <= 0xF4) {
+        const int lo = c == 0xF0 ? 0x90 : 0x80, hi = c == 0xF4 ? 0x8F : 0xBF;  // no overlong form, up to U+10FFFF
+        return cont(1, lo, hi) && cont(2, 0x80, 0xBF) && cont(3, 0x80, 0xBF) ? 4 : 0;
+    }
+    return 0;
+}
+
+const int kEscapedByte = 0xDC00;  // + byte: a byte of a file name that is not valid UTF-8
+
+}  // namespace
+
+String String::FromFileName(const char* chars, std::size_t n) {
+    const uint8_t* b = reinterpret_cast<const uint8_t*>(chars);
+    StringBuilder out(static_cast<int>(n));
+    for (std::size_t i = 0; i < n;) {
+        const int length = Utf8SequenceLength(b, i, n);
+        unsigned c = b[i];
+        switch (length) {
+            case 0: out.Append(kEscapedByte + c); i += 1; continue;
+            case 1: break;
+            case 2: c = (c & 0x1F) << 6 | (b[i + 1] & 0x3F); break;
+            case 3: c = (c & 0x0F) << 12 | (b[i + 1] & 0x3F) << 6 | (b[i + 2] & 0x3F); break;
+            default: c = (c & 0x07) << 18 | (b[i + 1] & 0x3F) << 12 | (b[i + 2] & 0x3F) << 6 | (b[i + 3] & 0x3F); break;
+        }
+        if (c > 0xFFFF) {
+            out.Append(0xD800 + ((c - 0x10000) >> 10));
+            out.Append(0xDC00 + ((c - 0x10000) & 0x3FF));
+        } else {
+            out.Append(static_cast<int>(c));
+        }
+        i += static_cast<std::size_t>(length);
+    }
+    return out.ToString();
+}
+
 String String::Concat(const String& a, const String& b) {
     if (a.IsEmpty()) return b;
     if (b.IsEmpty()) return a;
@@ -198,20 +245,46 @@ int String::ToInt() const {
     return std::atoi(buf);
 }
 
+namespace {
+// One unit on its own: one, two or three bytes (a surrogate half too).
+void AppendUtf8Unit(std::string& out, unsigned u) {
+    if (u < 0x80) {
+        out.push_back(static_cast<char>(u));
+    } else if (u < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (u >> 6)));
+        out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xE0 | (u >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((u >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
+    }
+}
+}  // namespace
+
 std::string String::EncodeUtf8() const {
     std::string out;
     out.reserve(Length());
-    for (int i = 0; i < Length(); ++i) {
+    for (int i = 0; i < Length(); ++i) AppendUtf8Unit(out, Data()[i]);
+    return out;
+}
+
+std::string String::ToFileName() const {
+    std::string out;
+    out.reserve(Length());
+    const int n = Length();
+    for (int i = 0; i < n; ++i) {
         unsigned u = Data()[i];
-        if (u < 0x80) {
-            out.push_back(static_cast<char>(u));
-        } else if (u < 0x800) {
-            out.push_back(static_cast<char>(0xC0 | (u >> 6)));
-            out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
+        if (u >= 0xD800 && u <= 0xDBFF && i + 1 < n && Data()[i + 1] >= 0xDC00 && Data()[i + 1] <= 0xDFFF) {
+            unsigned c = 0x10000 + ((u - 0xD800) << 10) + (Data()[i + 1] - 0xDC00u);
+            ++i;
+            out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+            out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        } else if (u >= kEscapedByte + 0x80 && u <= kEscapedByte + 0xFF) {
+            out.push_back(static_cast<char>(u & 0xFF));
         } else {
-            out.push_back(static_cast<char>(0xE0 | (u >> 12)));
-            out.push_back(static_cast<char>(0x80 | ((u >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
+            AppendUtf8Unit(out, u);
         }
     }
     return out;

@@ -71,6 +71,13 @@ public:
     static String FromBytes(const void* bytes, std::size_t n);
     // A file's bytes as text: UTF-16 by byte-order mark, else UTF-8, else bytes.
     static String DecodeText(const uint8_t* bytes, int n);
+    // A file name or path as the system gives it, any bytes. Valid UTF-8 (shortest forms, no
+    // encoded surrogates, up to U+10FFFF) gives its code points, those above U+FFFF as
+    // surrogate pairs; every other byte b gives the unit 0xDC00 + b (0xDC80..0xDCFF: lone low
+    // surrogates, which valid UTF-8 never yields). ToFileName turns that back into exactly the
+    // same bytes, so any name the system accepts is opened and written under its own name.
+    static String FromFileName(const char* bytes, std::size_t n);
+    static String FromFileName(const std::string& bytes) { return FromFileName(bytes.data(), bytes.size()); }
 
     int Length() const { return rep_->length; }
     bool IsEmpty() const { return rep_->length == 0; }
@@ -94,6 +101,10 @@ public:
     int ToInt() const;
 
     std::string EncodeUtf8() const;
+    // The bytes for the system (see FromFileName): UTF-8 with surrogate pairs combined, and each
+    // lone unit 0xDC80..0xDCFF as its low byte. Other lone surrogates, which no file name
+    // decodes to, take their three-byte form as in EncodeUtf8.
+    std::string ToFileName() const;
     std::string ToNarrow() const;  // low 8 bits of each unit
     std::string ToBytes() const { return ToNarrow(); }
     std::u16string ToWideCString() const;

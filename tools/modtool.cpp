@@ -14,7 +14,7 @@ namespace {
 String UserPath(const char* arg) {
     std::string p = arg;
     if (!p.empty() && p[0] != '/') p = "./" + p;
-    return String::DecodeText(reinterpret_cast<const uint8_t*>(p.data()), static_cast<int>(p.size()));
+    return String::FromFileName(p);
 }
 
 }  // namespace

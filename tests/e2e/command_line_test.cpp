@@ -119,6 +119,13 @@ TEST(CommandLine, ExportWavWritesTheWholeSongWithEveryChannelHeard) {
         EXPECT_GT(s.Rms(c * position + 1000, (c + 1) * position - 1000), 0.02);
     }
 
+    // Names in any bytes (a Latin-1 byte, a four-byte character) are read and written as given.
+    const std::string odd = scratch.Scratch() + "/caf\xE9\xF0\x9F\x8E\xB5";
+    WriteFile(odd + ".mod", FourChannelModule());
+    std::string oddPrinted = RunHeadless("--export-wav '" + odd + ".mod' '" + odd + ".wav'");
+    EXPECT_EQ(StatusOf(oddPrinted), 0) << oddPrinted;
+    EXPECT_EQ(ReadFileBytes(odd + ".wav"), wav);
+
     std::string refused = RunHeadless("--export-wav " + scratch.Scratch() + "/missing.mod " + out);
     EXPECT_EQ(StatusOf(refused), 1) << refused;
     EXPECT_NE(refused.find("quillharbour: cannot export"), std::string::npos) << refused;

@@ -108,11 +108,26 @@ TEST(Scenario, CloseButtonEndsTheProgramWithStatusZeroAndRemovesItsScratchFiles)
     EXPECT_EQ(Shell("xdotool search --onlyvisible --name '^Quillharbour v1.0b' 2>/dev/null"), "");
 }
 
-TEST(Scenario, TerminateSignalEndsTheProgram) {
-    TrackerProcess t("sigterm");
-    ASSERT_TRUE(t.Start()) << t.Error();
-    t.Signal(SIGTERM);
-    EXPECT_EQ(t.WaitForExit(5000), 128 + SIGTERM) << "the sound library's handler swallowed SIGTERM";
+// Ctrl+C, kill, a closed terminal and a runtime error (a fatal signal) end the program as
+// before, and each removes its scratch folder; folders of earlier runs whose process is gone
+// are removed at start-up, those of running ones are not.
+TEST(Scenario, EndingSignalsEndTheProgramAndRemoveItsScratchFolder) {
+    const std::pair<int, int> cases[] = {{SIGINT, 128 + SIGINT}, {SIGTERM, 128 + SIGTERM}, {SIGHUP, 128 + SIGHUP},
+                                         {SIGSEGV, 255}};
+    for (auto [sig, status] : cases) {
+        SCOPED_TRACE(sig);
+        TrackerProcess t("signal");
+        const std::string tmp = t.Scratch() + "/tmp";
+        Shell("mkdir -p " + tmp + "/quillharbour-999999999-abcdef " + tmp + "/quillharbour-1-abcdef && touch " + tmp +
+              "/quillharbour-999999999-abcdef/modfiletemp.tmp");
+        ASSERT_TRUE(t.Start()) << t.Error();
+        EXPECT_EQ(Shell("ls " + tmp + " | grep -c '^quillharbour-[0-9]*-......$'"), "2\n")
+            << "the folder of a gone process is removed, that of init and ours are there";
+        EXPECT_EQ(Shell("ls " + tmp + " | grep -c '^quillharbour-999999999-'"), "0\n");
+        t.Signal(sig);
+        EXPECT_EQ(t.WaitForExit(5000), status) << "the sound library's handler swallowed the signal";
+        EXPECT_EQ(Shell("ls " + tmp + " | grep quillharbour"), "quillharbour-1-abcdef\n") << "scratch folder left behind";
+    }
 }
 
 namespace {

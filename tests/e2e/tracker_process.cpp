@@ -98,10 +98,11 @@ TrackerProcess::~TrackerProcess() {
 bool TrackerProcess::Start(const TrackerOptions& options) {
     appDir = options.programDir;
     if (appDir.empty()) {
-        appDir = scratch + "/app";
+        appDir = scratch + "/" + options.appName;
         Shell("mkdir -p " + Quote(appDir) + " && cp " + Quote(std::string(QH_PROGRAM_DIR) + "/quillharbour") + " " +
               Quote(appDir) + " && cp -r " + Quote(std::string(QH_PROGRAM_DIR) + "/data") + " " + Quote(appDir));
     }
+    if (!options.configText.empty()) WriteText(appDir + "/data/config.ini", options.configText);
     std::string exe = options.executable.empty() ? appDir + "/quillharbour" : options.executable;
     std::string cwd = options.workDir.empty() ? appDir : options.workDir;
     statusFile = scratch + "/status.txt";
@@ -138,7 +139,7 @@ bool TrackerProcess::Start(const TrackerOptions& options) {
         setenv("SDL_AUDIODRIVER", "disk", 1);
         setenv("SDL_DISKAUDIOFILE", (scratch + "/mikmod.raw").c_str(), 1);
         setenv("HOME", home.c_str(), 1);
-        setenv("TMPDIR", tmp.c_str(), 1);
+        setenv("TMPDIR", options.tmpDir.empty() ? tmp.c_str() : options.tmpDir.c_str(), 1);
         setenv("GSETTINGS_BACKEND", "memory", 1);
         setenv("NO_AT_BRIDGE", "1", 1);
         if (options.asNobody && getuid() == 0) {

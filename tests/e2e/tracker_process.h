@@ -19,6 +19,9 @@ struct TrackerOptions {
     std::string programDir;    // folder holding the executable and data/; "" = a scratch copy of the build's
     std::string executable;    // path run; "" = <programDir>/quillharbour
     std::string workDir;       // current directory; "" = programDir
+    std::string appName = "app";  // folder of the scratch copy (any bytes a file name may hold)
+    std::string configText;    // written over the copy's data/config.ini; "" = the shipped file
+    std::string tmpDir;        // TMPDIR as given (may be relative); "" = <scratch>/tmp
     bool asNobody = false;     // drop to the user "nobody" before starting (when run as root)
     std::vector<std::string> args;  // command-line arguments after the program's name
 };

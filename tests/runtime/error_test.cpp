@@ -1,8 +1,15 @@
 // Runtime errors end the process, so each case runs in a forked child.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "child_process.h"
@@ -112,6 +119,99 @@ TEST(RuntimeErrorExit, RealInvalidWriteIsReportedAsAccessViolation) {
     });
     EXPECT_EQ(r.status, 255);
     EXPECT_EQ(r.out, ErrorLines("Memory access violation"));
+}
+
+// >> The scratch folder at an abnormal end
+
+// A folder of its own under the test's temporary folder, with two files, a link to a file
+// outside and a hidden file.
+struct ScratchFixture {
+    std::string base, folder, outside;
+    ScratchFixture() {
+        const char* tmp = std::getenv("QH_TEST_TMP");
+        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/qh_scratch_XXXXXX";
+        base = mkdtemp(&pattern[0]) ? pattern : "";
+        folder = base + "/scratch";
+        outside = base + "/outside.txt";
+        mkdir(folder.c_str(), 0700);
+        for (const std::string& f : {folder + "/a.tmp", folder + "/.hidden", outside}) Write(f);
+        symlink(outside.c_str(), (folder + "/link").c_str());
+    }
+    ~ScratchFixture() { std::system(("rm -rf '" + base + "'").c_str()); }
+    static void Write(const std::string& path) {
+        if (FILE* f = std::fopen(path.c_str(), "w")) std::fputs("x", f), std::fclose(f);
+    }
+    static bool Exists(const std::string& path) {
+        struct stat st;
+        return lstat(path.c_str(), &st) == 0;
+    }
+};
+
+TEST(ScratchFolder, RemovedFlatWithoutFollowingLinks) {
+    ScratchFixture f;
+    EXPECT_TRUE(RemoveFlatFolder(AT_FDCWD, f.folder.c_str()));
+    EXPECT_FALSE(ScratchFixture::Exists(f.folder));
+    EXPECT_TRUE(ScratchFixture::Exists(f.outside)) << "a link's target is not ours";
+    EXPECT_FALSE(RemoveFlatFolder(AT_FDCWD, f.folder.c_str())) << "already gone";
+
+    // A subfolder is not ours to empty: the files go, the folder stays.
+    mkdir(f.folder.c_str(), 0700);
+    mkdir((f.folder + "/sub").c_str(), 0700);
+    ScratchFixture::Write(f.folder + "/sub/kept");
+    ScratchFixture::Write(f.folder + "/b.tmp");
+    EXPECT_FALSE(RemoveFlatFolder(AT_FDCWD, f.folder.c_str()));
+    EXPECT_FALSE(ScratchFixture::Exists(f.folder + "/b.tmp"));
+    EXPECT_TRUE(ScratchFixture::Exists(f.folder + "/sub/kept"));
+
+    // A link in the folder's place is not followed.
+    std::string link = f.base + "/linked";
+    symlink(f.folder.c_str(), link.c_str());
+    EXPECT_FALSE(RemoveFlatFolder(AT_FDCWD, link.c_str()));
+    EXPECT_TRUE(ScratchFixture::Exists(f.folder + "/sub/kept"));
+
+    // Many files: removing while reading the folder skips none.
+    std::string many = f.base + "/many";
+    mkdir(many.c_str(), 0700);
+    for (int i = 0; i < 600; ++i) ScratchFixture::Write(many + "/file_with_a_long_name_" + std::to_string(i));
+    EXPECT_TRUE(RemoveFlatFolder(AT_FDCWD, many.c_str()));
+}
+
+// Ctrl+C, SIGTERM, SIGHUP, SIGQUIT and SIGABRT still end the process by the signal, and a
+// fatal signal still becomes a runtime error: each removes the scratch folder first.
+TEST(ScratchFolder, RemovedWhenASignalEndsTheProcess) {
+    const std::pair<int, int> cases[] = {{SIGINT, 0},   {SIGTERM, 0}, {SIGHUP, 0},
+                                         {SIGQUIT, 0},  {SIGABRT, 0}, {SIGSEGV, 255}};
+    for (auto [sig, status] : cases) {
+        SCOPED_TRACE(sig);
+        ScratchFixture f;
+        static int raised;
+        static const char* folder;
+        raised = sig;
+        folder = f.folder.c_str();
+        ChildResult r = RunInChild([] {
+            rlimit noCore{0, 0};
+            setrlimit(RLIMIT_CORE, &noCore);
+            SetScratchFolder(folder);
+            InstallFatalSignalHandlers();
+            std::raise(raised);
+        });
+        EXPECT_EQ(r.signal, status ? 0 : sig);
+        EXPECT_EQ(r.status, status ? status : -1);
+        EXPECT_FALSE(ScratchFixture::Exists(f.folder));
+        EXPECT_TRUE(ScratchFixture::Exists(f.outside));
+    }
+    // A forked child of the owner leaves the folder alone.
+    ScratchFixture f;
+    static const char* folder;
+    folder = f.folder.c_str();
+    ChildResult r = RunInChild([] {
+        SetScratchFolder(folder);
+        InstallFatalSignalHandlers();
+        if (fork() == 0) std::raise(SIGTERM);
+        wait(nullptr);
+    });
+    EXPECT_EQ(r.status, 99);
+    EXPECT_TRUE(ScratchFixture::Exists(f.folder + "/a.tmp"));
 }
 
 std::string captured;

@@ -169,6 +169,45 @@ TEST(String, EncodeUtf8) {
     EXPECT_EQ(U(String::DecodeText(reinterpret_cast<const uint8_t*>(utf8.data()), static_cast<int>(utf8.size()))), all);
 }
 
+// File names: any bytes come back exactly; valid UTF-8 reads as its characters (four-byte ones
+// as surrogate pairs), every other byte as 0xDC00 + byte.
+TEST(String, FileNamesKeepTheirExactBytes) {
+    struct Case {
+        const char* why;
+        std::string bytes;
+        Units units;
+    };
+    const Case cases[] = {
+        {"ASCII", "song.mod", {'s', 'o', 'n', 'g', '.', 'm', 'o', 'd'}},
+        {"two and three bytes", "\xC3\xA9\xE2\x82\xAC", {0xE9, 0x20AC}},
+        {"emoji, four bytes", "a\xF0\x9F\x98\x80", {'a', 0xD83D, 0xDE00}},
+        {"largest code point", "\xF4\x8F\xBF\xBF", {0xDBFF, 0xDFFF}},
+        {"Latin-1 byte", "caf\xE9.mod", {'c', 'a', 'f', 0xDCE9, '.', 'm', 'o', 'd'}},
+        {"lead byte cut short", "\xE2\x82", {0xDCE2, 0xDC82}},
+        {"stray continuation", "\x80x", {0xDC80, 'x'}},
+        {"overlong slash", "\xC0\xAF", {0xDCC0, 0xDCAF}},
+        {"overlong three bytes", "\xE0\x80\xAF", {0xDCE0, 0xDC80, 0xDCAF}},
+        {"encoded surrogate", "\xED\xA0\xBD", {0xDCED, 0xDCA0, 0xDCBD}},
+        {"encoded escape unit", "\xED\xB3\xA9", {0xDCED, 0xDCB3, 0xDCA9}},
+        {"above U+10FFFF", "\xF4\x90\x80\x80", {0xDCF4, 0xDC90, 0xDC80, 0xDC80}},
+        {"five-byte lead", "\xF8\x88", {0xDCF8, 0xDC88}},
+        {"emoji then a bad byte", "\xF0\x9F\x98\x80\xFF", {0xD83D, 0xDE00, 0xDCFF}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        String s = String::FromFileName(c.bytes);
+        EXPECT_EQ(U(s), c.units);
+        EXPECT_EQ(s.ToFileName(), c.bytes);
+    }
+    // Every byte value 1..255, alone and after each other one, survives.
+    std::string all;
+    for (int a = 1; a < 256; ++a)
+        for (int b = 1; b < 256; b += 7) all += {static_cast<char>(a), static_cast<char>(b), '/'};
+    EXPECT_EQ(String::FromFileName(all).ToFileName(), all);
+    // Text typed in the program (no escapes) is written as plain UTF-8.
+    EXPECT_EQ(S({'x', 0xE9, 0xD83D, 0xDE00}).ToFileName(), "x\xC3\xA9\xF0\x9F\x98\x80");
+}
+
 TEST(String, RepresentationsCountTowardTheCollectorWhileAlive) {
     int before = gcCounters.newBytes;
     {

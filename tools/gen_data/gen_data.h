@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tools/gen_data/raster.h"
+#include "tracker/song/config_defaults.h"
 
 namespace gen {
 
@@ -18,19 +19,11 @@ constexpr Rgba kPlaceholderO = Opaque(0x4F, 0x4F, 0x4F);  // "OOO": labels, acce
 constexpr Rgba kPlaceholderN = Opaque(0x6E, 0x6E, 0x6E);  // "nnn": panel and button faces
 constexpr Rgba kPlaceholder2 = Opaque(0x32, 0x32, 0x32);  // "222": display wells
 
-// The default palette written to config.ini, in file order (red, green, blue).
-struct PaletteEntry { int r, g, b; const char* use; };
-inline constexpr int kDefaultScale = 2;
-inline constexpr PaletteEntry kPalette[8] = {
-  {176, 208, 240, "\"OOO\" labels; muted-channel box (drawn blue/red swapped)"},
-  { 60,  78, 104, "\"nnn\" panel and button faces"},
-  { 14,  20,  32, "\"222\" display wells; muted-channel digit (swapped)"},
-  {250, 236, 170, "panel values, status line, current pattern row"},
-  {112, 160, 208, "other pattern rows"},
-  {110, 230, 150, "oscilloscopes, sample waveform"},
-  {  8,  10,  16, "canvas clear colour, sample view background"},
-  {255, 170,  70, "level meters, spectrum bars"},
-};
+// The default palette written to config.ini, in file order (red, green, blue): the program's
+// own fallback values, so the shipped file and the fallbacks cannot drift apart.
+using PaletteEntry = ConfigColour;
+using ::kDefaultScale;
+inline constexpr const PaletteEntry (&kPalette)[8] = kDefaultColours;
 
 // Font strips: 96 cells for codes 32..127.
 Image PanelFont();     // 8 x 8 cells, cut unpadded

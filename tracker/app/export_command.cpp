@@ -11,10 +11,6 @@
 
 namespace {
 
-String FromArgument(const std::string& s) {
-    return String::DecodeText(reinterpret_cast<const uint8_t*>(s.data()), int(s.size()));
-}
-
 void Quiet(const char*) {}
 
 }  // namespace
@@ -27,7 +23,7 @@ int ExportCommand(const std::string& input, const std::string& output) {
     // Mixed with the stereo separation the user left the panel at.
     const String settings = c_MyApp::UserSettingsPath();
     if (settings.Length() > 0) app->ReadUserSettings(LoadString(settings));
-    const int loaded = app->LoadModuleFile(FromArgument(input));
+    const int loaded = app->LoadModuleFile(String::FromFileName(input));
     SetConsoleSink(nullptr);
     if (loaded != 0) {
         std::fprintf(stderr, "quillharbour: cannot export %s: %s\n", input.c_str(),
@@ -36,7 +32,7 @@ int ExportCommand(const std::string& input, const std::string& output) {
     }
     SongExport song;
     std::string error;
-    if (!song.Begin(*app, FromArgument(output), &error)) {
+    if (!song.Begin(*app, String::FromFileName(output), &error)) {
         std::fprintf(stderr, "quillharbour: cannot export to %s: %s\n", output.c_str(), error.c_str());
         return 1;
     }

@@ -9,13 +9,13 @@
 #include "tracker/song/temp_files.h"
 
 c_Tracker::c_Tracker(const std::string& file) {
-    startupFile = String::DecodeText(reinterpret_cast<const uint8_t*>(file.data()), int(file.size()));
+    startupFile = String::FromFileName(file);
 }
 
 int c_Tracker::OnCreate() {
     TempFolder();           // the private scratch folder, made before anything is written to it
     LoadConfigAndSkin();
-    if (scale > MaxScale()) scale = MaxScale();  // a remembered scale from a larger screen
+    FitScaleToScreens();    // a typo in config.ini, or a scale remembered from a larger screen
     OpenPanelWindow();
     LoadFonts();
     LoadDefaultSong();

@@ -27,7 +27,7 @@ const int kSampleHeaderSize = 30;        //   name 22, length 2, finetune 1, vol
 const int kSampleNameSize = 22;
 const int kSampleLengthField = 22;       //   within a sample header: length in words
 const int kSongLengthOffset = 950;
-const int kRestartByte = 127;            // offset 951; written, never read
+const int kNoRestart = 127;              // offset 951: the restart byte of a song that names no position
 const int kOrderTableOffset = 952;
 const int kOrderEntries = 128;
 const int kSignatureOffset = 1080;
@@ -58,7 +58,8 @@ struct ModuleWriter {
     const c_MyApp& app;
 
     void Byte(const int& v) { out.Append(v & 255); }
-    void Constant(int v) { out.Append(v); }
+    // A position the song no longer has (it was shortened since) would send other players astray.
+    void Restart(const int& position) { out.Append(app.ValidRestart(position) ? position : kNoRestart); }
     void Word(int w) { out.Append(w >> 8 & 255), out.Append(w & 255); }
     void Text(const String& s, int n) {  // padded with "_" to n
         for (int k = 0; k < n; ++k) out.Append(k < s.Length() ? s[k] & 255 : '_');
@@ -82,7 +83,7 @@ struct ModuleReader {
 
     int Next() { return ModuleByte(text, cursor++); }
     void Byte(int& v) { v = Next(); }
-    void Constant(int) { ++cursor; }
+    void Restart(int& position) { position = Next(); }  // checked once the song length is known
     int Word() { int hi = Next(); return hi * 256 + Next(); }
     void Text(String& s, int n) {
         StringBuilder b(n);
@@ -113,7 +114,7 @@ void WalkHeader(App& app, Walker& w) {
         w.LoopWords(app.sampleRepeatLength[i]);
     }
     w.Byte(app.songLength);
-    w.Constant(kRestartByte);
+    w.Restart(app.restartPosition);
     for (int k = 0; k < kOrderEntries; ++k) w.Byte(app.orderList[k]);
     w.Signature();
 }
@@ -241,7 +242,7 @@ int OldSampleBytes(const String& text) {
 }
 
 // The old module rewritten into the 31-sample layout: slots 16..31 empty as a cleared
-// slot is, loop starts in words, and the restart byte the writer always writes. The
+// slot is, loop starts in words, and the restart byte of a song that names none. The
 // old format's byte at 471 is no restart position (the oldest files keep a replay
 // tempo there, later ones a fixed value; their players start again from the first
 // position), so it is dropped.
@@ -260,7 +261,7 @@ String OldToModule(const String& text) {
         for (int x : emptySlot) b.Append(x);
     }
     b.Append(ModuleByte(text, kOldSongLengthOffset));
-    b.Append(kRestartByte);
+    b.Append(kNoRestart);
     for (int k = 0; k < kOrderEntries; ++k) b.Append(ModuleByte(text, kOldOrderTableOffset + k));
     for (const char* s = kSignatures[0]; *s; ++s) b.Append(*s);
     for (int k = kOldPatternDataOffset; k < text.Length(); ++k) b.Append(text[k] & 255);
@@ -300,6 +301,10 @@ void c_MyApp::PackCell(const ::Cell& c, int b[4]) const {
 ::Cell c_MyApp::UnpackCell(const int b[4]) const {
     int note = NoteOfPeriod((b[0] & 15) * 256 + b[1]);
     return {note < 0 ? 0 : note, (b[0] & 0xF0) + (b[2] >> 4), b[2] & 15, b[3]};
+}
+
+bool c_MyApp::ValidRestart(int position) const {
+    return position >= 0 && position < songLength && position < kOrderEntries;
 }
 
 int c_MyApp::NoteOfPeriod(int period) const {
@@ -371,6 +376,7 @@ int c_MyApp::ParseModule() {
     ModuleReader r{text, *this, moduleCursor};
     moduleCursor = 0;
     WalkHeader(*this, r);
+    if (!ValidRestart(restartPosition)) restartPosition = kNoRestart;
     highestPattern = highest;
     Print(String("Patternlength: ") + String::FromInt(highestPattern));
     Print(String("Songlength: ") + String::FromInt(songLength));

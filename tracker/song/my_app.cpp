@@ -160,6 +160,7 @@ int c_MyApp::ClearSamples() {
 int c_MyApp::ClearPatterns() {
     orderList = Array<int>(255);
     songLength = 1;
+    restartPosition = 127;
     // Patterns 0..127 and row 0 of pattern 128: the editor never reaches further.
     for (int k = 0; k <= 8192; ++k)
         for (int channel = 0; channel < 4; ++channel) SetCell(channel, k, Cell{0, 0, 0, 0});

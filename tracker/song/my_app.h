@@ -9,6 +9,8 @@
 // constructor only fills fields and tables, so tests start from `new c_MyApp()`.
 #pragma once
 
+#include <vector>
+
 #include "audio/audio_data.h"
 #include "audio/audio_device.h"
 #include "graphics/graphics_context.h"
@@ -17,6 +19,8 @@
 #include "runtime/object.h"
 #include "runtime/ref.h"
 #include "runtime/string.h"
+
+class BBDisplayMode;
 
 // One pattern cell as the tracks hold it.
 struct Cell {
@@ -38,6 +42,8 @@ public:
     String songTitle;                 // 20 characters, padded with "_"
     int songLength = 0;               // positions played: 1..127 when edited, up to 255 from a file
     Array<int> orderList;             // pattern per song position, 0..99 when edited; 80000, then 255 entries
+    int restartPosition = 127;        // position a player loops back to (file byte 951): kept from a loaded
+                                      // module when it names a position of the song; 127 = none (new songs)
     int highestPattern = 0;           // max of orderList[0..127]; set by the module reader and writer
     int songPosition = 0;             // current song position; the reader's pattern counter
 
@@ -200,6 +206,7 @@ public:
     void PackCell(const Cell& cell, int bytes[4]) const;
     Cell UnpackCell(const int bytes[4]) const;
     int NoteOfPeriod(int period) const;    // note 13..48, 0 for period 0, -1 off the table
+    bool ValidRestart(int position) const; // a position of the song (below songLength and 128)
     void CutSampleData(int changedSlot = 0);  // slots out of moduleText, sounds rebuilt; 0: all slots
 
     // ---- sample_sounds.cpp ---------------------------------------------------------
@@ -227,7 +234,19 @@ public:
     int LoadDefaultSong();                 // default.dat and the WAV header; an empty song when unreadable
     int LoadMeterImages();
     int ShowTitle();                       // the first status: the program's name and version
-    bool ApplyConfig(const String& text);  // false: missing or incomplete, defaults taken
+    // config.ini's text: every item missing or unusable takes the shipped value and is named on
+    // the console; false when any was replaced.
+    bool ApplyConfig(const String& text);
+    static Array<String> DefaultConfigItems();  // the nine items of the shipped config.ini
+    static Array<String> ConfigTextItems(const String& text);  // line breaks and spaces removed, split at ";"
+    // The items of `text` (config.ini's form) laid over `base` (nine items): each one missing,
+    // empty or unusable (a scale that is not a whole number from 1, a colour that is not three
+    // numbers 0..255) keeps base's. Every unusable item, and every missing or empty one when
+    // `nameMissing`, is named on the console as an item of `source`. Items after the ninth are
+    // ignored. *replaced, when given, counts the items taken from base.
+    static Array<String> OverlayConfig(const Array<String>& base, const String& text, const char* source,
+                                       bool nameMissing, int* replaced);
+    int UseConfigItems(const Array<String>& items);  // configText, configItems, scale, configList0..7
     String RecolourSkin(const String& bitmap) const;  // placeholders "OOO", "nnn", "222" -> colours
 
     // ---- user_settings.cpp ---------------------------------------------------------
@@ -238,7 +257,10 @@ public:
     int ReadUserSettings(const String& text);  // separation and folders from the user's file
     int SaveUserSettings();                // writes the user's file; nothing when userSettingsPath is ""
     int RememberFolder(int kind, const String& chosen);  // kind 0 songs, 1 samples; saved when it changed
-    int MaxScale() const;                  // the largest scale whose window fits the desktop
+    // The largest scale whose window fits one of `screens`, at least 1; 0 when none is known.
+    static int LargestScale(const Array<BBDisplayMode*>& screens);
+    int MaxScale() const;                  // the largest scale whose window fits the largest monitor
+    int FitScaleToScreens();               // scale reduced to MaxScale, named on the console when it was
     int SetScale(int wanted);              // window opened again at the new scale, remembered
     String StartFolder(int kind) const;    // where a chooser opens: 0 songs, 1 samples
 

@@ -3,22 +3,45 @@
 // the default song and WAV header, the meters' images, the first status.
 //
 // Every data file is optional: a missing one costs one console line and the
-// drawing skips what it would have shown; a missing or incomplete config.ini
-// gives scale 2 and the default colours.
+// drawing skips what it would have shown. Each item config.ini lacks or holds
+// in a form that cannot be used takes the shipped value and is named on the console.
 #include "audio/mod_player.h"
 #include "graphics/graphics_context.h"
 #include "host/game.h"
 #include "platform/files.h"
 #include "platform/stream.h"
 #include "runtime/error.h"
+#include "tracker/song/config_defaults.h"
 #include "tracker/song/my_app.h"
 #include "tracker/song/temp_files.h"
 
 namespace {
 
-// Scale, then the colours of "OOO", "nnn", "222", text, other rows, scopes, background, meters.
-const char kDefaultConfig[] = "2;170,170,170;102,102,102;238,238,238;255,255,255;153,153,153;102,221,102;0,0,0;255,204,51";
-const int kConfigItems = 9;
+const int kMaxDigits = 6;  // a longer number is a typo, not a scale
+
+// 1..kMaxDigits decimal digits and nothing else, within lo..hi.
+bool DecimalIn(const String& s, int lo, int hi) {
+    if (s.IsEmpty() || s.Length() > kMaxDigits) return false;
+    for (int k = 0; k < s.Length(); ++k)
+        if (s[k] < '0' || s[k] > '9') return false;
+    int v = s.ToInt();
+    return v >= lo && v <= hi;
+}
+
+// Item 0 is the scale, items 1..8 the colours "red,green,blue".
+bool UsableConfigItem(int k, const String& item) {
+    if (k == 0) return DecimalIn(item, 1, 999999);
+    Array<String> parts = item.Split(",");
+    if (parts.Length() != 3) return false;
+    for (int c = 0; c < 3; ++c)
+        if (!DecimalIn(parts[c], 0, 255)) return false;
+    return true;
+}
+
+String ConfigItemName(int k) {
+    if (k == 0) return "scale";
+    return String("colour ") + String::FromInt(k) + " (" + String(kDefaultColours[k - 1].use) + ")";
+}
 
 struct SkinFile { const char* name; Ref<c_Image> c_MyApp::*field; };
 const SkinFile kSkinFiles[] = {
@@ -50,23 +73,59 @@ c_Font* LoadListedFont(const char* name) {
 
 }  // namespace
 
-bool c_MyApp::ApplyConfig(const String& text) {
-    String t = text.Replace(String::FromChar(10), String()).Replace(String::FromChar(13), String()).Replace(" ", String());
-    Array<String> items = t.Split(";");
-    bool usable = items.Length() >= kConfigItems && items[0].ToInt() >= 1;
-    for (int k = 1; usable && k < kConfigItems; ++k) usable = items[k].Split(",").Length() >= 3;
-    if (!usable) {
-        Print(String("config.ini missing or incomplete: scale 2 and the default colours"));
-        t = String(kDefaultConfig);
-        items = t.Split(";");
+Array<String> c_MyApp::DefaultConfigItems() {
+    Array<String> items(kConfigItemCount);
+    items[0] = String::FromInt(kDefaultScale);
+    for (int k = 1; k < kConfigItemCount; ++k) {
+        const ConfigColour& c = kDefaultColours[k - 1];
+        items[k] = String::FromInt(c.r) + "," + String::FromInt(c.g) + "," + String::FromInt(c.b);
     }
-    configText = t;
+    return items;
+}
+
+Array<String> c_MyApp::ConfigTextItems(const String& text) {
+    return text.Replace(String::FromChar(10), String()).Replace(String::FromChar(13), String()).Replace(" ", String()).Split(";");
+}
+
+Array<String> c_MyApp::OverlayConfig(const Array<String>& base, const String& text, const char* source,
+                                     bool nameMissing, int* replaced) {
+    Array<String> given = ConfigTextItems(text);
+    Array<String> items(kConfigItemCount);
+    for (int k = 0; k < kConfigItemCount; ++k) {
+        const String item = k < given.Length() ? given[k] : String();
+        if (UsableConfigItem(k, item)) {
+            items[k] = item;
+            continue;
+        }
+        items[k] = base[k];
+        if (replaced) ++*replaced;
+        if (!item.IsEmpty())
+            Print(String(source) + ": " + ConfigItemName(k) + " \"" + item + "\" cannot be used, using " + items[k]);
+        else if (nameMissing)
+            Print(String(source) + ": " + ConfigItemName(k) + " missing, using " + items[k]);
+    }
+    return items;
+}
+
+int c_MyApp::UseConfigItems(const Array<String>& items) {
     configItems = items;
+    configText = String();
+    for (int k = 0; k < items.Length(); ++k) configText += (k ? String(";") : String()) + items[k];
     scale = items[0].ToInt();
     Array<String>* lists[8] = {&configList0, &configList1, &configList2, &configList3,
                                &configList4, &configList5, &configList6, &configList7};
     for (int k = 0; k < 8; ++k) *lists[k] = items[k + 1].Split(",");
-    return usable;
+    return 0;
+}
+
+bool c_MyApp::ApplyConfig(const String& text) {
+    const Array<String> given = ConfigTextItems(text);
+    bool empty = true;  // no file, or (merged with no user file) nothing but separators
+    for (int k = 0; k < given.Length(); ++k) empty = empty && given[k].IsEmpty();
+    if (empty) Print(String("config.ini missing or empty: the shipped scale and colours are used"));
+    int replaced = 0;
+    UseConfigItems(OverlayConfig(DefaultConfigItems(), text, "config.ini", !empty, &replaced));
+    return replaced == 0;
 }
 
 String c_MyApp::RecolourSkin(const String& bitmap) const {

@@ -2,9 +2,16 @@
 //
 // Skin bitmaps, preview WAVs, the module handed to the player and copies of
 // chosen files are written here, never into a shared or program folder. The
-// folder is made on first use (mode 0700, under $TMPDIR or /tmp) and removed,
-// with its files, when the process exits normally.
+// folder "quillharbour-<process id>-XXXXXX" is made on first use (mode 0700,
+// under $TMPDIR taken as an absolute path, or /tmp) and removed, with its files,
+// when the process ends: normally, by a runtime error, or by SIGINT, SIGTERM,
+// SIGHUP, SIGQUIT or SIGABRT. Making it first removes the folders of earlier runs
+// whose process is gone (a run killed outright, SIGKILL, leaves its folder).
 #pragma once
+
+#include <sys/types.h>
+
+#include <string>
 
 #include "runtime/string.h"
 
@@ -12,3 +19,9 @@
 String TempPath(const String& name);
 // The folder itself, made if needed; "" when it cannot be made.
 String TempFolder();
+
+// The process id in a folder name of ours ("quillharbour-<pid>-XXXXXX"), 0 for any other name.
+pid_t ScratchFolderOwner(const char* name);
+// Removes, inside `base`, the folders named as ours, owned by this user, whose process no
+// longer exists (never following a link); returns how many went.
+int RemoveStaleTempFolders(const std::string& base);

@@ -7,10 +7,12 @@
 // The file is $XDG_CONFIG_HOME/quillharbour/config.ini, else ~/.config/quillharbour/config.ini.
 // It holds the shipped file's nine items in the same format (an empty or missing item means
 // "as shipped"), then three of its own: 9 the stereo separation 0..2, 10 the song folder,
-// 11 the sample folder. Folder names are UTF-8 with "%", ";", "," and every byte outside
-// printable ASCII written as %XX, so they survive the removal of spaces and line breaks.
+// 11 the sample folder. Folder names are their own bytes with "%", ";", "," and every byte
+// outside printable ASCII written as %XX, so they survive the removal of spaces and line
+// breaks and come back exactly, whatever bytes the name holds.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -31,10 +33,8 @@ const int kSampleFolderItem = 11;
 const int kUserItems = 12;
 const int kPanelWidth = 340, kPanelHeight = 276;  // canvas, logical pixels
 
-// The items of a settings text: line breaks and spaces removed, split at ";".
-Array<String> Items(const String& text) {
-    return text.Replace(String::FromChar(10), String()).Replace(String::FromChar(13), String()).Replace(" ", String()).Split(";");
-}
+// The largest scale at which the canvas fits w x h pixels, at least 1.
+int FittingScale(int w, int h) { return std::max(1, std::min(w / kPanelWidth, h / kPanelHeight)); }
 
 String Item(const Array<String>& items, int k) { return k < items.Length() ? items[k] : String(); }
 
@@ -43,8 +43,6 @@ String Join(const Array<String>& items, int n) {
     for (int k = 0; k < n; ++k) out += Item(items, k) + String(k + 1 < n ? ";\n" : "\n");
     return out;
 }
-
-String FromUtf8(const std::string& s) { return String::DecodeText(reinterpret_cast<const uint8_t*>(s.data()), int(s.size())); }
 
 bool IsFolder(const std::string& path) {
     struct stat st {};
@@ -62,7 +60,7 @@ void MakeParents(const std::string& file) {
 String c_MyApp::EncodeFolder(const String& folder) {
     static const char hex[] = "0123456789ABCDEF";
     std::string out;
-    for (unsigned char c : folder.EncodeUtf8()) {
+    for (unsigned char c : folder.ToFileName()) {
         if (c > 32 && c < 127 && c != '%' && c != ';' && c != ',') {
             out += char(c);
         } else {
@@ -75,7 +73,7 @@ String c_MyApp::EncodeFolder(const String& folder) {
 }
 
 String c_MyApp::DecodeFolder(const String& item) {
-    std::string in = item.EncodeUtf8(), out;
+    std::string in = item.ToFileName(), out;
     auto digit = [](char c) { return c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1; };
     for (size_t i = 0; i < in.size(); ++i) {
         if (in[i] == '%' && i + 2 < in.size() + 0 && digit(in[i + 1]) >= 0 && digit(in[i + 2]) >= 0) {
@@ -85,7 +83,7 @@ String c_MyApp::DecodeFolder(const String& item) {
             out += in[i];
         }
     }
-    return FromUtf8(out);
+    return String::FromFileName(out);
 }
 
 String c_MyApp::UserSettingsPath() {
@@ -95,20 +93,23 @@ String c_MyApp::UserSettingsPath() {
     if (config && config[0] == '/') folder = config;
     else if (home && home[0] == '/') folder = std::string(home) + "/.config";
     else return String();
-    return FromUtf8(folder + "/quillharbour/config.ini");
+    return String::FromFileName(folder + "/quillharbour/config.ini");
 }
 
+// An item the user's file leaves empty means "as shipped" and is not named; one it holds in a
+// form that cannot be used is named and the shipped one taken, as config.ini's own items are.
 String c_MyApp::MergeConfig(const String& shipped, const String& user) {
-    Array<String> mine = Items(shipped), theirs = Items(user);
-    Array<String> merged(kShippedItems);
-    for (int k = 0; k < kShippedItems; ++k) merged[k] = Item(theirs, k).Length() > 0 ? Item(theirs, k) : Item(mine, k);
+    Array<String> mine = ConfigTextItems(shipped);
+    Array<String> base(kShippedItems);
+    for (int k = 0; k < kShippedItems; ++k) base[k] = Item(mine, k);
+    Array<String> merged = OverlayConfig(base, user, "user config.ini", false, nullptr);
     String out;
     for (int k = 0; k < kShippedItems; ++k) out += merged[k] + String(k + 1 < kShippedItems ? ";" : "");
     return out;
 }
 
 int c_MyApp::ReadUserSettings(const String& text) {
-    userConfigItems = Items(text);
+    userConfigItems = ConfigTextItems(text);
     const int separation = Item(userConfigItems, kSeparationItem).ToInt();
     if (separation >= 0 && separation <= 2) stereoSeparation = separation;
     songFolder = DecodeFolder(Item(userConfigItems, kSongFolderItem));
@@ -125,7 +126,7 @@ int c_MyApp::SaveUserSettings() {
     items[kSongFolderItem] = EncodeFolder(songFolder);
     items[kSampleFolderItem] = EncodeFolder(sampleFolder);
     userConfigItems = items;
-    const std::string path = userSettingsPath.EncodeUtf8();
+    const std::string path = userSettingsPath.ToFileName();
     MakeParents(path);
     if (WriteWholeFile(userSettingsPath, Join(items, kUserItems).EncodeUtf8()) != 0)
         Print(String("Cannot write the settings file ") + userSettingsPath);
@@ -134,12 +135,12 @@ int c_MyApp::SaveUserSettings() {
 
 String c_MyApp::StartFolder(int kind) const {
     const String& last = kind == 1 ? sampleFolder : songFolder;
-    if (IsFolder(last.EncodeUtf8())) return last + String("/");
+    if (IsFolder(last.ToFileName())) return last + String("/");
     // The first time: the user's music folder when there is one, else the home folder.
     const char* home = std::getenv("HOME");
     if (!home || home[0] != '/') return String();
     const std::string music = std::string(home) + "/Music";
-    return FromUtf8((IsFolder(music) ? music : std::string(home)) + "/");
+    return String::FromFileName((IsFolder(music) ? music : std::string(home)) + "/");
 }
 
 int c_MyApp::RememberFolder(int kind, const String& chosen) {
@@ -156,11 +157,29 @@ int c_MyApp::RememberFolder(int kind, const String& chosen) {
 
 // >> Display scale at run time
 
+int c_MyApp::LargestScale(const Array<BBDisplayMode*>& screens) {
+    int largest = 0;
+    for (int i = 0; i < screens.Length(); ++i)
+        if (screens[i]) largest = std::max(largest, FittingScale(screens[i]->width, screens[i]->height));
+    return largest;
+}
+
+// Every monitor the system knows; the desktop the host opened on when it names none.
 int c_MyApp::MaxScale() const {
-    if (!desktopDisplayMode) return 8;
-    int s = desktopDisplayMode->width / kPanelWidth;
-    if (desktopDisplayMode->height / kPanelHeight < s) s = desktopDisplayMode->height / kPanelHeight;
-    return s < 1 ? 1 : s;
+    const int largest = currentHost ? LargestScale(currentHost->GetMonitorModes()) : 0;
+    if (largest > 0) return largest;
+    return desktopDisplayMode ? FittingScale(desktopDisplayMode->width, desktopDisplayMode->height) : 8;
+}
+
+// A scale from config.ini or the user's file that would open a window larger than any screen
+// (a typo such as 22) is brought down to one that fits.
+int c_MyApp::FitScaleToScreens() {
+    const int fits = MaxScale();
+    if (scale <= fits) return 0;
+    Print(String("config.ini: scale ") + String::FromInt(scale) + " does not fit the largest screen, using " +
+          String::FromInt(fits));
+    scale = fits;
+    return 0;
 }
 
 // The window is opened again at the new size; the panel is drawn pixel for pixel at it.

@@ -37,8 +37,8 @@ void WavHeader(unsigned char* h, long frames) {
 
 bool SongExport::Begin(c_MyApp& app, const String& wavPath, std::string* error) {
     Cancel();
-    if (!BeginReplace(wavPath.EncodeUtf8(), &file)) {
-        *error = "cannot write " + wavPath.EncodeUtf8();
+    if (!BeginReplace(wavPath.ToFileName(), &file)) {
+        *error = "cannot write " + wavPath.ToFileName();
         return false;
     }
     unsigned char header[kHeaderBytes] = {};

@@ -41,10 +41,14 @@ TEST(DataFiles, WavHeaderTemplateIsTheOneThePreviewAssumes) {
     EXPECT_EQ(h.substr(36, 4), "data");
 }
 
-TEST(DataFiles, ConfigurationIsComplete) {
+// The shipped file and the program's fallbacks are the same values.
+TEST(DataFiles, ConfigurationIsCompleteAndIsTheFallback) {
     c_MyApp& app = *new c_MyApp();
     EXPECT_TRUE(app.ApplyConfig(LoadString(String(QH_DATA_DIR "/config.ini"))));
     EXPECT_EQ(app.scale, 2);
+    Array<String> fallback = c_MyApp::DefaultConfigItems();
+    ASSERT_EQ(app.configItems.Length(), fallback.Length());
+    for (int k = 0; k < fallback.Length(); ++k) EXPECT_EQ(app.configItems[k].ToNarrow(), fallback[k].ToNarrow()) << k;
 }
 
 }  // namespace

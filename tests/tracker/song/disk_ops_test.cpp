@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -339,6 +340,52 @@ TEST(SaveSample, WritesTheWholeSampleAndKeepsTheOldFileWhenItCannot) {
     EXPECT_EQ(f.Status(), "SAVE FAILED...");
     EXPECT_EQ(ReadBytes(f.t / "old.wav"), "old");
     EXPECT_EQ(f.app.sampleLength[3], 5000);
+}
+
+// >> File names in any bytes
+
+// Songs and samples save and load under exactly the bytes of names that are not plain
+// UTF-8 (a four-byte character, a Latin-1 byte, a stray continuation byte), in a folder
+// named the same way.
+TEST(DiskOperations, NamesInAnyBytesSaveAndLoadUnderTheirOwnBytes) {
+    const char* names[] = {"song \xF0\x9F\x8E\xB5", "caf\xE9", "x\x80y", "plain \xC3\xA9"};
+    for (const char* name : names) {
+        SCOPED_TRACE(testing::PrintToString(std::string(name)));
+        DiskFixture f;
+        const std::string folder = f.t / (std::string("folder ") + name);
+        ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+        const std::string module = folder + "/" + name + ".mod", sample = folder + "/" + name + ".wav";
+        std::string fmt = Le16(1) + Le16(1) + Le32(8363) + Le32(8363) + Le16(1) + Le16(8);
+        f.app.wavHeaderTemplate = Bytes("RIFF" + Le32(36) + "WAVE" + Chunk("fmt ", fmt) + "data");
+
+        FillSong(f.app, "any bytes___________", 20);
+        FakeDialogs::answer = module;
+        f.app.SaveModule();
+        EXPECT_EQ(f.Status(), "ALL RIGHT");
+        EXPECT_EQ(ReadBytes(module), f.app.moduleOut.ToBytes());
+        f.app.currentSample = 2;
+        FakeDialogs::answer = sample;
+        f.app.SaveSample();
+        EXPECT_EQ(f.Status(), "ALL RIGHT");
+        TempFolder listing;
+        listing.path = folder;
+        EXPECT_EQ(listing.Entries(), (std::vector<std::string>{std::string(name) + ".mod", std::string(name) + ".wav"}));
+        listing.path.clear();  // not ours to remove
+
+        c_MyApp& other = *new c_MyApp();
+        other.ClearSamples();
+        other.ClearPatterns();
+        FakeDialogs::answer = module;
+        other.LoadModule();
+        EXPECT_EQ(other.statusText.EncodeUtf8(), "ALL RIGHT");
+        EXPECT_EQ(other.songTitle.EncodeUtf8(), "any bytes___________");
+        EXPECT_EQ(other.modulePath.ToFileName(), module);
+        other.currentSample = 5;
+        FakeDialogs::answer = sample;
+        other.LoadSample();
+        EXPECT_EQ(other.statusText.EncodeUtf8(), "ALL RIGHT");
+        EXPECT_EQ(other.sampleData[5].ToBytes(), "\x10\x20\x30\x40"s);
+    }
 }
 
 TEST(ClearCurrentSample, AsksFirstAndKeepsTheName) {

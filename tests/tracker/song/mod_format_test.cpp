@@ -167,6 +167,43 @@ TEST(ModuleRoundTrip, ReadAndWrittenAgainDiffersOnlyWhereDocumented) {
     EXPECT_EQ(out[951], 127);
 }
 
+// Byte 951 names the position a player loops back to: kept through a load and a save when
+// it is a position of the song, 127 otherwise; a new song writes 127.
+TEST(ModuleRoundTrip, RestartByteKeptWhenItNamesAPosition) {
+    ConsoleCapture quiet;
+    struct Case { int songLength, byte, written; };
+    const Case cases[] = {{3, 1, 1}, {3, 0, 0}, {3, 2, 2}, {3, 3, 127}, {3, 0x78, 127}, {128, 127, 127}, {1, 255, 127}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("length " + std::to_string(c.songLength) + ", byte " + std::to_string(c.byte));
+        c_MyApp& source = NewApp();
+        source.songLength = c.songLength;
+        source.BuildModule(String(), 0);
+        std::string bytes = Raw(source.moduleOut);
+        bytes[951] = static_cast<char>(c.byte);
+        c_MyApp& app = NewApp();
+        app.moduleText = Bytes(bytes);
+        ASSERT_EQ(app.ParseModule(), 0);
+        app.BuildModule(String(), 0);
+        EXPECT_EQ(app.moduleOut[951], c.written);
+    }
+
+    c_MyApp& app = NewApp();
+    app.songLength = 4;
+    app.BuildModule(String(), 0);
+    std::string bytes = Raw(app.moduleOut);
+    bytes[951] = 3;
+    app.moduleText = Bytes(bytes);
+    ASSERT_EQ(app.ParseModule(), 0);
+    app.songLength = 3;  // shortened after loading: position 3 is gone
+    app.BuildModule(String(), 0);
+    EXPECT_EQ(app.moduleOut[951], 127);
+    app.songLength = 4;
+    app.ClearPatterns();  // a new song loops nowhere
+    app.songLength = 4;
+    app.BuildModule(String(), 0);
+    EXPECT_EQ(app.moduleOut[951], 127);
+}
+
 struct PinCase {
     const char* why;
     void (*setup)(c_MyApp&);

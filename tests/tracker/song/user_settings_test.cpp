@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/stream.h"
 #include "tests/platform/temp_folder.h"
@@ -66,31 +67,43 @@ TEST(UserSettings, FileLivesInTheXdgConfigFolderElseInDotConfig) {
     }
 }
 
+// An empty item means "as shipped" and is not named; one that cannot be used is named and the
+// shipped one taken, as for config.ini itself.
 TEST(UserSettings, TheUsersItemsOverTheShippedOnesOneByOne) {
-    struct Case { const char* why; const char* user; const char* merged; };
+    struct Case { const char* why; const char* user; const char* merged; std::vector<std::string> named; };
     const Case cases[] = {
-        {"no user file", "", "2;176,208,240;60,78,104;14,20,32;250,236,170;112,160,208;110,230,150;8,10,16;255,170,70"},
-        {"only the scale", "3", "3;176,208,240;60,78,104;14,20,32;250,236,170;112,160,208;110,230,150;8,10,16;255,170,70"},
+        {"no user file", "", "2;176,208,240;60,78,104;14,20,32;250,236,170;112,160,208;110,230,150;8,10,16;255,170,70", {}},
+        {"only the scale", "3", "3;176,208,240;60,78,104;14,20,32;250,236,170;112,160,208;110,230,150;8,10,16;255,170,70", {}},
         {"an empty item keeps the shipped one", " 4 ;;\r\n 1, 2, 3 ;",
-         "4;176,208,240;1,2,3;14,20,32;250,236,170;112,160,208;110,230,150;8,10,16;255,170,70"},
+         "4;176,208,240;1,2,3;14,20,32;250,236,170;112,160,208;110,230,150;8,10,16;255,170,70", {}},
         {"the program's own items after the nine do not reach the colours",
          "3;;;;;;;;;2;/home/u/Music;/home/u/samples",
-         "3;176,208,240;60,78,104;14,20,32;250,236,170;112,160,208;110,230,150;8,10,16;255,170,70"},
+         "3;176,208,240;60,78,104;14,20,32;250,236,170;112,160,208;110,230,150;8,10,16;255,170,70", {}},
+        {"unusable items keep the shipped ones", "0;1,2;;;;;;300,0,0;9,9,9",
+         "2;176,208,240;60,78,104;14,20,32;250,236,170;112,160,208;110,230,150;8,10,16;9,9,9",
+         {"user config.ini: scale \"0\" cannot be used, using 2\n",
+          "user config.ini: colour 1 (\"OOO\" labels; muted-channel box (drawn blue/red swapped)) \"1,2\" cannot be used, "
+          "using 176,208,240\n",
+          "user config.ini: colour 7 (canvas clear colour, sample view background) \"300,0,0\" cannot be used, using 8,10,16\n"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
+        ConsoleCapture capture;
         EXPECT_EQ(Utf8(c_MyApp::MergeConfig(String(kShipped), String(c.user))), c.merged);
+        EXPECT_EQ(ConsoleCapture::Lines(), c.named);
     }
 }
 
+// Folder names keep their exact bytes, UTF-8 or not (a Latin-1 byte, a stray continuation byte).
 TEST(UserSettings, FolderNamesSurviveTheSettingsFormat) {
-    for (const char* name : {"/home/u/My Music", "/a;b,c%d", "/home/jürgen/Müsik", "/home/u/\xF0\x9F\x8E\xB5 songs", "/"}) {
-        SCOPED_TRACE(name);
-        String item = c_MyApp::EncodeFolder(FromUtf8(name));
+    for (const char* name : {"/home/u/My Music", "/a;b,c%d", "/home/jürgen/Müsik", "/home/u/\xF0\x9F\x8E\xB5 songs", "/",
+                             "/home/u/caf\xE9", "/x\x80y"}) {
+        SCOPED_TRACE(testing::PrintToString(std::string(name)));
+        String item = c_MyApp::EncodeFolder(String::FromFileName(name));
         const std::string raw = Utf8(item);
         EXPECT_EQ(raw.find_first_of(" ;,\r\n"), std::string::npos) << raw;
         for (unsigned char ch : raw) EXPECT_TRUE(ch > 32 && ch < 127) << raw;
-        EXPECT_TRUE(c_MyApp::DecodeFolder(item) == FromUtf8(name)) << Utf8(c_MyApp::DecodeFolder(item));
+        EXPECT_EQ(c_MyApp::DecodeFolder(item).ToFileName(), name);
     }
 }
 
