@@ -41,6 +41,7 @@ c_App::c_App() {}
 int c_App::OnCreate() { return 0; }
 int c_App::OnUpdate() { return 0; }
 int c_App::OnRender() { return 0; }
+int c_App::OnCloseRequest() { return 1; }
 
 void MarkAppRoots() {
     MarkObject(currentApp);
@@ -160,8 +161,9 @@ void c_GameDelegate::Render() {
 
 void c_GameDelegate::KeyEvent(int kind, int code) {
     input->KeyEvent(kind, code);
-    // The close button (and the quit key): end at once, nothing is saved.
-    if (kind == kEventKeyDown && (code == kKeyCloseRequest || code == kKeyQuitRequest)) EndApp();
+    // The close button (and the quit key): the application may ask about unsaved work first.
+    if (kind == kEventKeyDown && (code == kKeyCloseRequest || code == kKeyQuitRequest) && currentApp->OnCloseRequest())
+        EndApp();
 }
 
 void c_GameDelegate::MouseEvent(int kind, int button, float x, float y, float wheel) {

@@ -21,6 +21,9 @@ public:
     virtual int OnCreate();
     virtual int OnUpdate();
     virtual int OnRender();
+    // The window's close button or the quit key: 1 ends the program at once (the base does),
+    // 0 leaves it to the application.
+    virtual int OnCloseRequest();
 };
 
 class c_DisplayMode : public Object {

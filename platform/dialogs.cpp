@@ -118,3 +118,13 @@ bool Confirm(const String& title, const String& text, bool warning) {
     int type = kMessageTopmost | kMessageOkCancel | (warning ? kMessageIconWarning : kMessageIconInformation);
     return ShowMessage(title, text, type) == kMessageResultOk;
 }
+
+int AskSaveDiscardCancel(const String& title, const String& text) {
+    int result = ShowMessage(title, text, kMessageTopmost | kMessageSaveDiscardCancel | kMessageIconWarning);
+    return result == kMessageResultYes || result == kMessageResultNo ? result : kMessageResultCancel;
+}
+
+bool AskRestore(const String& title, const String& text) {
+    return ShowMessage(title, text, kMessageTopmost | kMessageRestoreDiscard | kMessageIconInformation) !=
+           kMessageResultNo;
+}

@@ -29,6 +29,9 @@ struct FileRequest {
 // ShowMessage's type: buttons, icon and stacking, or-ed together.
 constexpr int kMessageOk = 0x0;
 constexpr int kMessageOkCancel = 0x1;
+constexpr int kMessageSaveDiscardCancel = 0x3;  // Save is the default; closing the box cancels
+constexpr int kMessageRestoreDiscard = 0x4;     // Restore is the default, also when the box is closed
+constexpr int kMessageButtonsMask = 0xF;
 constexpr int kMessageIconWarning = 0x30;
 constexpr int kMessageIconInformation = 0x40;
 constexpr int kMessageIconMask = 0xF0;
@@ -36,11 +39,13 @@ constexpr int kMessageTopmost = 0x40000;
 // ShowMessage's result: the button the user pressed.
 constexpr int kMessageResultOk = 1;
 constexpr int kMessageResultCancel = 2;
+constexpr int kMessageResultYes = 6;  // Save or Restore
+constexpr int kMessageResultNo = 7;   // Discard
 
 struct DialogBackend {
     // The chosen full path (the file name's own bytes), or "" when the user cancels or no dialog can be shown.
     std::string (*requestFile)(const FileRequest& request);
-    // A modal box with `text`, `title` as caption; returns kMessageResultOk or kMessageResultCancel.
+    // A modal box with `text`, `title` as caption; returns the result code of the button pressed.
     int (*showMessage)(const std::string& title, const std::string& text, int type);
 };
 
@@ -80,3 +85,8 @@ String RequestFile(const String& title, const String& filter, bool save, const S
 int ShowMessage(const String& title, const String& text, int type);
 // OK/Cancel box on top with a warning or information icon; true when OK was pressed.
 bool Confirm(const String& title, const String& text, bool warning);
+// Save / Discard / Cancel about unsaved changes: kMessageResultYes, kMessageResultNo or
+// kMessageResultCancel.
+int AskSaveDiscardCancel(const String& title, const String& text);
+// Restore / Discard: true for Restore, the default.
+bool AskRestore(const String& title, const String& text);

@@ -152,16 +152,41 @@ std::string GtkRequestFile(const FileRequest& r) {
     return result;
 }
 
+// The questions about unsaved work: buttons named for what they do, the safe answer the default.
+int RunChoice(GtkMessageType icon, int buttons, const std::string& title, const std::string& text) {
+    GtkWidget* d = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, icon, GTK_BUTTONS_NONE, "%s", text.c_str());
+    gtk_window_set_title(GTK_WINDOW(d), title.c_str());
+    gtk_window_set_keep_above(GTK_WINDOW(d), TRUE);
+    const bool save = buttons == kMessageSaveDiscardCancel;
+    if (save)
+        gtk_dialog_add_buttons(GTK_DIALOG(d), "_Discard", kMessageResultNo, "_Cancel", kMessageResultCancel, "_Save",
+                               kMessageResultYes, nullptr);
+    else
+        gtk_dialog_add_buttons(GTK_DIALOG(d), "_Discard", kMessageResultNo, "_Restore", kMessageResultYes, nullptr);
+    gtk_dialog_set_default_response(GTK_DIALOG(d), kMessageResultYes);
+    gtk_widget_grab_focus(gtk_dialog_get_widget_for_response(GTK_DIALOG(d), kMessageResultYes));
+    int response = gtk_dialog_run(GTK_DIALOG(d));
+    gtk_widget_destroy(d);
+    DrainEvents();
+    if (response == kMessageResultYes || response == kMessageResultNo || response == kMessageResultCancel)
+        return response;
+    return save ? kMessageResultCancel : kMessageResultYes;  // closed: nothing is lost either way
+}
+
 int GtkShowMessage(const std::string& title, const std::string& text, int type) {
-    bool okCancel = (type & kMessageOkCancel) != 0;
+    const int buttons = type & kMessageButtonsMask;
+    bool okCancel = buttons == kMessageOkCancel;
+    bool choice = buttons == kMessageSaveDiscardCancel || buttons == kMessageRestoreDiscard;
     if (!StartGtk()) {
         NoDisplay(title);
+        if (choice) return buttons == kMessageSaveDiscardCancel ? kMessageResultCancel : kMessageResultYes;
         return okCancel ? kMessageResultCancel : kMessageResultOk;
     }
     int iconBits = type & kMessageIconMask;
     GtkMessageType icon = iconBits == kMessageIconWarning       ? GTK_MESSAGE_WARNING
                           : iconBits == kMessageIconInformation ? GTK_MESSAGE_INFO
                                                                 : GTK_MESSAGE_OTHER;
+    if (choice) return RunChoice(icon, buttons, title, text);
     int response = RunMessage(nullptr, icon, okCancel ? GTK_BUTTONS_OK_CANCEL : GTK_BUTTONS_OK, title, text,
                               (type & kMessageTopmost) != 0);
     // Closing a box that has only OK counts as OK; with Cancel present it counts as Cancel.

@@ -1,6 +1,7 @@
 // replace_file.cpp: temporary file beside the target, renamed over it when complete.
 #include "platform/replace_file.h"
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -18,6 +19,17 @@ std::string RealTarget(const std::string& target) {
         if (realpath(target.c_str(), resolved)) return resolved;
     }
     return target;
+}
+
+// The folder entry of a rename reaches the disk only when the folder itself is synced.
+bool SyncFolderOf(const std::string& path) {
+    size_t slash = path.rfind('/');
+    std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    bool ok = fsync(fd) == 0;
+    close(fd);
+    return ok;
 }
 
 }  // namespace
@@ -38,7 +50,7 @@ bool BeginReplace(const std::string& target, ReplaceFile* out) {
     std::string real = RealTarget(target);
     struct stat st;
     if (stat(real.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return false;  // as fopen "wb" refuses it
-    static unsigned counter = 0;
+    static std::atomic<unsigned> counter{0};  // saves may run on a writer thread too
     for (int attempt = 0; attempt < 100; ++attempt) {
         // 0666 so the process's umask decides the permissions, as for a plain fopen.
         std::string temp = real + ".~" + std::to_string(getpid()) + "." + std::to_string(counter++);
@@ -62,14 +74,16 @@ bool BeginReplace(const std::string& target, ReplaceFile* out) {
     return false;
 }
 
-bool CommitReplace(ReplaceFile* r) {
+bool CommitReplace(ReplaceFile* r, bool durable) {
     if (!r->file) return false;
     bool ok = fflush(r->file) == 0 && !ferror(r->file);
+    if (ok && durable) ok = fsync(fileno(r->file)) == 0;
     ok = (fclose(r->file) == 0) && ok;
     r->file = nullptr;
     if (r->temp.empty()) return ok;
     if (ok) ok = rename(r->temp.c_str(), r->target.c_str()) == 0;
     if (!ok) unlink(r->temp.c_str());
+    if (ok && durable) ok = SyncFolderOf(r->target);
     return ok;
 }
 

@@ -21,8 +21,10 @@ bool BeginReplace(const std::string& target, ReplaceFile* out);
 
 // Flushes and closes the temporary file, then renames it over the target. Any
 // failure (short flush, full disk, a target that is a folder) removes the temporary
-// file and returns false; the target keeps its old contents.
-bool CommitReplace(ReplaceFile* r);
+// file and returns false; the target keeps its old contents. `durable` also waits until
+// the bytes and then the rename are on the disk, so a power cut leaves the old file or the
+// new one, never a damaged one.
+bool CommitReplace(ReplaceFile* r, bool durable = false);
 
 // Closes and removes the temporary file; the target is left alone.
 void AbandonReplace(ReplaceFile* r);

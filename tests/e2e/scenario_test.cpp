@@ -151,6 +151,16 @@ std::vector<std::string> RowsOnScreen(TrackerProcess& t, const std::vector<int>&
     return out;
 }
 
+// Shift held while the cursor goes one row down: the cursor row and the next are marked.
+void MarkTwoRows() {
+    Shell("xdotool keydown Shift_L");
+    SleepMs(100);
+    Shell("xdotool key Down");
+    SleepMs(100);
+    Shell("xdotool keyup Shift_L");
+    SleepMs(100);
+}
+
 // Notes on two channels, a sample number by digits, an effect, a block copied and pasted
 // lower, channel 1 transposed; pattern 5 (unused by the default song) is the one edited.
 void Compose(TrackerProcess& t) {
@@ -168,12 +178,7 @@ void Compose(TrackerProcess& t) {
     t.Key("Up Right");             // parameter high digit
     t.Type("2");                   // C20: volume 32
     t.Key("Tab Tab Tab Home");     // channel 1, row 0
-    Shell("xdotool keydown Shift_L");
-    SleepMs(100);
-    Shell("xdotool key Down");
-    SleepMs(100);
-    Shell("xdotool keyup Shift_L");
-    SleepMs(100);
+    MarkTwoRows();
     t.Key("F7");
     ASSERT_TRUE(t.WaitForStatus("BLOCK COPIED...")) << t.LastStatus();
     t.Key("Home Next");            // row 16
@@ -197,7 +202,9 @@ TEST(Scenario, ComposeWithNoteKeysDigitsBlocksAndTransposition) {
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(ReadPanelText(t.Screenshot(), t.Scale(), 64, 12, 4, kTextColour), "0005");
     EXPECT_EQ(RowsOnScreen(t, kComposedRows), kComposedText);
-    EXPECT_EQ(t.Close(), 0);
+    t.RequestClose();
+    EXPECT_TRUE(t.AnswerMessage("Unsaved Changes!", "alt+d"));
+    EXPECT_EQ(t.WaitForExit(10000), 0);
 }
 
 // The X server's keyboard layout for one test; US again afterwards, also when the test fails.
@@ -226,7 +233,9 @@ TEST(Scenario, TheSameKeysGiveTheSameNotesOnEveryLayout) {
         t.Key("Home");
         t.Key(keys);
         EXPECT_EQ(RowsOnScreen(t, {0, 1, 2, 3, 4, 5}), expected);
-        EXPECT_EQ(t.Close(), 0);
+        t.RequestClose();
+        EXPECT_TRUE(t.AnswerMessage("Unsaved Changes!", "alt+d")) << "the typed notes are not saved";
+        EXPECT_EQ(t.WaitForExit(10000), 0);
     }
 }
 
@@ -302,6 +311,7 @@ TEST(Scenario, SaveThroughTheChooserClearAllAndLoadBack) {
                                                                    "10 ---00000 ---00000 ---00000 ---00000"}));
 
     t.Key("F5");
+    ASSERT_TRUE(t.AnswerMessage("Unsaved Changes!", "alt+d")) << "the cleared song is not saved";
     ASSERT_TRUE(t.AnswerFileChooser("Select a File to Load!", saved));
     // The status line already read "ALL RIGHT" (it logs changes only): the loaded sample
     // values showing is the sign.
@@ -450,7 +460,9 @@ TEST(Scenario, LoadAWavIntoASlotPreviewItAndSaveItBack) {
     ASSERT_EQ(saved.size(), 44u + 4000u);
     EXPECT_EQ(saved.substr(0, 4), "RIFF");
     EXPECT_TRUE(saved.substr(44) == expected) << "the sample's bytes did not come back as loaded";
-    EXPECT_EQ(t.Close(), 0);
+    t.RequestClose();
+    EXPECT_TRUE(t.AnswerMessage("Unsaved Changes!", "alt+d")) << "the loaded sample is not saved in a song";
+    EXPECT_EQ(t.WaitForExit(10000), 0);
 }
 
 TEST(Scenario, FailedSaveAndLoadAreReportedAndTheProgramGoesOn) {
@@ -524,5 +536,166 @@ TEST(Scenario, ClicksWhileAChooserBlocksAreDroppedAndTheNextClickActs) {
     if (!shown.empty()) {
         ASSERT_TRUE(t.AnswerFileChooser(shown, ""));
     }
+    t.RequestClose();
+    EXPECT_TRUE(t.AnswerMessage("Unsaved Changes!", "alt+d")) << "the loaded sample is not saved in a song";
+    EXPECT_EQ(t.WaitForExit(10000), 0);
+}
+
+// >> Undo and redo, the question before unsaved work is lost, the recovery copy
+
+namespace {
+
+const char* const kUnsaved = "Unsaved Changes!";
+
+// Edit mode on and one note typed at row 0 of channel 1, pattern 0: the song is unsaved.
+void TypeOneNote(TrackerProcess& t) {
+    t.Key("space");
+    ASSERT_TRUE(t.WaitForStatus("EDIT MODE...")) << t.LastStatus();
+    t.Key("Home");
+    t.Type("q");
+}
+
+std::string RowZeroOnScreen(TrackerProcess& t) {
+    t.Key("Home Down");
+    return PatternRowOnScreen(t.Screenshot(), t.Scale(), 0, 1);
+}
+
+// The song's rows in a module file, as the pattern view writes them.
+std::vector<std::string> RowsInFile(const std::string& path, const std::vector<int>& rows) {
+    std::vector<std::string> out;
+    c_Editor* song = SongFromFile(path);
+    for (int r : rows) out.push_back(song ? song->PatternRowText(r).EncodeUtf8() : "unreadable");
+    return out;
+}
+
+std::string SaveAs(TrackerProcess& t, const std::string& name) {
+    const std::string path = t.Scratch() + "/" + name;
+    t.ClickButton("save module");
+    EXPECT_TRUE(t.AnswerFileChooser("Enter Filename to save file!", path));
+    EXPECT_TRUE(WaitForFile(path));
+    return path;
+}
+
+}  // namespace
+
+TEST(Scenario, UndoAllAndRedoAllWalkThroughEveryStateOnScreenAndOnDisk) {
+    TrackerProcess t("undo");
+    ASSERT_TRUE(t.Start()) << t.Error();
+    const std::vector<int> rows = {0, 1, 2, 16, 17};
+    std::vector<std::vector<std::string>> states = {RowsOnScreen(t, rows)};
+    // Four user actions: two notes, a two-row paste, a transposition.
+    t.Key("space");
+    ASSERT_TRUE(t.WaitForStatus("EDIT MODE...")) << t.LastStatus();
+    t.Key("Home");
+    t.Type("q");
+    states.push_back(RowsOnScreen(t, rows));
+    t.Key("Home Down");
+    t.Type("e");
+    states.push_back(RowsOnScreen(t, rows));
+    t.Key("Home");
+    MarkTwoRows();
+    t.Key("F7");
+    t.Key("Home Next F8");
+    ASSERT_TRUE(t.WaitForStatus("BLOCK PASTED...")) << t.LastStatus();
+    states.push_back(RowsOnScreen(t, rows));
+    t.Key("KP_Add");
+    states.push_back(RowsOnScreen(t, rows));
+    for (size_t k = 1; k < states.size(); ++k) ASSERT_NE(states[k], states[k - 1]) << "action " << k << " changed nothing";
+
+    const char* undone[] = {"UNDO TRANSPOSE...", "UNDO PASTE...", "UNDO NOTE...", nullptr};
+    for (size_t k = states.size() - 1; k > 0; --k) {
+        t.Key("BackSpace");
+        if (const char* said = undone[states.size() - 1 - k]) {
+            EXPECT_TRUE(t.WaitForStatus(said)) << t.LastStatus();
+        }
+        EXPECT_EQ(RowsOnScreen(t, rows), states[k - 1]) << "after undoing action " << k;
+    }
+    t.Key("BackSpace");
+    EXPECT_TRUE(t.WaitForStatus("NOTHING TO UNDO")) << t.LastStatus();
+    EXPECT_EQ(t.WindowTitle(), "Quillharbour v1.0b by Vedra/Brindlecot - untitled") << "back at the start: saved";
+    EXPECT_EQ(RowsInFile(SaveAs(t, "start.mod"), rows), states[0]);
+
+    for (size_t k = 1; k < states.size(); ++k) {
+        t.Key("shift+BackSpace");
+        EXPECT_EQ(RowsOnScreen(t, rows), states[k]) << "after redoing action " << k;
+    }
+    EXPECT_TRUE(t.WaitForStatus("REDO TRANSPOSE...")) << t.LastStatus();
+    EXPECT_EQ(t.WindowTitle(), "Quillharbour v1.0b by Vedra/Brindlecot - start.mod *");
+    EXPECT_EQ(RowsInFile(SaveAs(t, "end.mod"), rows), states.back());
+    EXPECT_EQ(t.Close(), 0) << "saved: no question";
+}
+
+TEST(Scenario, TheCloseButtonAsksAboutUnsavedChangesCancelKeepsRunningDiscardEnds) {
+    TrackerProcess t("closeguard");
+    ASSERT_TRUE(t.Start()) << t.Error();
+    TypeOneNote(t);
+    ASSERT_FALSE(HasFatalFailure());
+    const std::string edited = RowZeroOnScreen(t);
+    EXPECT_EQ(edited.substr(3, 5), "C-301");
+    EXPECT_EQ(t.WindowTitle(), "Quillharbour v1.0b by Vedra/Brindlecot - untitled *");
+
+    t.RequestClose();
+    ASSERT_TRUE(t.AnswerMessage(kUnsaved, "alt+c"));
+    SleepMs(500);
+    ASSERT_TRUE(t.Running());
+    EXPECT_EQ(RowZeroOnScreen(t), edited) << "cancel leaves the song as it was";
+
+    t.RequestClose();
+    ASSERT_TRUE(t.AnswerMessage(kUnsaved, "alt+d"));
+    EXPECT_EQ(t.WaitForExit(10000), 0) << t.Output();
+}
+
+TEST(Scenario, LoadModAsksFirstOverUnsavedChanges) {
+    TrackerProcess t("loadguard");
+    ASSERT_TRUE(t.Start()) << t.Error();
+    TypeOneNote(t);
+    ASSERT_FALSE(HasFatalFailure());
+    const std::string edited = RowZeroOnScreen(t);
+    t.Key("F5");
+    ASSERT_TRUE(t.AnswerMessage(kUnsaved, "alt+c"));
+    EXPECT_EQ(Shell("xdotool search --onlyvisible --name '^Select a File to Load!$' 2>/dev/null"), "");
+    EXPECT_EQ(RowZeroOnScreen(t), edited);
+
+    // Discarded, the chooser follows and the chosen song replaces the edited one.
+    t.Key("F5");
+    ASSERT_TRUE(t.AnswerMessage(kUnsaved, "alt+d"));
+    ASSERT_TRUE(t.AnswerFileChooser("Select a File to Load!", t.AppDir() + "/data/default.dat"));
+    for (int waited = 0; waited < 5000 && RowZeroOnScreen(t) == edited; waited += 200) SleepMs(200);
+    EXPECT_EQ(RowZeroOnScreen(t), RowsInFile(t.AppDir() + "/data/default.dat", {0})[0]);
+    EXPECT_EQ(t.WindowTitle(), "Quillharbour v1.0b by Vedra/Brindlecot - default.dat");
     EXPECT_EQ(t.Close(), 0);
+}
+
+TEST(Scenario, AKilledRunsRecoveryCopyIsOfferedAndRestoredByDefault) {
+    const std::string state = ScratchDir() + "/e2e_state_" + std::to_string(getpid());
+    Shell("rm -rf '" + state + "'");
+    TrackerOptions options;
+    options.env = {{"XDG_STATE_HOME", state}, {"QH_AUTOSAVE_SECONDS", "1"}};
+    std::string edited;
+    {
+        TrackerProcess t("recovery1");
+        ASSERT_TRUE(t.Start(options)) << t.Error();
+        TypeOneNote(t);
+        ASSERT_FALSE(HasFatalFailure());
+        edited = RowZeroOnScreen(t);
+        std::string copy;
+        for (int waited = 0; waited < 8000 && copy.empty(); waited += 100) {
+            copy = Shell("ls " + state + "/quillharbour/recovery-*.mod 2>/dev/null");
+            SleepMs(100);
+        }
+        ASSERT_FALSE(copy.empty()) << "no recovery copy written";
+        SleepMs(300);
+        t.Signal(SIGKILL);
+        EXPECT_EQ(t.WaitForExit(5000), 128 + SIGKILL);
+    }
+    TrackerProcess t("recovery2");
+    ASSERT_TRUE(t.Start(options)) << t.Error();
+    ASSERT_TRUE(t.AnswerMessage("Recover Song!", "Return")) << "no offer of the copy";
+    EXPECT_TRUE(t.WaitForStatus("SONG RESTORED...")) << t.LastStatus();
+    EXPECT_EQ(RowZeroOnScreen(t), edited);
+    EXPECT_EQ(t.WindowTitle(), "Quillharbour v1.0b by Vedra/Brindlecot - untitled *") << "restored counts as unsaved";
+    EXPECT_EQ(RowsInFile(SaveAs(t, "restored.mod"), {0})[0], edited);
+    EXPECT_EQ(t.Close(), 0) << "saved: no question";
+    EXPECT_EQ(Shell("ls " + state + "/quillharbour/ 2>/dev/null"), "") << "a clean end leaves no copy or lock";
+    Shell("rm -rf '" + state + "'");
 }

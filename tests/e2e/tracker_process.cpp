@@ -48,6 +48,15 @@ Sound ReadFrames(const std::string& path, size_t header) {
     return s;
 }
 
+// True once no window matches the xdotool search arguments, polled within `timeoutMs`.
+bool GoneWithin(const std::string& search, int timeoutMs) {
+    for (int waited = 0; waited < timeoutMs; waited += 100) {
+        if (Shell("xdotool search " + search).empty()) return true;
+        SleepMs(100);
+    }
+    return false;
+}
+
 }  // namespace
 
 std::string Shell(const std::string& command) {
@@ -142,6 +151,7 @@ bool TrackerProcess::Start(const TrackerOptions& options) {
         setenv("TMPDIR", options.tmpDir.empty() ? tmp.c_str() : options.tmpDir.c_str(), 1);
         setenv("GSETTINGS_BACKEND", "memory", 1);
         setenv("NO_AT_BRIDGE", "1", 1);
+        for (const auto& e : options.env) setenv(e.first.c_str(), e.second.c_str(), 1);
         if (options.asNobody && getuid() == 0) {
             struct passwd* nobody = getpwnam("nobody");
             if (!nobody || setgroups(0, nullptr) != 0 || setgid(nobody->pw_gid) != 0 || setuid(nobody->pw_uid) != 0)
@@ -251,14 +261,30 @@ bool TrackerProcess::AnswerFileChooser(const std::string& title, const std::stri
             if (unsigned long c = std::strtoul(confirm.c_str(), nullptr, 10))
                 Shell("xdotool windowfocus --sync " + std::to_string(c) + " && xdotool key alt+r");
         }
-        for (int waited = 0; waited < 3000 && !closed; waited += 100) {
-            closed = Shell("xdotool search " + named).empty();
-            if (!closed) SleepMs(100);
-        }
+        closed = GoneWithin(named, 3000);
     }
     SleepMs(300);
     Focus();
     return closed;
+}
+
+bool TrackerProcess::AnswerMessage(const std::string& title, const std::string& keys, int timeoutMs) {
+    const std::string named = "--onlyvisible --name " + Quote("^" + title + "$") + " 2>/dev/null";
+    std::string id = Shell("timeout " + std::to_string((timeoutMs + 999) / 1000) + " xdotool search --sync " + named +
+                           " | head -n 1");
+    unsigned long box = std::strtoul(id.c_str(), nullptr, 10);
+    if (!box) return false;
+    SleepMs(200);  // the buttons take the keyboard once the box is shown
+    Shell("xdotool windowfocus --sync " + std::to_string(box) + " 2>/dev/null && xdotool key " + keys);
+    const bool closed = GoneWithin(named, 5000);
+    SleepMs(200);
+    Focus();
+    return closed;
+}
+
+std::string TrackerProcess::WindowTitle() const {
+    std::string name = Shell("xdotool getwindowname " + std::to_string(window) + " 2>/dev/null");
+    return name.erase(name.find_last_not_of('\n') + 1);
 }
 
 bool WaitForFile(const std::string& path, int timeoutMs) {
@@ -327,8 +353,12 @@ int TrackerProcess::WaitForExit(int timeoutMs) {
 }
 
 int TrackerProcess::Close() {
-    if (Running() && window) SendDeleteWindow(window);
+    RequestClose();
     return WaitForExit(10000);
+}
+
+void TrackerProcess::RequestClose() {
+    if (Running() && window) SendDeleteWindow(window);
 }
 
 std::string TrackerProcess::Output() const { return ReadFileBytes(scratch + "/output.txt"); }

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/screen_image.h"
@@ -24,6 +25,7 @@ struct TrackerOptions {
     std::string tmpDir;        // TMPDIR as given (may be relative); "" = <scratch>/tmp
     bool asNobody = false;     // drop to the user "nobody" before starting (when run as root)
     std::vector<std::string> args;  // command-line arguments after the program's name
+    std::vector<std::pair<std::string, std::string>> env;  // more environment variables for the program
 };
 
 // Stereo 16-bit frames at 44100 Hz as captured.
@@ -66,6 +68,11 @@ public:
     // path is ""), confirms replacing an existing file, and gives the keyboard back to the
     // program. False when no such chooser appeared within 15 s or it would not close.
     bool AnswerFileChooser(const std::string& title, const std::string& path);
+    // Answers the program's message box titled `title` with xdotool keys ("alt+d", "Return"),
+    // then gives the keyboard back to the program. False when no such box appeared within
+    // `timeoutMs` or it would not close.
+    bool AnswerMessage(const std::string& title, const std::string& keys, int timeoutMs = 15000);
+    std::string WindowTitle() const;
 
     // Status-line changes seen so far (one per line, in order).
     std::vector<std::string> StatusLines() const;
@@ -85,6 +92,7 @@ public:
     // Closes the window as the window manager's close button does; the exit status, 128 + the
     // signal when a signal ended it, or -1 when it did not end within 10 s (it is then killed).
     int Close();
+    void RequestClose();  // the window manager's close request, without waiting
     // Waits for the program to end by itself; as Close.
     int WaitForExit(int timeoutMs);
     std::string Output() const;  // its standard output and error

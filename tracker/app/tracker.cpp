@@ -23,6 +23,7 @@ int c_Tracker::OnCreate() {
     if (stereoSeparation != 0) SetStereoSeparation(stereoSeparation * 64);  // as the user left it
     LoadMeterImages();
     ShowTitle();
+    StartSafekeeping();     // this run's recovery lock; a left copy is offered at the first update
     NoteStatus();
     return 0;
 }
@@ -41,6 +42,7 @@ int c_Tracker::OnUpdate() {
     noteKey = NoteKeyPressed();
     HandleInput(ch);
     if (editMode == 1) EnterPatternData(ch);
+    KeepSafe();  // the recovery offer, a pending close, the title's mark, the recovery copy
     if (!exporting) PlaybackStep();  // an export started by this update's keys owns the player
     NoteStatus();
     return 0;

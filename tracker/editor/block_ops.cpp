@@ -35,6 +35,8 @@ int c_Editor::BlockOperations() {
 
     // Rows that would lie past row 63 are dropped.
     if (inputDevice->KeyHit(kKeyF8) > 0) {
+        const int rows = blockLastOffset + 1 < kRows - currentRow ? blockLastOffset + 1 : kRows - currentRow;
+        history.Cells(*this, "PASTE", cursorChannel, base + currentRow, rows, true);
         for (int i = 0; i <= blockLastOffset && currentRow + i <= 63; ++i)
             SetCell(cursorChannel, base + currentRow + i, {copyNotes[i], copySamples[i], copyEffects[i], copyParams[i]});
         statusText = "BLOCK PASTED...";
@@ -46,9 +48,12 @@ int c_Editor::BlockOperations() {
 int c_Editor::Transpose(int ch) {
     const int step = ch == '+' ? 1 : ch == '-' ? -1 : 0;
     const int base = CurrentPattern() * kRows;
+    bool kept = false;
     for (int r = 0; r < kRows; ++r) {
         Cell cell = GetCell(cursorChannel, base + r);
         if (cell.note > 0 && cell.note + step >= 13 && cell.note + step <= 48) {
+            if (!kept) history.Cells(*this, "TRANSPOSE", cursorChannel, base, kRows, true);
+            kept = true;
             cell.note += step;
             SetCell(cursorChannel, base + r, cell);
         }

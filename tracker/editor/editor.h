@@ -35,6 +35,9 @@ public:
     int HandleEditSwitch();
     int HandleCursorMovement();
     int HandleTransposeKeys(int ch);
+    int HandleUndoKeys();                  // Backspace undoes, Shift+Backspace redoes
+    int SetTitleText(const String& text);       // kept for undo when it differs
+    int SetSampleNameText(const String& text);  // the current sample's name, likewise
     int HandleSampleViewSwitch();
     int HandlePreview();
     int HandleScaleKeys();                 // Insert, keypad "*" and "/": the display scale

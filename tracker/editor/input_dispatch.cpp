@@ -47,6 +47,7 @@ int c_Editor::HandleInput(int ch) {
     HandleEditSwitch();
     HandleCursorMovement();
     HandleTransposeKeys(ch);
+    HandleUndoKeys();
     HandleSampleViewSwitch();
     HandlePreview();
     return 0;
@@ -77,6 +78,7 @@ int c_Editor::HitSmallButton(const panel::PanelButton& b, int repeat) {
     if (!MouseInPanelRect(b.x, b.y, b.w, b.h)) return 0;
     if (Pressed(kKeyMouseLeft)) {
         repeatCounter = 0;
+        history.Seal();  // a new press is a new step; its repeats join it
         return 1;
     }
     if (repeat != 1 || !Held(kKeyMouseLeft)) return 0;
@@ -118,15 +120,17 @@ int c_Editor::HandleTitleEntry(int ch) {
     if (ClickedIn(panel::kTitleArea) && sampleNameEdit == 0 && titleEdit == 0) {
         editMode = 0;
         titleEdit = 1;
+        history.Seal();
     }
     if (Pressed(kKeyEnter) && sampleNameEdit == 0 && titleEdit == 1) {
         editMode = 0;
         titleEdit = 2;
-        songTitle = PadTo(songTitle, 20);
+        SetTitleText(PadTo(songTitle, 20));
         titleEdit = 0;
+        history.Seal();  // the typed name and its padding are one step
         return 0;
     }
-    if (titleEdit == 1) songTitle = EditText(songTitle, ch, 20);
+    if (titleEdit == 1) SetTitleText(EditText(songTitle, ch, 20));
     return 0;
 }
 
@@ -135,14 +139,30 @@ int c_Editor::HandleSampleNameEntry(int ch) {
         if (titleEdit != 0) return 0;
         editMode = 0;
         sampleNameEdit = 1;
+        history.Seal();
     }
     if (Pressed(kKeyEnter) && sampleNameEdit == 1 && titleEdit == 0) {
         editMode = 0;
         sampleNameEdit = 2;
-        sampleNames[currentSample] = PadTo(sampleNames[currentSample], 22);
+        SetSampleNameText(PadTo(sampleNames[currentSample], 22));
         sampleNameEdit = 0;
+        history.Seal();
     }
-    if (sampleNameEdit == 1) sampleNames[currentSample] = EditText(sampleNames[currentSample], ch, 22);
+    if (sampleNameEdit == 1) SetSampleNameText(EditText(sampleNames[currentSample], ch, 22));
+    return 0;
+}
+
+int c_Editor::SetTitleText(const String& text) {
+    if (text == songTitle) return 0;
+    history.Title(*this, "TITLE");
+    songTitle = text;
+    return 0;
+}
+
+int c_Editor::SetSampleNameText(const String& text) {
+    if (text == sampleNames[currentSample]) return 0;
+    history.Slot(*this, "SAMPLE NAME", currentSample);
+    sampleNames[currentSample] = text;
     return 0;
 }
 
@@ -197,12 +217,14 @@ int c_Editor::HandleValueButtons() {
     const int i = currentSample;
 
     // Finetune nibble read signed: 0..7 = +0..+7, 8..15 = -8..-1.
-    if (HitSmallButton(panel::kFinetuneUp, 1)) {
+    if (HitSmallButton(panel::kFinetuneUp, 1) && sampleFinetune[i] != 7) {
+        history.Slot(*this, "FINETUNE", i);
         int& f = sampleFinetune[i];
         if (f == 15) f = 0;
         else if (f != 7) f += 1;
     }
-    if (HitSmallButton(panel::kFinetuneDown, 1)) {
+    if (HitSmallButton(panel::kFinetuneDown, 1) && sampleFinetune[i] != 8) {
+        history.Slot(*this, "FINETUNE", i);
         int& f = sampleFinetune[i];
         if (f == 0) f = 15;
         else if (f != 8) f -= 1;
@@ -219,11 +241,23 @@ int c_Editor::HandleValueButtons() {
     if (HitSmallButton(panel::kInsertPosition, 0)) InsertPosition();
     if (HitSmallButton(panel::kDeletePosition, 0)) DeletePosition();
 
-    if (HitSmallButton(panel::kPatternUp, 1) && orderList[songPosition] <= 98) orderList[songPosition] += 1;
-    if (HitSmallButton(panel::kPatternDown, 1) && orderList[songPosition] > 0) orderList[songPosition] -= 1;
+    if (HitSmallButton(panel::kPatternUp, 1) && orderList[songPosition] <= 98) {
+        history.Order(*this, "PATTERN", songPosition, 1);
+        orderList[songPosition] += 1;
+    }
+    if (HitSmallButton(panel::kPatternDown, 1) && orderList[songPosition] > 0) {
+        history.Order(*this, "PATTERN", songPosition, 1);
+        orderList[songPosition] -= 1;
+    }
 
-    if (HitSmallButton(panel::kSongLengthUp, 1) && songLength <= 126) songLength += 1;
-    if (HitSmallButton(panel::kSongLengthDown, 1) && songLength > 1) songLength -= 1;
+    if (HitSmallButton(panel::kSongLengthUp, 1) && songLength <= 126) {
+        history.Order(*this, "SONG LENGTH", 0, 0);
+        songLength += 1;
+    }
+    if (HitSmallButton(panel::kSongLengthDown, 1) && songLength > 1) {
+        history.Order(*this, "SONG LENGTH", 0, 0);
+        songLength -= 1;
+    }
 
     if (HitSmallButton(panel::kSampleUp, 1) && currentSample <= 30) {
         StopSampleChannels();
@@ -234,15 +268,23 @@ int c_Editor::HandleValueButtons() {
         currentSample -= 1;
     }
 
-    if (HitSmallButton(panel::kVolumeUp, 1) && sampleVolume[i] <= 63) sampleVolume[i] += 1;
-    if (HitSmallButton(panel::kVolumeDown, 1) && sampleVolume[i] > 0) sampleVolume[i] -= 1;
+    if (HitSmallButton(panel::kVolumeUp, 1) && sampleVolume[i] <= 63) {
+        history.Slot(*this, "VOLUME", i);
+        sampleVolume[i] += 1;
+    }
+    if (HitSmallButton(panel::kVolumeDown, 1) && sampleVolume[i] > 0) {
+        history.Slot(*this, "VOLUME", i);
+        sampleVolume[i] -= 1;
+    }
 
     // Each change of length or loop rebuilds the slot's data and sounds.
     if (HitSmallButton(panel::kLengthUp, 1) && sampleLength[i] <= 65536 - step) {
+        history.Slot(*this, "LENGTH", i);
         sampleLength[i] += step;
         RefreshSampleData(i);
     }
     if (HitSmallButton(panel::kLengthDown, 1) && sampleLength[i] > step - 1) {
+        history.Slot(*this, "LENGTH", i);
         sampleLength[i] -= step;
         RefreshSampleData(i);
     }
@@ -250,18 +292,22 @@ int c_Editor::HandleValueButtons() {
     int& S = sampleRepeatStart[i];
     int& R = sampleRepeatLength[i];
     if (HitSmallButton(panel::kLoopStartUp, 1) && S < L - (step - 1) && R < L - S - (step - 1) && S < R - (step - 1)) {
+        history.Slot(*this, "REPEAT", i);
         S += step;
         RefreshSampleData(i);
     }
     if (HitSmallButton(panel::kLoopStartDown, 1) && S > step - 1) {
+        history.Slot(*this, "REPEAT", i);
         S -= step;
         RefreshSampleData(i);
     }
     if (HitSmallButton(panel::kLoopLengthUp, 1) && R < L - S - (step - 1)) {
+        history.Slot(*this, "REPLEN", i);
         R += step;
         RefreshSampleData(i);
     }
     if (HitSmallButton(panel::kLoopLengthDown, 1) && R > step + 1) {
+        history.Slot(*this, "REPLEN", i);
         R -= step;
         RefreshSampleData(i);
     }
@@ -271,6 +317,7 @@ int c_Editor::HandleValueButtons() {
 // Neither moves songPosition nor stops playback.
 int c_Editor::InsertPosition() {
     if (songLength > 126) return 0;
+    history.Order(*this, "INSERT POS", songPosition, orderList.Length() - songPosition, true);
     for (int k = orderList.Length() - 1; k > songPosition; --k) orderList[k] = orderList[k - 1];
     orderList[songPosition] = 0;
     songLength += 1;
@@ -279,6 +326,7 @@ int c_Editor::InsertPosition() {
 
 int c_Editor::DeletePosition() {
     if (songLength <= 1) return 0;
+    history.Order(*this, "DELETE POS", songPosition, orderList.Length() - songPosition, true);
     const int last = orderList.Length() - 1;
     for (int k = songPosition; k < last; ++k) orderList[k] = orderList[k + 1];
     orderList[last] = 0;
@@ -396,6 +444,16 @@ int c_Editor::HandleCursorMovement() {
 
 int c_Editor::HandleTransposeKeys(int ch) {
     if (playing == 0 && titleEdit == 0 && sampleNameEdit == 0 && (ch == '+' || ch == '-')) Transpose(ch);
+    return 0;
+}
+
+// Outside text entry (where it deletes a character) Backspace undoes the last step and
+// Shift+Backspace redoes the last step undone. Ctrl+Z cannot serve: Ctrl starts playback the
+// moment it goes down.
+int c_Editor::HandleUndoKeys() {
+    if (titleEdit != 0 || sampleNameEdit != 0 || !Pressed(kKeyBackspace)) return 0;
+    if (Held(kKeyShift)) RedoStep();
+    else UndoStep();
     return 0;
 }
 

@@ -55,7 +55,8 @@ int c_Editor::AdvanceRow() {
 int c_Editor::EnterPatternData(int ch) {
     // The cell under the cursor, looked up again after every row move.
     auto here = [this] { return CurrentPattern() * kRows + currentRow; };
-    auto clearNote = [&] {
+    auto clearNote = [&](bool fresh) {
+        history.Cells(*this, "DELETE", cursorChannel, here(), 1, fresh);
         Cell cell = GetCell(cursorChannel, here());
         cell.note = 0;
         cell.sample = 0;
@@ -64,6 +65,7 @@ int c_Editor::EnterPatternData(int ch) {
     };
 
     if (noteKey > 0 && cursorColumn == 0) {
+        history.Cells(*this, "NOTE", cursorChannel, here(), 1, true);
         Cell cell = GetCell(cursorChannel, here());
         cell.note = noteKey + 24 + octaveOffset;
         cell.sample = currentSample;
@@ -75,9 +77,9 @@ int c_Editor::EnterPatternData(int ch) {
     if (cursorColumn == 0) {
         if (inputDevice->KeyHit(kKeyDelete) > 0) {
             repeatCounter = 0;
-            clearNote();
+            clearNote(true);
         }
-        if (inputDevice->KeyDown(kKeyDelete) && RepeatDue(kKeyRepeatDelay, kKeyRepeatInterval)) clearNote();
+        if (inputDevice->KeyDown(kKeyDelete) && RepeatDue(kKeyRepeatDelay, kKeyRepeatInterval)) clearNote(false);
     }
 
     const int d = HexDigitValue(ch);
@@ -94,6 +96,7 @@ int c_Editor::EnterPatternData(int ch) {
         case 56: cell.param = cell.param / 16 * 16 + d; break;
         default: return 0;
     }
+    history.Cells(*this, "DIGIT", cursorChannel, here(), 1, true);
     SetCell(cursorChannel, here(), cell);
     AdvanceRow();
     return 0;

@@ -31,6 +31,7 @@ bool ReadChosenFile(const String& path, String* bytes) {
 // >> Modules
 
 int c_MyApp::LoadModule() {
+    if (!SafeToDiscard()) return 0;
     StopAll();
     requestedPath = RequestFile(kLoadTitle, "Amiga:mod", false, StartFolder(0));
     RememberFolder(0, requestedPath);
@@ -58,12 +59,20 @@ int c_MyApp::LoadModuleFile(const String& path) {
     statusText = "LOADIND FILE...";
     String bytes;
     if (!ReadChosenFile(path, &bytes)) return kUnreadableFile;
-    // A file the reader would refuse is turned away before the song is touched.
+    int result = ReadSong(bytes);
+    if (result == 0) songFile = path;
+    return result;
+}
+
+// A whole module's bytes become the song with a new history. A file the reader would refuse
+// is turned away before the song is touched.
+int c_MyApp::ReadSong(const String& bytes) {
     const int layout = ModuleLayout(bytes);
     if (layout < 0) return layout;
     moduleText = bytes;
     ClearPatterns();
     ParseModule();
+    history.Clear();
     speed = 6;
     tick = 0;
     currentRow = 0;
@@ -91,6 +100,8 @@ int c_MyApp::SaveModule() {
     try {
         BuildModule(path, 1);
         statusText = "ALL RIGHT";
+        songFile = path;
+        history.MarkSaved();
     } catch (c_StreamWriteError*) {
         statusText = "SAVE FAILED...";
     }
@@ -117,6 +128,7 @@ int c_MyApp::LoadSample() {
     case WavVerdict::kNotPcm: statusText = "NOT PCM AUDIO..."; return 0;
     case WavVerdict::kDamaged: statusText = "DAMAGED FILE..."; return 0;
     }
+    history.Slot(*this, "LOAD SAMPLE", currentSample, true);
     sampleData[currentSample] = data;
     sampleLength[currentSample] = data.Length();
     MakeSampleSounds(currentSample);
@@ -146,6 +158,7 @@ int c_MyApp::ClearCurrentSample() {
     StopAll();
     if (!Confirm("Clear Current Sample!", "Are you sure ?", true)) return 0;
     const int i = currentSample;
+    history.Slot(*this, "CLEAR SMP", i, true);
     sampleData[i] = String();
     sampleLength[i] = 0;
     sampleRepeatStart[i] = 0;
@@ -166,6 +179,7 @@ int c_MyApp::OpenClearDialog() {
 }
 
 int c_MyApp::ClearDialogSamples() {
+    history.Samples(*this, "CLEAR SAMPLES", true);
     ClearSamples();
     clearDialogOpen = 0;
     return 0;
@@ -177,14 +191,23 @@ int c_MyApp::ClearDialogCancel() {
 }
 
 int c_MyApp::ClearDialogSong() {
+    if (!SafeToDiscard()) return 0;
+    history.Song(*this, "CLEAR SONG", true);
+    return ClearSong();
+}
+
+int c_MyApp::ClearDialogAll() {
+    if (!SafeToDiscard()) return 0;
+    history.Samples(*this, "CLEAR ALL", true);
+    history.Song(*this, "CLEAR ALL");
+    ClearSamples();
+    return ClearSong();
+}
+
+int c_MyApp::ClearSong() {
     ClearPatterns();
     speed = 6;
     songTitle = "____________________";
     clearDialogOpen = 0;
     return 0;
-}
-
-int c_MyApp::ClearDialogAll() {
-    ClearSamples();
-    return ClearDialogSong();
 }

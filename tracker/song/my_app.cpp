@@ -139,6 +139,7 @@ void c_MyApp::Mark() {
     MarkObject(spectrumLeftBins);
     MarkObject(spectrumRightBins);
     MarkObject(spectrumBarOfNote);
+    history.Mark();
 }
 
 int c_MyApp::ClearSamples() {

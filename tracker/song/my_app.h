@@ -15,10 +15,12 @@
 #include "audio/audio_device.h"
 #include "graphics/graphics_context.h"
 #include "host/app.h"
+#include "platform/background_writer.h"
 #include "runtime/array.h"
 #include "runtime/object.h"
 #include "runtime/ref.h"
 #include "runtime/string.h"
+#include "tracker/song/history.h"
 
 class BBDisplayMode;
 
@@ -182,6 +184,21 @@ public:
     Array<float> spectrumRightBins;   // [36] side bar one slot right
     Array<int> spectrumBarOfNote;     // [37] band of note 13 + i
 
+    // ---- Undo history and unsaved changes ---------------------------------------------
+    SongHistory history;              // steps of song changes; knows whether the song on disk is current
+    String songFile;                  // file the song was last read from or saved to; "" = none
+    String windowTitle;               // the title last given to the window
+    int closeRequested = 0;           // 0/1: the close button waits for the question about unsaved changes
+    int safekeeping = 0;              // 0/1: a started program: recovery copies, window title
+    int recoveryOffered = 0;          // 0/1: the start-up offer of a left recovery copy was made
+    int recoveryWritten = 0;          // 0/1: this run's recovery copy exists or is on its way
+    int recoveryLock = -1;            // descriptor holding this run's lock; -1 none
+    String recoveryPath;              // this run's recovery copy; "" when no folder could be made
+    int autosaveCountdown = 0;        // updates until the next recovery copy is due
+    int autosavedRevision = 0;        // history revision the recovery copy holds; -1 none
+    std::unique_ptr<BackgroundWriter> recoveryWriter;  // puts the copies on the disk off the update
+    String autosaveImage;             // the module the writer is putting on the disk; held until it is done
+
     // ---- my_app.cpp ----------------------------------------------------------------
     c_MyApp();
     void Mark() override;
@@ -278,6 +295,20 @@ public:
     int CycleStereoSeparation();
     int ToggleInterpolation();             // smooth or crisp replay, said on the status line
 
+    // ---- safekeeping.cpp -----------------------------------------------------------
+    int UndoStep();                        // the status line says what was undone
+    int RedoStep();
+    int SongSaved();                       // 1 when nothing changed since the last save or load
+    int SafeToDiscard();                   // asks save / discard / cancel when unsaved; 1 = go on
+    int OnCloseRequest() override;         // 1 = end now; 0 = the next update asks first
+    static String RecoveryFolder();        // $XDG_STATE_HOME/quillharbour or ~/.local/state/quillharbour
+    int StartSafekeeping();                // from OnCreate: this run's recovery lock
+    int EndSafekeeping();                  // a clean end: this run's copy and lock removed
+    int KeepSafe();                        // every update: offer, pending close, title, recovery copy
+    int Autosave();
+    int UpdateWindowTitle();
+    int OfferRecovery();
+
     // ---- disk_ops.cpp --------------------------------------------------------------
     static constexpr int kUnreadableFile = -4;   // LoadModuleFile: the file could not be read
     int LoadModule();
@@ -293,6 +324,8 @@ public:
     int ClearDialogCancel();
     int ClearDialogSong();
     int ClearDialogAll();
+    int ClearSong();                       // patterns, order list, title; closes the clear dialog
+    int ReadSong(const String& bytes);     // 0 read, new history; -1 refused, the song untouched
 
     // ---- wav_export.cpp ------------------------------------------------------------
     int ExportWav();                       // F3: choose a file and start the export

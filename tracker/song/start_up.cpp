@@ -193,6 +193,8 @@ int c_MyApp::LoadDefaultSong() {
         songTitle = "____________________";
     }
     songPosition = 0;
+    history.Clear();
+    songFile = String();  // the default song was never saved by the user
     return 0;
 }
 

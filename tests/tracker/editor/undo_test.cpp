@@ -1,0 +1,188 @@
+// Undo and redo through the keys, one step per user action, and the question asked before
+// unsaved changes are thrown away (load, clear song, clear all, the close button).
+#include <gtest/gtest.h>
+
+#include "tests/platform/temp_folder.h"
+#include "tests/tracker/editor/editor_fixture.h"
+
+namespace {
+
+// The keyboard's Q and W (program key codes by position): C-3 and D-3 with the octave at 0.
+const int kKeyC3 = 81, kKeyD3 = 87;
+
+std::string Row(EditorFixture& f, int r) { return f.app.PatternRowText(r).EncodeUtf8(); }
+
+void Redo(EditorFixture& f) {
+    f.Down(kKeyShift);
+    f.Tap(kKeyBackspace);
+    f.Up(kKeyShift);
+}
+
+TEST(Undo, KeysUndoAndRedoEachUserActionAndSayWhat) {
+    EditorFixture f;
+    f.app.history.Clear();
+    f.Tap(kKeySpace);  // edit mode
+    f.PressKey(kKeyC3, 'q');  // two notes: two steps
+    f.PressKey(kKeyD3, 'w');
+    f.app.currentRow = 0;
+    f.Down(kKeyShift);
+    f.Update();
+    f.Tap(kKeyBackspace);  // Shift+Backspace while marking: nothing to redo, the mark goes on
+    EXPECT_EQ(f.app.statusText.EncodeUtf8(), "NOTHING TO REDO");
+    f.Tap(kKeyDown);
+    f.Update();
+    f.Tap(kKeyF7);
+    f.Up(kKeyShift);
+    f.app.currentRow = 10;
+    f.Tap(kKeyF8);  // a two-row paste: one step
+    const std::string pasted = Row(f, 11);
+    EXPECT_EQ(pasted.substr(3, 8), "D-301000");
+    EXPECT_EQ(f.app.history.UndoCount(), 3u);
+
+    f.Tap(kKeyBackspace);
+    EXPECT_EQ(f.app.statusText.EncodeUtf8(), "UNDO PASTE...");
+    EXPECT_EQ(Row(f, 10).substr(3, 8), "---00000");
+    EXPECT_EQ(Row(f, 11).substr(3, 8), "---00000");
+    f.Tap(kKeyBackspace);
+    EXPECT_EQ(Row(f, 1).substr(3, 8), "---00000");
+    EXPECT_EQ(Row(f, 0).substr(3, 8), "C-301000");
+    f.Tap(kKeyBackspace);
+    f.Tap(kKeyBackspace);
+    EXPECT_EQ(f.app.statusText.EncodeUtf8(), "NOTHING TO UNDO");
+    EXPECT_EQ(Row(f, 0).substr(3, 8), "---00000");
+    EXPECT_TRUE(f.app.SongSaved());
+    for (int k = 0; k < 3; ++k) Redo(f);
+    EXPECT_EQ(f.app.statusText.EncodeUtf8(), "REDO PASTE...");
+    EXPECT_EQ(Row(f, 11), pasted);
+    EXPECT_FALSE(f.app.SongSaved());
+}
+
+TEST(Undo, AHeldArrowATypedNameAndEachPressAreOneStepEach) {
+    EditorFixture f;
+    f.app.history.Clear();
+    f.app.sampleVolume[1] = 20;
+    // Volume up held for 30 updates: the press and four repeats.
+    f.PressDevice(f.CentreX(98, 11), f.CentreY(55, 11));
+    f.Update(30);
+    f.Release();
+    f.Update();
+    EXPECT_EQ(f.app.sampleVolume[1], 25);
+    f.ClickSmall(98, 55);  // a second press: a step of its own
+    EXPECT_EQ(f.app.sampleVolume[1], 26);
+    // The song title typed and ended with Enter; Backspace and Shift+Backspace inside it.
+    f.app.songTitle = "AB";
+    f.ClickPanel(0, 100, 320, 7);
+    f.Type("CE");
+    f.Tap(kKeyBackspace);  // inside the name both delete a character
+    Redo(f);
+    f.Type("D");
+    f.Tap(kKeyEnter);
+    EXPECT_EQ(f.app.songTitle.EncodeUtf8(), "ABD_________________");
+    EXPECT_EQ(f.app.history.UndoCount(), 3u);
+
+    f.Tap(kKeyBackspace);
+    EXPECT_EQ(f.app.statusText.EncodeUtf8(), "UNDO TITLE...");
+    EXPECT_EQ(f.app.songTitle.EncodeUtf8(), "AB");
+    f.Tap(kKeyBackspace);
+    EXPECT_EQ(f.app.sampleVolume[1], 25);
+    f.Tap(kKeyBackspace);
+    EXPECT_EQ(f.app.sampleVolume[1], 20);
+    EXPECT_EQ(f.app.statusText.EncodeUtf8(), "UNDO VOLUME...");
+}
+
+TEST(Undo, ClearAllAndPositionEditsComeBack) {
+    EditorFixture f;
+    f.app.history.Clear();
+    f.SetCellAt(2, 7, {30, 4, 12, 0x20});
+    f.app.sampleNames[4] = "kick__________________";
+    f.app.sampleData[4] = "xyz";
+    f.app.sampleLength[4] = 3;
+    f.app.orderList[1] = 3;
+    f.app.songLength = 2;
+    f.ClickSmall(40, 0);  // insert a position at 0
+    EXPECT_EQ(f.app.songLength, 3);
+    FakeDialogs::confirm = kMessageResultNo;  // discard the unsaved changes
+    f.ClickWide(182, 22);                     // the clear dialog
+    f.ClickPanel(116, 157, 33, 11);           // ALL
+    EXPECT_EQ(f.app.sampleLength[4], 0);
+    EXPECT_EQ(f.app.songLength, 1);
+    f.Tap(kKeyBackspace);
+    EXPECT_EQ(f.app.statusText.EncodeUtf8(), "UNDO CLEAR ALL...");
+    EXPECT_EQ(f.app.sampleData[4].EncodeUtf8(), "xyz");
+    EXPECT_EQ(f.app.sampleNames[4].EncodeUtf8(), "kick__________________");
+    EXPECT_EQ(f.app.songLength, 3);
+    EXPECT_EQ(f.app.orderList[2], 3);
+    f.Tap(kKeyBackspace);
+    EXPECT_EQ(f.app.songLength, 2);
+    EXPECT_EQ(f.app.orderList[1], 3);
+    f.app.songPosition = 0;
+    EXPECT_EQ(f.CellAt(2, 7).note, 30);
+}
+
+// The guard's three answers, for LOAD MOD and the clear dialog's SONG.
+TEST(Guard, UnsavedChangesAskBeforeLoadAndClearSong) {
+    struct Case {
+        const char* name;
+        int answer;
+        std::string savePath;  // the chooser's answer when the user chose Save
+        bool goesOn;
+    };
+    TempFolder t;
+    for (const Case& c : {Case{"cancel", kMessageResultCancel, "", false}, Case{"discard", kMessageResultNo, "", true},
+                          Case{"save, chooser cancelled", kMessageResultYes, "", false},
+                          Case{"save", kMessageResultYes, t.path + "/kept.mod", true}}) {
+        for (bool load : {true, false}) {
+            EditorFixture f;
+            f.app.history.Clear();
+            f.Tap(kKeySpace);
+            f.PressKey(kKeyC3, 'q');
+            ASSERT_FALSE(f.app.SongSaved());
+            FakeDialogs::confirm = c.answer;
+            FakeDialogs::answer = c.savePath;
+            if (load) {
+                f.Tap(kKeyF5);
+            } else {
+                f.ClickWide(182, 22);
+                f.ClickPanel(116, 146, 33, 11);
+            }
+            std::string what = std::string(c.name) + (load ? " / load" : " / clear song");
+            ASSERT_EQ(FakeDialogs::messages.size(), 1u) << what;
+            EXPECT_EQ(FakeDialogs::messages[0].substr(0, 17), "Unsaved Changes!|") << what;
+            // Saved, a load then reads the saved file back (the chooser answers the same path);
+            // a clear song is a new change.
+            const bool saved = c.answer == kMessageResultYes && !c.savePath.empty();
+            EXPECT_EQ(f.app.SongSaved() == 1, saved && load) << what;
+            if (load) {
+                // Going on shows the load chooser after any save chooser.
+                size_t loads = 0;
+                for (const FileRequest& r : FakeDialogs::requests) loads += !r.save;
+                EXPECT_EQ(loads, c.goesOn ? 1u : 0u) << what;
+            } else {
+                EXPECT_EQ(f.app.clearDialogOpen, c.goesOn ? 0 : 1) << what;
+                EXPECT_EQ(f.CellAt(0, 0).note == 0, c.goesOn) << what;
+            }
+            FakeDialogs::messages.clear();
+            FakeDialogs::requests.clear();
+        }
+    }
+}
+
+TEST(Guard, TheCloseButtonEndsAtOnceWhenSavedAndAsksInTheNextUpdateWhenNot) {
+    EditorFixture f;
+    f.app.history.Clear();
+    EXPECT_EQ(f.app.OnCloseRequest(), 1);
+    EXPECT_TRUE(FakeDialogs::messages.empty());
+    f.Tap(kKeySpace);
+    f.PressKey(kKeyC3, 'q');
+    f.app.safekeeping = 1;  // as a started program
+    EXPECT_EQ(f.app.OnCloseRequest(), 0);
+    EXPECT_TRUE(FakeDialogs::messages.empty()) << "not asked inside the window system's callback";
+    FakeDialogs::confirm = kMessageResultCancel;
+    f.Update();
+    ASSERT_EQ(FakeDialogs::messages.size(), 1u);
+    f.Update();
+    EXPECT_EQ(FakeDialogs::messages.size(), 1u) << "asked once per press";
+    EXPECT_EQ(f.CellAt(0, 0).note, 37);
+}
+
+}  // namespace

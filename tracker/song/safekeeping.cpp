@@ -1,0 +1,314 @@
+// safekeeping.cpp: what keeps a musician's work: undo and redo of song changes, the question
+// before unsaved changes are thrown away, the window title's unsaved mark, and the recovery
+// copy written while changes are unsaved.
+//
+// The recovery copy lives in $XDG_STATE_HOME/quillharbour/ (else ~/.local/state/quillharbour/)
+// as recovery-PID.mod. The update only builds the module in memory; a writer thread puts it on
+// the disk (temporary file, sync, rename, sync of the folder), so neither a slow disk nor a
+// kill or power cut at any moment can stall the panel or leave a damaged copy. Each run holds
+// an flock on its recovery-PID.lock for as long as it lives: a copy whose lock can be taken
+// belongs to a run that did not end cleanly.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "host/game.h"
+#include "platform/background_writer.h"
+#include "platform/dialogs.h"
+#include "platform/stream.h"
+#include "runtime/error.h"
+#include "tracker/song/my_app.h"
+
+namespace {
+
+const char* const kProgramTitle = "Quillharbour v1.0b by Vedra/Brindlecot";
+const int kAutosaveSeconds = 30;
+const int kUpdatesPerSecond = 50;
+
+String Said(const char* verb, const char* label) {
+    return label ? String(verb) + String(" ") + String(label) + String("...") : String("NOTHING TO ") + String(verb);
+}
+
+// Seconds between autosaves: 30, or QH_AUTOSAVE_SECONDS when it holds a positive number (tests).
+int AutosaveUpdates() {
+    const char* s = std::getenv("QH_AUTOSAVE_SECONDS");
+    int seconds = s ? std::atoi(s) : 0;
+    return (seconds > 0 ? seconds : kAutosaveSeconds) * kUpdatesPerSecond;
+}
+
+// Every missing folder of `path` made, private to the user.
+bool MakeFolders(const std::string& path) {
+    for (size_t at = 1; at <= path.size(); ++at) {
+        if (at < path.size() && path[at] != '/') continue;
+        std::string part = path.substr(0, at);
+        if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    }
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool Exists(const std::string& path) {
+    struct stat st;
+    return lstat(path.c_str(), &st) == 0;
+}
+
+// This run's lock, locked under a private name before it is linked into place, so no other run
+// ever finds it unlocked. -1 when the name is taken (a run with this process id left it) or
+// the folder cannot be written.
+int TakeOwnLock(const std::string& lock) {
+    const std::string fresh = lock + ".new";
+    int fd = open(fresh.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) return -1;
+    const bool ok = flock(fd, LOCK_EX | LOCK_NB) == 0 && link(fresh.c_str(), lock.c_str()) == 0;
+    unlink(fresh.c_str());
+    if (ok) return fd;
+    close(fd);
+    return -1;
+}
+
+// The lock of another run's files, held when that run is gone; -1 while it lives.
+int TakeLeftLock(const std::string& lock) {
+    int fd = open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) == 0) return fd;
+    if (fd >= 0) close(fd);
+    return -1;
+}
+
+// What one run left in the folder: "recovery-ID" followed by ".mod", ".lock" or the temporary
+// name of a write that a kill cut short.
+struct LeftFiles {
+    bool copy = false;
+    time_t time = 0;
+    std::vector<std::string> temporaries;
+};
+
+std::map<std::string, LeftFiles> FilesByRun(const std::string& folder) {
+    std::map<std::string, LeftFiles> runs;
+    DIR* dir = opendir(folder.c_str());
+    if (!dir) return runs;
+    while (dirent* e = readdir(dir)) {
+        const std::string name = e->d_name;
+        const size_t dot = name.find('.');
+        if (name.compare(0, 9, "recovery-") != 0 || dot == std::string::npos) continue;
+        const std::string stem = folder + "/" + name.substr(0, dot), rest = name.substr(dot);
+        LeftFiles& run = runs[stem];
+        struct stat st;
+        if (rest == ".mod" && stat((stem + rest).c_str(), &st) == 0) {
+            run.copy = true;
+            run.time = st.st_mtime;
+        } else if (rest != ".lock") {
+            run.temporaries.push_back(stem + rest);
+        }
+    }
+    closedir(dir);
+    return runs;
+}
+
+// The file name after the last "/".
+String BaseName(const String& path) {
+    int from = path.Length();
+    while (from > 0 && path[from - 1] != '/') --from;
+    return path.Slice(from);
+}
+
+}  // namespace
+
+// >> Undo and redo
+
+int c_MyApp::UndoStep() {
+    statusText = Said("UNDO", history.Undo(*this));
+    return 0;
+}
+
+int c_MyApp::RedoStep() {
+    statusText = Said("REDO", history.Redo(*this));
+    return 0;
+}
+
+// >> The question before unsaved changes are lost
+
+int c_MyApp::SongSaved() { return history.Saved() ? 1 : 0; }
+
+// 1 when the song may be replaced or the program end: nothing unsaved, saved now, or the user
+// chose to discard. 0 when the user cancelled or the save did not happen.
+int c_MyApp::SafeToDiscard() {
+    if (SongSaved()) return 1;
+    int answer = AskSaveDiscardCancel("Unsaved Changes!", "The song has changes that are not saved. Save them first?");
+    if (answer == kMessageResultNo) return 1;
+    if (answer != kMessageResultYes) return 0;
+    SaveModule();
+    return SongSaved();
+}
+
+// Called from the host's event handling: with nothing unsaved the program ends at once; else the
+// next update asks, outside the window system's callback.
+int c_MyApp::OnCloseRequest() {
+    if (safekeeping == 1 && !SongSaved()) {
+        closeRequested = 1;
+        return 0;
+    }
+    EndSafekeeping();
+    return 1;
+}
+
+// >> Recovery copy
+
+String c_MyApp::RecoveryFolder() {
+    const char* state = std::getenv("XDG_STATE_HOME");
+    if (state && state[0] == '/') return String::FromFileName(std::string(state) + "/quillharbour");
+    const char* home = std::getenv("HOME");
+    if (!home || !*home) return String();
+    return String::FromFileName(std::string(home) + "/.local/state/quillharbour");
+}
+
+// From OnCreate: this run's lock taken, so no other run offers its copy while it lives. A name
+// that a gone run with the same process id still uses is passed over, its copy kept for the offer.
+int c_MyApp::StartSafekeeping() {
+    safekeeping = 1;
+    autosaveCountdown = AutosaveUpdates();
+    std::string folder = RecoveryFolder().ToFileName();
+    if (folder.empty() || !MakeFolders(folder)) return 0;
+    const std::string own = folder + "/recovery-" + std::to_string(getpid());
+    for (int n = 0; n < 100; ++n) {
+        const std::string stem = n == 0 ? own : own + "-" + std::to_string(n);
+        if (Exists(stem + ".mod")) continue;
+        const int fd = TakeOwnLock(stem + ".lock");
+        if (fd < 0) continue;
+        recoveryLock = fd;
+        recoveryPath = String::FromFileName(stem + ".mod");
+        recoveryWriter.reset(new BackgroundWriter());
+        return 0;
+    }
+    return 0;
+}
+
+// A clean end: this run's copy goes after any write still under way, then its lock.
+int c_MyApp::EndSafekeeping() {
+    if (recoveryPath.IsEmpty()) return 0;
+    std::string own = recoveryPath.ToFileName();
+    recoveryWriter->Remove(own);
+    recoveryWriter->Finish();
+    autosaveImage = String();
+    unlink((own.substr(0, own.size() - 4) + ".lock").c_str());
+    close(recoveryLock);
+    recoveryLock = -1;
+    recoveryPath = String();
+    recoveryWritten = 0;
+    return 0;
+}
+
+// Once per update, after the input: the start-up offer, a pending close, the title, the copy.
+int c_MyApp::KeepSafe() {
+    if (safekeeping == 0) return 0;
+    if (recoveryOffered == 0) {
+        recoveryOffered = 1;
+        OfferRecovery();
+    }
+    if (closeRequested == 1) {
+        closeRequested = 0;
+        if (SafeToDiscard()) {
+            EndSafekeeping();
+            EndApp();
+        }
+    }
+    UpdateWindowTitle();
+    if (recoveryPath.IsEmpty()) return 0;
+    if (!autosaveImage.IsEmpty() && recoveryWriter->Idle()) autosaveImage = String();
+    // A copy that did not reach the disk is written again at the next interval.
+    if (recoveryWriter->Failures() > 0) autosavedRevision = -1;
+
+    if (SongSaved()) {
+        if (recoveryWritten == 1) {
+            recoveryWriter->Remove(recoveryPath.ToFileName());
+            recoveryWritten = 0;
+        }
+        autosaveCountdown = AutosaveUpdates();
+        return 0;
+    }
+    if (--autosaveCountdown > 0) return 0;
+    if (!autosaveImage.IsEmpty()) return 0;  // the last copy is still on its way: tried again next update
+    autosaveCountdown = AutosaveUpdates();
+    if (recoveryWritten == 1 && autosavedRevision == history.Revision()) return 0;
+    Autosave();
+    return 0;
+}
+
+// The song built as a module in memory, here; the writer thread reads the image's bytes straight
+// from it and puts them on the disk, so the update copies nothing. The image is held, unchanged,
+// until the writer is done with it.
+int c_MyApp::Autosave() {
+    if (recoveryPath.IsEmpty()) return 0;
+    BuildModule(String(), 0);
+    autosaveImage = moduleOut;
+    recoveryWriter->WriteUnits(recoveryPath.ToFileName(), autosaveImage.Data(), size_t(autosaveImage.Length()));
+    recoveryWritten = 1;
+    autosavedRevision = history.Revision();
+    return 0;
+}
+
+int c_MyApp::UpdateWindowTitle() {
+    String name = songFile.IsEmpty() ? String("untitled") : BaseName(songFile);
+    String title = String(kProgramTitle) + String(" - ") + name + String(SongSaved() ? "" : " *");
+    if (title == windowTitle) return 0;
+    windowTitle = title;
+    if (currentHost) currentHost->SetWindowTitle(title);
+    return 0;
+}
+
+// The newest copy left by a run that is gone is offered: restored (the default) it becomes the
+// song, unsaved, and this run's copy; discarded it is removed. Older ones wait for the next
+// start. A gone run's cut-short temporary files go, and so does its lock when it left no copy.
+int c_MyApp::OfferRecovery() {
+    if (recoveryPath.IsEmpty()) return 0;
+    const std::string own = recoveryPath.ToFileName();
+    const std::string ownStem = own.substr(0, own.size() - 4);
+    std::string newest;
+    int newestLock = -1;
+    time_t newestTime = 0;
+    for (const auto& run : FilesByRun(RecoveryFolder().ToFileName())) {
+        const std::string& stem = run.first;
+        if (stem == ownStem) continue;
+        const int fd = TakeLeftLock(stem + ".lock");
+        if (fd < 0) continue;  // its run still lives
+        for (const std::string& t : run.second.temporaries) unlink(t.c_str());
+        if (!run.second.copy) {
+            unlink((stem + ".lock").c_str());
+            close(fd);
+        } else if (newestLock >= 0 && run.second.time < newestTime) {
+            close(fd);
+        } else {
+            if (newestLock >= 0) close(newestLock);
+            newest = stem + ".mod";
+            newestLock = fd;
+            newestTime = run.second.time;
+        }
+    }
+    if (newest.empty()) return 0;
+
+    if (!AskRestore("Recover Song!", "Quillharbour did not end cleanly last time. Restore the song it kept?")) {
+        unlink(newest.c_str());
+    } else if (ReadSong(LoadBytes(String::FromFileName(newest))) == 0) {
+        // Taken over as this run's copy, so it stays safe until this run writes its own.
+        rename(newest.c_str(), own.c_str());
+        history.MarkUnsaved();
+        recoveryWritten = 1;
+        autosavedRevision = history.Revision();
+        songFile = String();
+        statusText = "SONG RESTORED...";
+    } else {
+        statusText = "RESTORE FAILED...";  // kept for a later try
+        close(newestLock);
+        return 0;
+    }
+    unlink((newest.substr(0, newest.size() - 4) + ".lock").c_str());
+    close(newestLock);
+    return 0;
+}
