@@ -3,9 +3,12 @@
 // a buffer that a source still holds.
 #include "audio/audio_device.h"
 
+#include <AL/alext.h>
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -59,12 +62,22 @@ gxtkAudio::gxtkAudio() {
     } else {
         SayLine("OpenAl error: alcOpenDevice failed");
     }
+    // A file writer records the device's timeline: pausing would cut the silences out of the
+    // recording (and OpenAL Soft 1.19's writer goes on over its own header after a resume).
+    const ALCchar* name = alDevice ? alcGetString(alDevice, ALC_DEVICE_SPECIFIER) : nullptr;
+    const bool recording = name && std::strstr(name, "Wave File Writer");
+    if (alContext && !recording && alcIsExtensionPresent(alDevice, "ALC_SOFT_pause_device")) {
+        pauseDevice = reinterpret_cast<LPALCDEVICEPAUSESOFT>(alcGetProcAddress(alDevice, "alcDevicePauseSOFT"));
+        resumeDevice = reinterpret_cast<LPALCDEVICERESUMESOFT>(alcGetProcAddress(alDevice, "alcDeviceResumeSOFT"));
+        if (!pauseDevice || !resumeDevice) pauseDevice = nullptr, resumeDevice = nullptr;
+    }
     // Positions only steer a sound (panning), they never make it quieter.
     alDistanceModel(AL_NONE);
     AcquireSource(kMusicChannel);
 }
 
 gxtkAudio::~gxtkAudio() {
+    WakeDevice();
     for (Channel& ch : channels)
         if (ch.source) alDeleteSources(1, &ch.source);
     if (alContext) {
@@ -127,6 +140,7 @@ void gxtkAudio::Suspend() {
 }
 
 void gxtkAudio::Resume() {
+    WakeDevice();
     for (int c = 0; c <= kMusicChannel; ++c)
         if (channels[c].state == 1 && SourceReports(c, AL_PAUSED)) alSourcePlay(channels[c].source);
 }
@@ -169,8 +183,29 @@ void gxtkAudio::FillBuffer(gxtkSample* sample, AudioData& d) {
     sample->buffer = buffer;
 }
 
+void gxtkAudio::PauseWhenQuiet() {
+    if (!pauseDevice || devicePaused) return;
+    for (int c = 0; c <= kMusicChannel; ++c) {
+        if (ChannelState(c) == 1) {
+            quietUpdates = 0;
+            return;
+        }
+    }
+    if (++quietUpdates < kQuietUpdatesBeforePause) return;
+    pauseDevice(alDevice);
+    devicePaused = true;
+}
+
+void gxtkAudio::WakeDevice() {
+    quietUpdates = 0;
+    if (!devicePaused) return;
+    resumeDevice(alDevice);
+    devicePaused = false;
+}
+
 int gxtkAudio::PlaySample(gxtkSample* sample, int channel, int flags) {
     FlushDiscarded();
+    WakeDevice();
     const ALuint source = AcquireSource(channel);
     if (!source) return -1;
     alSourceStop(source);
@@ -206,6 +241,7 @@ void gxtkAudio::PauseChannel(int channel) {
 void gxtkAudio::ResumeChannel(int channel) {
     Channel& ch = channels[channel];
     if (ch.state == 2) {
+        WakeDevice();
         alSourcePlay(ch.source);
         ch.state = 1;
     }

@@ -46,6 +46,11 @@ public:
 
     virtual void Suspend();
     virtual void Resume();
+    // Called once an update: after kQuietUpdatesBeforePause updates with no channel sounding,
+    // the device's mixer is paused (it costs CPU even mixing silence); starting or resuming
+    // any channel wakes it first. No-op where the device cannot pause.
+    void PauseWhenQuiet();
+    bool DevicePaused() const { return devicePaused; }
     virtual gxtkSample* LoadSample(const String& path);
     virtual bool LoadSampleData(gxtkSample* sample, const String& path);
     virtual gxtkSample* MakeSample(const uint8_t* wav, size_t size);  // WAV bytes in memory; null if unreadable
@@ -64,7 +69,14 @@ public:
     virtual int MusicState();
     virtual void SetMusicVolume(float volume);
 
+    static const int kQuietUpdatesBeforePause = 50;  // a second: a sound's tail leaves the output first
+
 private:
+    void (*pauseDevice)(ALCdevice*) = nullptr;  // the pause extension, when the device has it
+    void (*resumeDevice)(ALCdevice*) = nullptr;
+    bool devicePaused = false;
+    int quietUpdates = 0;
+    void WakeDevice();
     void FillBuffer(gxtkSample* sample, AudioData& d);  // frees d's data
     ALuint AcquireSource(int channel);
     bool SourceReports(int channel, ALint state);

@@ -121,6 +121,25 @@ void FreeModule() {
     }
 }
 
+// Opens the output (md_device, or the first driver present); the reason is kept and printed
+// when it cannot be opened.
+void OpenOutput() {
+    if (MikMod_Init("") != 0) {
+        initFailure = MikMod_strerror(MikMod_errno);
+        std::fprintf(stderr, "Could not initialize sound, reason: %s\n", initFailure);
+    } else {
+        initFailure = nullptr;
+        WatchThePlayer();
+    }
+}
+
+// An open output mixes silence while no module plays, on a thread of its own with some
+// drivers (SDL's): after a second without a module it is closed, and opened again before
+// the next module loads.
+const char* const kClosedWhileIdle = "closed while no module plays";
+const int kIdleUpdatesBeforeClose = 50;
+int idleUpdates = 0;
+
 }  // namespace
 
 void InitSoundSystem() {
@@ -131,19 +150,26 @@ void InitSoundSystem() {
     RegisterDrivers();
     md_mode |= DMODE_16BITS | DMODE_STEREO | DMODE_FLOAT | DMODE_SURROUND | DMODE_INTERP;
     md_pansep = 0;  // channels mixed to mono until the stereo control is used
-    if (MikMod_Init("") != 0) {
-        initFailure = MikMod_strerror(MikMod_errno);
-        std::fprintf(stderr, "Could not initialize sound, reason: %s\n", initFailure);
-    } else {
-        initFailure = nullptr;
-        WatchThePlayer();
+    OpenOutput();
+}
+
+void CloseOutputWhenIdle() {
+    if (initFailure || currentModule) {
+        idleUpdates = 0;
+        return;
     }
+    if (++idleUpdates < kIdleUpdatesBeforeClose) return;
+    Player_Stop();
+    MikMod_Exit();
+    initFailure = kClosedWhileIdle;
 }
 
 bool PlayModule(const String& path) {
     FreeModule();
     Player_Stop();
     const std::string name = path.ToFileName();
+    idleUpdates = 0;
+    if (initFailure == kClosedWhileIdle) OpenOutput();
     // 64 channels at most; not curious: hidden patterns stay unloaded.
     const char* reason = initFailure;
     if (!reason) {
@@ -298,14 +324,7 @@ void EndRender() {
     md_mixfreq = playerMixFrequency;
     md_pansep = playerSeparation;
     initFailure = playerFailure;
-    // Back to the output the player had; a player without one stays so.
-    if (!playerFailure) {
-        if (MikMod_Init("") != 0) {
-            initFailure = MikMod_strerror(MikMod_errno);
-            std::fprintf(stderr, "Could not initialize sound, reason: %s\n", initFailure);
-        } else {
-            initFailure = nullptr;
-            WatchThePlayer();
-        }
-    }
+    // Back to the output the player had; a player without one (or with one closed while idle)
+    // stays so.
+    if (!playerFailure) OpenOutput();
 }

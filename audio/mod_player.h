@@ -15,6 +15,9 @@ bool PlayModule(const String& path);
 void UpdatePlayer();
 // Frees the loaded module (if any) and stops the player.
 void StopModule();
+// Called once an update: after a second without a loaded module the output is closed (it would
+// go on mixing silence); PlayModule opens it again.
+void CloseOutputWhenIdle();
 void SetPlayerSpeed(int speed);        // ticks per row; low 8 bits used
 void SetPlayerPosition(int position);  // index into the order list; low 16 bits used
 void MuteChannel(int channel);         // module channel 0..3

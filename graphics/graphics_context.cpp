@@ -232,20 +232,28 @@ float TextWidth(const String& text) {
 int DrawText(const String& text, int x, int y, float xAlign, float yAlign) {
     c_Font* font = graphicsContext->font;
     if (!font) return 0;
-    int penX = int(x - xAlign * TextWidth(text));
+    int penX = xAlign != 0 ? int(x - xAlign * TextWidth(text)) : x;
     int penY = int(y - yAlign * font->lineHeight);
-    for (int i = 0; i < text.Length(); ++i) {
+    SyncIfDirty();  // drawing glyphs leaves the matrix alone
+    gxtkGraphics* device = renderDevice;
+    int pageIndex = -1;  // the page of the glyph before: most texts keep to one
+    c_Image* page = nullptr;
+    c_Frame* f = nullptr;
+    const int n = text.Length();
+    for (int i = 0; i < n; ++i) {
         c_Glyph* g = font->Glyph(text[i]);
         if (!g) continue;  // no glyph, no gap
         if (g->w == 0) {  // a blank: only the pen moves
             penX += g->advance;
             continue;
         }
-        c_Image* page = font->images[g->page];
-        c_Frame* f = page->frames[0];
-        SyncIfDirty();
-        renderDevice->DrawSurfaceRect(page->surface, (penX + g->xOffset) - page->handleX,
-                                      (penY + g->yOffset) - page->handleY, g->x + f->x, g->y + f->y, g->w, g->h);
+        if (g->page != pageIndex) {
+            pageIndex = g->page;
+            page = font->images[pageIndex];
+            f = page->frames[0];
+        }
+        device->DrawSurfaceRect(page->surface, (penX + g->xOffset) - page->handleX,
+                                (penY + g->yOffset) - page->handleY, g->x + f->x, g->y + f->y, g->w, g->h);
         penX += g->advance;
     }
     return 0;

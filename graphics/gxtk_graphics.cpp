@@ -6,6 +6,7 @@
 #include <GL/gl.h>
 #include <GLFW/glfw3.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstddef>
@@ -148,6 +149,16 @@ int gxtkGraphics::BeginRender() {
     } else if (!window) {
         framebufferWidth = width, framebufferHeight = height;
     }
+    vertexCount = 0;
+    recording = skipUnchangedFrames;
+    frame.ops.clear();
+    frame.vertices.clear();
+    // A recorded frame touches OpenGL only if it is drawn: an unchanged one costs no GL call.
+    if (!recording) ApplyFrameState();
+    return 1;
+}
+
+void gxtkGraphics::ApplyFrameState() {
     glViewport(0, 0, framebufferWidth, framebufferHeight);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
@@ -166,17 +177,13 @@ int gxtkGraphics::BeginRender() {
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDisable(GL_TEXTURE_2D);
-    vertexCount = 0;
-    recording = skipUnchangedFrames;
     appliedBlend = 0;
-    frame.ops.clear();
-    frame.vertices.clear();
-    return 1;
 }
 
 int gxtkGraphics::EndRender() {
     if (vertexCount > 0) Flush();
     frameShown = true;
+    presented = false;
     if (!recording) return 0;
     recording = false;
     frame.width = width, frame.height = height, frame.serial = contextSerial;
@@ -186,8 +193,24 @@ int gxtkGraphics::EndRender() {
         frame.vertices.size() == lastFrame.vertices.size() &&
         (frame.vertices.empty() ||
          std::memcmp(frame.vertices.data(), lastFrame.vertices.data(), frame.vertices.size() * sizeof(Vertex)) == 0)) {
-        frameShown = false;  // the window shows this very frame already
+        // The window shows this very frame already. The frame before stays the one to compare
+        // with: its tiles describe what the window shows.
+        frameShown = false;
+        return 0;
+    }
+    if (copyChangedRegions && CanCopyRegions()) {
+        HashTiles(frame);
+        std::vector<Box> rects;
+        if (ChangedRects(&rects)) {
+            for (const Box& r : rects) ReplayRegion(r);
+        } else {
+            ReplayRecorded();
+            rects.assign(1, Box{0, 0, framebufferWidth, framebufferHeight});
+        }
+        CopyToWindow(rects);
+        presented = true;
     } else {
+        frame.tiles.clear();  // the window will show a swapped buffer: no region can build on it
         ReplayRecorded();
     }
     std::swap(frame, lastFrame);
@@ -293,6 +316,18 @@ int gxtkGraphics::SetScissor(int x, int y, int w, int h) {
 }
 
 void gxtkGraphics::ApplyScissor(int x, int y, int w, int h) {
+    if (damage.x1 > damage.x0) {
+        // Drawing one changed region: the application's scissor, if any, within the region.
+        int rx = damage.x0, ry = framebufferHeight - damage.y1, rw = damage.x1 - damage.x0, rh = damage.y1 - damage.y0;
+        if (w >= 0) {
+            int x0 = std::max(x, rx), y0 = std::max(y, ry);
+            int x1 = std::min(x + w, rx + rw), y1 = std::min(y + h, ry + rh);
+            rx = x0, ry = y0, rw = std::max(0, x1 - x0), rh = std::max(0, y1 - y0);
+        }
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(rx, ry, rw, rh);
+        return;
+    }
     if (w < 0) {
         glDisable(GL_SCISSOR_TEST);
     } else {
@@ -400,6 +435,7 @@ bool gxtkGraphics::FrameOp::operator==(const FrameOp& o) const {
 
 void gxtkGraphics::ReplayRecorded() {
     recording = false;
+    ApplyFrameState();
     for (const FrameOp& op : frame.ops) {
         switch (op.op) {
             case FrameOp::kClear: ApplyClear(op.r, op.g, op.b); break;

@@ -69,6 +69,11 @@ public:
     // off by default, so every frame draws at once.
     bool skipUnchangedFrames = false;
     bool frameShown = true;  // the last EndRender drew its frame: the host swaps buffers only then
+    // With skipUnchangedFrames: a changed frame is drawn only where it differs from the one before,
+    // into a back buffer that is never swapped (so it keeps the whole picture), and only those
+    // rectangles are copied to the window. Used when the context offers the sub-buffer copy.
+    bool copyChangedRegions = false;
+    bool presented = false;  // the last EndRender put its frame on the window itself: no swap
 
     gxtkGraphics();
     void Mark() override;
@@ -120,9 +125,15 @@ private:
         int x, y, w, h;          // scissor in GL rows; w < 0 switches the test off; x = blend mode
         bool operator==(const FrameOp& o) const;
     };
+    // A primitive's extent in window pixels, rows from the top, ends exclusive.
+    struct Box {
+        int x0, y0, x1, y1;
+    };
     struct FrameLog {
         std::vector<FrameOp> ops;
         std::vector<Vertex> vertices;
+        std::vector<uint64_t> tiles;  // per tile: what was drawn over it, in order (a hash)
+        std::vector<Box> boxes;       // per recorded primitive, in order
         int width = 0, height = 0, serial = 0;  // window size and context the frame was drawn for
         bool valid = false;
     };
@@ -135,6 +146,22 @@ private:
     int appliedBlend = 0;  // blend mode OpenGL has now: 0 alpha, 1 additive
 
     void Record(const FrameOp& op) { frame.ops.push_back(op); }
+    // Viewport, projection, client arrays and blending as every frame starts with them.
+    void ApplyFrameState();
+    // >> Changed regions (changed_regions.cpp)
+    static constexpr int kTile = 16;  // pixels a side
+    static constexpr size_t kMaxRects = 3;
+    static constexpr long kCheapMerge = 4096;  // pixels a merge may add at any count
+    int regionSerial = -1;            // context the sub-buffer copy was looked up for
+    void (*copySubBuffer)(void* display, unsigned long drawable, int x, int y, int w, int h) = nullptr;
+    Box damage{0, 0, 0, 0};           // while replaying a region: the region; else empty
+    bool CanCopyRegions();
+    void HashTiles(FrameLog& log) const;
+    // The tiles that differ from the frame before, merged into rectangles; false when the whole
+    // window must be drawn (no usable frame before).
+    bool ChangedRects(std::vector<Box>* rects) const;
+    void ReplayRegion(const Box& region);
+    void CopyToWindow(const std::vector<Box>& rects);
     // Issues the frame recorded so far and stops recording for the rest of it.
     void ReplayRecorded();
     void DrawBatch(int kind, gxtkSurface* surface, const Vertex* batch, int count);

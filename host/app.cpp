@@ -6,6 +6,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "audio/mod_player.h"
 #include "host/game.h"
 #include "platform/stream.h"
 #include "runtime/error.h"
@@ -17,6 +18,7 @@ gxtkGraphics* CreateGraphics() {
     gxtkGraphics* graphics = new gxtkGraphics();
     // The program's window shows the last frame until one differs: an idle panel costs no drawing.
     graphics->skipUnchangedFrames = true;
+    graphics->copyChangedRegions = true;
     return graphics;
 }
 void LoadDefaultFont() { SetFont(nullptr); }
@@ -149,6 +151,8 @@ void c_GameDelegate::Update() {
     input->BeginUpdate(PollHostJoystick);
     currentApp->OnUpdate();
     input->EndUpdate();
+    if (audio) audio->PauseWhenQuiet();
+    CloseOutputWhenIdle();
 }
 
 void c_GameDelegate::Render() {

@@ -188,8 +188,10 @@ public:
     bool pointerToRead = false;               // the cursor was hidden: the next poll reads its position
 
 private:
+    unsigned long requestAtPoll = 0;  // the X connection's next request number after the last poll
     void ListJoysticks();
     void ReadPointerOnce();
+    bool EventsMayWait();
     void ReleaseHeldKeys();
 };
 

@@ -5,6 +5,7 @@
 #define GLFW_EXPOSE_NATIVE_X11
 #include <GLFW/glfw3native.h>
 
+#include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -398,13 +399,16 @@ void BBGlfwGame::Run() {
 
 void BBGlfwGame::RunPass() {
     RenderApp();
-    // A frame equal to the one on screen was not drawn; swapping would show a stale buffer.
-    if (!graphicsDevice || graphicsDevice->frameShown) glfwSwapBuffers(window);
+    // A frame equal to the one on screen was not drawn; swapping would show a stale buffer. A frame
+    // whose changed parts the device copied to the window is on the screen already.
+    if (!graphicsDevice || (graphicsDevice->frameShown && !graphicsDevice->presented)) glfwSwapBuffers(window);
     WaitForNextUpdate();
     if (suspended) {
         glfwWaitEvents();
-    } else {
+        requestAtPoll = XNextRequest(glfwGetX11Display());
+    } else if (EventsMayWait()) {
         glfwPollEvents();
+        requestAtPoll = XNextRequest(glfwGetX11Display());
     }
     ReadPointerOnce();
     // Asking for the focus is a round trip to the server: only while suspended.
@@ -414,6 +418,18 @@ void BBGlfwGame::RunPass() {
     }
     if (suspended) return;
     RunDueUpdates();
+}
+
+// GLFW's poll costs several system calls even when nothing happened, most passes of an idle
+// panel. Events can only wait in Xlib's queue or, unread, on the connection, unless the
+// connection was read while waiting for a reply: a frame drawn (OpenGL talks to the server) or
+// a request sent since the last poll.
+bool BBGlfwGame::EventsMayWait() {
+    Display* display = glfwGetX11Display();
+    if (XQLength(display) > 0 || XNextRequest(display) != requestAtPoll) return true;
+    if (!graphicsDevice || graphicsDevice->frameShown) return true;
+    pollfd connection{ConnectionNumber(display), POLLIN, 0};
+    return poll(&connection, 1, 0) != 0;
 }
 
 // The buffer swap does not wait for a retrace on every display (not under a

@@ -1,6 +1,8 @@
 // sound_capture.cpp: fixture bytes and captured-sound analysis for the audio tests.
 #include "tests/audio/sound_capture.h"
 
+#include <dirent.h>
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -140,4 +142,13 @@ std::string TinyMod(const std::vector<int>& soundingChannels) {
     m += pattern;
     for (int i = 0; i < sampleWords * 2; ++i) m += char((i / 32) % 2 ? -100 : 100);
     return m;
+}
+
+int ThreadCount() {
+    int n = 0;
+    if (DIR* d = opendir("/proc/self/task")) {
+        while (dirent* e = readdir(d)) n += e->d_name[0] != '.';
+        closedir(d);
+    }
+    return n;
 }

@@ -17,6 +17,8 @@ std::string Riff(const std::string& chunks);
 std::string Sine16(int rate, double seconds, double hz);
 
 void WriteFile(const std::string& path, const std::string& bytes);
+// Threads of this process now: a sound output that stops its mixing thread shows here.
+int ThreadCount();
 std::string MakeTempDir();
 
 // A captured WAV file from its data chunk on, as floats -1..1 per sample (interleaved). A data size

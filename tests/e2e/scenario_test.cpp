@@ -97,6 +97,33 @@ TEST(Scenario, StartUpShowsThePanelWithTheDefaultSong) {
     EXPECT_EQ(t.Close(), 0) << t.Output();
 }
 
+// The window is drawn only where frames change, copied from a buffer the window system does
+// not see: it must show the whole panel from the start on (nothing changes once the meters
+// rest), again after the window system lost its picture (unmapped and mapped again), and in
+// the new window a scale change opens.
+TEST(Scenario, TheWindowShowsTheWholePanelFromTheStartAndAfterItWasHidden) {
+    TrackerProcess t("window");
+    ASSERT_TRUE(t.Start()) << t.Error();
+    for (int scale : {2, 3}) {
+        SCOPED_TRACE(scale);
+        ASSERT_EQ(t.Scale(), scale);
+        SleepMs(300);
+        const ScreenImage started = t.Screenshot();
+        EXPECT_EQ(ReadPanelText(started, scale, 88, 125, 17, kTextColour), "QUILLHARBOUR V1.0");
+        EXPECT_EQ(started.At(t.WindowX(325), t.WindowY(262)), kClearColour);  // the canvas border
+        const std::string id = std::to_string(t.Window());
+        Shell("xdotool windowunmap --sync " + id + " && xdotool windowmap --sync " + id);
+        SleepMs(300);
+        EXPECT_TRUE(ImagesMatch(t.Screenshot(), started, "window_mapped_again"));
+        if (scale == 3) break;
+        t.Focus();
+        t.Key("Insert");  // 2 -> 3: a new window
+        SleepMs(500);
+        ASSERT_TRUE(t.FindWindowAgain());
+    }
+    EXPECT_EQ(t.Close(), 0);
+}
+
 TEST(Scenario, CloseButtonEndsTheProgramWithStatusZeroAndRemovesItsScratchFiles) {
     TrackerProcess t("close");
     ASSERT_TRUE(t.Start()) << t.Error();

@@ -14,6 +14,7 @@
 #include "graphics/context_serial.h"
 #include "tests/support/screen_image.h"
 #include "tests/support/test_window.h"
+#include "tests/support/x_window.h"
 
 namespace {
 
@@ -492,3 +493,50 @@ TEST_F(Screen, TintedImageAfterAnUntintedOneKeepsItsTint) {
 }
 
 }  // namespace
+
+// The program's window is drawn again only where a frame differs from the one before, into a
+// back buffer that keeps the picture, and only those rectangles reach the window: after every
+// frame the window must show exactly what drawing the whole frame shows.
+TEST_F(Screen, ChangedRegionsLeaveTheWindowAsAWholeFrameWould) {
+    ScreenImage picture = Checkered(4, 4);
+    c_Image* image = LoadImage(Fixture("regions.png", picture).c_str());
+    ASSERT_NE(image, nullptr);
+    auto scene = [&](int step) {
+        BeginFrame();
+        SetColor(200, 40, 40);
+        DrawRect(5, 5, 150, 110);  // covers every tile, like the panel's background
+        SetColor(255, 255, 255);
+        DrawImage(image, float(10 + step * 7), 20, 0);  // moves across tiles
+        SetColor(0, float(step * 40), 255);
+        DrawRect(100, 80, 3, 3);  // changes colour only
+        device()->SetBlend(1);
+        SetColor(0, 90, 0);
+        DrawRect(float(60 + step), 50, 30, 6);  // additive, moves by a pixel
+        device()->SetBlend(0);
+        device()->SetScissor(0, 0, 120, H);
+        device()->DrawLine(float(100 + step * 5), 10, 130, 100);  // clipped by the application
+        device()->SetScissor(0, 0, W, H);
+        device()->EndRender();
+    };
+    device()->skipUnchangedFrames = true;
+    device()->copyChangedRegions = true;
+    for (int step = 0; step < 4; ++step) {
+        SCOPED_TRACE(step);
+        scene(step);
+        ASSERT_TRUE(device()->presented) << "the context offers no sub-buffer copy";
+        ScreenImage shown = CaptureWindow(window->Window());
+        ScreenImage kept = window->ReadBack();
+        // The same frame drawn whole, as without the changed regions.
+        device()->copyChangedRegions = false;
+        device()->RedrawNextFrame();
+        scene(step);
+        ScreenImage whole = window->ReadBack();
+        EXPECT_TRUE(ImagesMatch(shown, whole, "regions_window"));
+        EXPECT_TRUE(ImagesMatch(kept, whole, "regions_back_buffer"));
+        device()->copyChangedRegions = true;
+        // The whole frame above left the back buffer as it was; what the window shows is the
+        // reference the next frame's regions build on.
+        device()->RedrawNextFrame();
+        scene(step);
+    }
+}

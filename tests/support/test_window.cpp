@@ -53,3 +53,9 @@ ScreenImage TestWindow::ReadBack() const {
                   image.pixels.begin() + size_t(y) * width);
     return image;
 }
+
+// Xlib's macros would clash with names above: last.
+#define GLFW_EXPOSE_NATIVE_X11
+#include <GLFW/glfw3native.h>
+
+unsigned long TestWindow::Window() const { return window ? glfwGetX11Window(window) : 0; }

@@ -17,6 +17,7 @@ public:
 
     bool Ok() const { return window != nullptr; }
     GLFWwindow* Handle() const { return window; }
+    unsigned long Window() const;  // its X window, for what the screen shows
     // The back buffer as 0xAARRGGBB words, top row first.
     ScreenImage ReadBack() const;
 

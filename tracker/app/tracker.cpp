@@ -68,11 +68,11 @@ int c_Tracker::OnRender() {
 void c_Tracker::NoteStatus() {
     static const char* path = std::getenv("QH_TEST_STATUS_FILE");
     if (!path || !*path) return;
-    std::string now = statusText.EncodeUtf8();
-    if (now == lastStatus) return;
-    lastStatus = now;
+    // Compared as it is (every update); encoded only when it changed.
+    if (statusText == lastStatus) return;
+    lastStatus = statusText;
     if (FILE* f = std::fopen(path, "a")) {
-        std::fprintf(f, "%s\n", now.c_str());
+        std::fprintf(f, "%s\n", statusText.EncodeUtf8().c_str());
         std::fclose(f);
     }
 }

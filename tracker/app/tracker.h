@@ -22,5 +22,5 @@ private:
     // is then appended to that file as one UTF-8 line, so end-to-end tests can follow what the
     // panel reports without reading text off the screen.
     void NoteStatus();
-    std::string lastStatus;
+    String lastStatus;  // the status line last written to the test's status file
 };

@@ -19,6 +19,7 @@
 #include "platform/stream.h"
 #include "runtime/error.h"
 #include "tests/support/test_window.h"
+#include "tests/support/x_window.h"
 #include "tracker/editor/panel_layout.h"
 #include "tracker/app/tracker.h"
 #include "tracker/song/temp_files.h"
@@ -233,6 +234,71 @@ TEST_F(Reference, StartUpAtScale3) {
     app->scale = 3;
     app->mouseX = 3 * 250, app->mouseY = 3 * 160;
     ExpectReference("scale3", Frame());
+}
+
+// The program's window is drawn again only where a frame differs from the one before, into a
+// back buffer that is never swapped, and only those rectangles are copied to the window. What
+// the X server shows in the window must be the whole frame, as the references and whole
+// redraws have it: after the start with nothing changing, while playing, and after a scale
+// change opens a new window.
+class ChangedRegions : public Reference {
+protected:
+    void SetUp() override {
+        Reference::SetUp();
+        graphicsDevice->skipUnchangedFrames = true;
+        graphicsDevice->copyChangedRegions = true;
+    }
+    ScreenImage Shown() const { return CaptureWindow(window->Window()); }
+    // The window shows what the back buffer holds after the frame.
+    void ShownFrame() { EXPECT_TRUE(ImagesMatch(Shown(), Frame(), "regions_window")); }
+};
+
+TEST_F(ChangedRegions, StartThenNothingChanges) {
+    Frame();
+    ASSERT_TRUE(graphicsDevice->presented) << "the context offers no sub-buffer copy";
+    ExpectReference("start_up", Shown());
+    // The meters come to rest in the next frame; then nothing changes and nothing is drawn.
+    ShownFrame();
+    for (int k = 0; k < 3; ++k) {
+        ShownFrame();
+        EXPECT_FALSE(graphicsDevice->frameShown) << "an unchanged frame was drawn again";
+    }
+    // The same frame drawn whole: the window already showed exactly that.
+    const ScreenImage rest = Shown();
+    graphicsDevice->RedrawNextFrame();
+    EXPECT_TRUE(ImagesMatch(rest, Frame(), "regions_at_rest"));
+    // The pointer moves away, rests a frame and comes back: the window is as it was. (Compared
+    // with a frame older than the one on screen, the way back would look like no change.)
+    app->mouseX += 2 * 40;
+    ShownFrame();
+    ShownFrame();
+    app->mouseX -= 2 * 40;
+    Frame();
+    EXPECT_TRUE(ImagesMatch(Shown(), rest, "regions_pointer_back"));
+}
+
+TEST_F(ChangedRegions, PlayingRowsMetersAndScopes) {
+    // The steps of PlayingWithMetersAndScopesMoving, each frame drawn only where it changed.
+    Frame();
+    app->playMilliseconds = 95000;
+    ReachRow(RowWithNotes());
+    app->chanVolume2 = 40, app->chanTriggerVolume2 = 40;
+    app->chanPitchSlide3 = 0.5f;
+    ShownFrame();
+    NextUpdateStartsNothing();
+    for (int k = 0; k < 4; ++k) ShownFrame();
+    ExpectReference("playing", Shown());
+}
+
+TEST_F(ChangedRegions, ScaleChangeOpensAWindowThatShowsTheWholeFrame) {
+    Frame();
+    ExpectReference("start_up", Shown());
+    // The frame StartUpAtScale3 draws: the meters as a first frame has them.
+    app->vuLevel1 = app->vuLevel2 = app->vuLevel3 = app->vuLevel4 = 64;
+    app->scale = 3;
+    app->mouseX = 3 * 250, app->mouseY = 3 * 160;
+    Frame();
+    ExpectReference("scale3", Shown());
 }
 
 }  // namespace
