@@ -162,7 +162,12 @@ int c_MyApp::LoadConfigAndSkin() {
 }
 
 int c_MyApp::OpenPanelWindow() {
-    currentHost->OpenWindow(340 * scale, 276 * scale, kWindowDecorated);
+    // The host starts with a decorated window of its own; when that one already has the panel's
+    // size (scale 2, the shipped one), opening another would only cost a second window and GL
+    // context at start-up and flash the window off and on.
+    int width = 340 * scale, height = 276 * scale;
+    if (currentHost->WindowWidth() != width || currentHost->WindowHeight() != height)
+        currentHost->OpenWindow(width, height, kWindowDecorated);
     RefreshDeviceSize();
     currentHost->SetMouseVisible(false);
     currentHost->SetUpdateRate(50);
