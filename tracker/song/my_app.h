@@ -279,6 +279,7 @@ public:
     int MaxScale() const;                  // the largest scale whose window fits the largest monitor
     int FitScaleToScreens();               // scale reduced to MaxScale, named on the console when it was
     int SetScale(int wanted);              // window opened again at the new scale, remembered
+    int OpenWindowAtScale();               // a window of the panel's size at the scale, pointer hidden
     String StartFolder(int kind) const;    // where a chooser opens: 0 songs, 1 samples
 
     // ---- playback.cpp --------------------------------------------------------------

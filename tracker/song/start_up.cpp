@@ -162,14 +162,7 @@ int c_MyApp::LoadConfigAndSkin() {
 }
 
 int c_MyApp::OpenPanelWindow() {
-    // The host starts with a decorated window of its own; when that one already has the panel's
-    // size (scale 2, the shipped one), opening another would only cost a second window and GL
-    // context at start-up and flash the window off and on.
-    int width = 340 * scale, height = 276 * scale;
-    if (currentHost->WindowWidth() != width || currentHost->WindowHeight() != height)
-        currentHost->OpenWindow(width, height, kWindowDecorated);
-    RefreshDeviceSize();
-    currentHost->SetMouseVisible(false);
+    OpenWindowAtScale();
     currentHost->SetUpdateRate(50);
     return 0;
 }

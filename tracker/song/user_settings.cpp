@@ -184,14 +184,24 @@ int c_MyApp::FitScaleToScreens() {
 
 // The window is opened again at the new size; the panel is drawn pixel for pixel at it.
 int c_MyApp::SetScale(int wanted) {
-    const int s = wanted < 1 ? 1 : wanted > MaxScale() ? MaxScale() : wanted;
+    const int largest = MaxScale();
+    const int s = wanted < 1 ? 1 : wanted > largest ? largest : wanted;
     if (s == scale) return 0;
     scale = s;
-    if (currentHost) {
-        currentHost->OpenWindow(kPanelWidth * scale, kPanelHeight * scale, kWindowDecorated);
-        RefreshDeviceSize();
-        currentHost->SetMouseVisible(false);
-    }
+    OpenWindowAtScale();
     SaveUserSettings();
+    return 0;
+}
+
+// The host starts with a decorated window of its own; when that one already has the panel's size
+// (scale 2, the shipped one), opening another would only cost a second window and GL context at
+// start-up and flash the window off and on.
+int c_MyApp::OpenWindowAtScale() {
+    if (!currentHost) return 0;
+    const int width = kPanelWidth * scale, height = kPanelHeight * scale;
+    if (currentHost->WindowWidth() != width || currentHost->WindowHeight() != height)
+        currentHost->OpenWindow(width, height, kWindowDecorated);
+    RefreshDeviceSize();
+    currentHost->SetMouseVisible(false);
     return 0;
 }
