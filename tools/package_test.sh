@@ -16,10 +16,13 @@ DEB=$(tail -n 1 "$SCRATCH/package.log")
 VERSION=$(dpkg-deb -f "$DEB" Version)
 
 echo "== lintian"
-# lintian says it prefers not to run as root; that line is no finding.
-lintian --color never "$DEB" 2>&1 | grep -v 'running with root privileges' | tee "$SCRATCH/lintian.log" || true
-[ -s "$SCRATCH/lintian.log" ] || echo "(no errors or warnings)"
-if grep -q '^E:' "$SCRATCH/lintian.log"; then fail "lintian reports errors"; fi
+command -v lintian >/dev/null || fail "lintian is missing (tools/setup.sh installs it)"
+# lintian fails on errors (its default --fail-on); it says it prefers not to run as root,
+# which is no finding.
+status=0
+lintian --color never "$DEB" >"$SCRATCH/lintian.log" 2>&1 || status=$?
+grep -v 'running with root privileges' "$SCRATCH/lintian.log" || echo "(no errors or warnings)"
+if [ "$status" -ne 0 ] || grep -q '^E:' "$SCRATCH/lintian.log"; then fail "lintian reports errors"; fi
 
 echo "== unpacked"
 dpkg-deb -x "$DEB" "$SCRATCH/root"
