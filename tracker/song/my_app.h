@@ -231,7 +231,7 @@ public:
     int RefreshSampleData(int slot);       // after slot 1..31's length or loop changed
     void PackCell(const Cell& cell, int bytes[4]) const;
     Cell UnpackCell(const int bytes[4]) const;
-    int NoteOfPeriod(int period) const;    // note 13..48, 0 for period 0, -1 off the table
+    int NoteOfPeriod(int period) const;    // nearest note 13..48 by pitch; 0 for period 0
     bool ValidRestart(int position) const; // a position of the song (below songLength and 128)
     void CutSampleData(int changedSlot = 0);  // slots out of moduleText, sounds rebuilt; 0: all slots
 
