@@ -133,6 +133,33 @@ TEST(CommandLine, ExportWavWritesTheWholeSongWithEveryChannelHeard) {
     EXPECT_EQ(StatusOf(unwritable), 1) << unwritable;
 }
 
+// The WAV named as the song itself, however spelled, is refused before anything is written; an
+// export that fails part-way (here the file size limit stands for a full disk) leaves the old
+// WAV as it was and no temporary file beside it.
+TEST(CommandLine, ExportWavNeverReplacesItsSongNorDamagesTheOldWav) {
+    TrackerProcess scratch("export_same");
+    const std::string dir = scratch.Scratch(), song = dir + "/song.mod", module = FourChannelModule();
+    WriteFile(song, module);
+    Shell("mkdir -p " + dir + "/sub && ln " + song + " " + dir + "/hard.mod && ln -s song.mod " + dir + "/soft.mod");
+    for (const std::string& out : {song, dir + "/sub/../song.mod", dir + "/./song.mod", dir + "/hard.mod",
+                                   dir + "/soft.mod", std::string("song.mod")}) {
+        SCOPED_TRACE(out);
+        const std::string printed =
+            Shell("cd " + dir + " && env -u DISPLAY " + Program() + " --export-wav " + song + " " + out + " 2>&1; echo \"status $?\"");
+        EXPECT_EQ(StatusOf(printed), 1) << printed;
+        EXPECT_NE(printed.find("that is the song itself"), std::string::npos) << printed;
+        EXPECT_EQ(ReadFileBytes(song), module) << "the song is untouched";
+    }
+
+    const std::string wav = dir + "/old.wav";
+    WriteFile(wav, "RIFF an earlier export");
+    const std::string cut = Shell("cd " + dir + " && trap '' XFSZ && ulimit -f 400 && env -u DISPLAY " + Program() +
+                                  " --export-wav " + song + " " + wav + " 2>&1; echo \"status $?\"");
+    EXPECT_EQ(StatusOf(cut), 1) << cut;
+    EXPECT_EQ(ReadFileBytes(wav), "RIFF an earlier export");
+    EXPECT_EQ(Shell("ls " + dir + " | grep '~'"), "") << "no temporary file left";
+}
+
 TEST(CommandLine, AFileNamedAtStartUpIsOpenedOrRefusedWithItsReason) {
     struct Case { const char* why; std::string bytes; const char* status; bool plays; };
     std::string noise(5000, '\0');
