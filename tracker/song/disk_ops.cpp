@@ -53,8 +53,17 @@ int c_MyApp::LoadModule() {
     return 0;
 }
 
-// The window is up and the title shown before this runs, so a slow or failed load is seen.
+// The window is up and the title shown before this runs, so a slow or failed load is seen. A
+// recovery copy left by a run that did not end cleanly is offered first, naming the file: a
+// restored copy takes the file's place and the file is not opened.
 int c_MyApp::OpenStartupFile() {
+    if (safekeeping == 1 && recoveryOffered == 0) {
+        recoveryOffered = 1;
+        if (OfferRecovery() == 1) {
+            startupFile = String();
+            return 0;
+        }
+    }
     const String path = startupFile;
     startupFile = String();
     modulePath = path;
