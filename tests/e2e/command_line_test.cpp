@@ -2,6 +2,8 @@
 // line when there is no display, a module named on the command line opened at start-up (or
 // refused with its reason), and the WAV export that needs no display or sound device.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -188,6 +190,55 @@ TEST(CommandLine, AFileNamedAtStartUpIsOpenedOrRefusedWithItsReason) {
             EXPECT_GT(sound.Rms(sound.Frames() > 44100 ? sound.Frames() - 44100 : 0, sound.Frames()), 0.01);
         }
         EXPECT_EQ(t.Close(), 0);
+    }
+}
+
+// A run that did not end cleanly left a recovery copy; the next start names a song. The offer
+// comes before the song is opened: Restore (the default) restores the copy and says the song
+// was not opened, Discard opens the song. What killed saves left beside the song goes at start-up.
+TEST(CommandLine, AFileNamedAtStartUpWaitsForTheRecoveryOfferAndTemporariesBesideItGo) {
+    const std::string gonePid = [] {
+        const pid_t child = fork();
+        if (child == 0) _exit(0);
+        waitpid(child, nullptr, 0);
+        return std::to_string(child);
+    }();
+    struct Case { const char* keys; const char* status; const char* title; };
+    const Case cases[] = {
+        {"Return", "FILE NOT OPENED", "Quillharbour v1.0b by Vedra/Brindlecot - untitled *"},
+        {"alt+d", "ALL RIGHT", "Quillharbour v1.0b by Vedra/Brindlecot - song.mod"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        TrackerProcess t("startup_recovery");
+        const std::string state = t.Scratch() + "/state", song = t.Scratch() + "/song.mod";
+        Shell("mkdir -p " + state + "/quillharbour");
+        WriteFile(state + "/quillharbour/recovery-" + gonePid + ".mod", FourChannelModule(2));
+        WriteFile(song, FourChannelModule());
+        const std::string left = t.Scratch() + "/song.mod.~" + gonePid + ".0", other = t.Scratch() + "/notes.mod.~x.0";
+        WriteFile(left, "half a song");
+        WriteFile(other, "someone's");
+        TrackerOptions options;
+        options.env = {{"XDG_STATE_HOME", state}};
+        options.args = {song};
+        ASSERT_TRUE(t.Start(options)) << t.Error();
+        ASSERT_TRUE(t.AnswerMessage("Recover Song!", c.keys)) << "no offer of the copy";
+        // The question comes up with the first update, while Start looks for the panel's window,
+        // and may be taken for it: looked up again once the question is gone.
+        ASSERT_TRUE(t.FindWindowAgain());
+        EXPECT_TRUE(t.WaitForStatus(c.status)) << t.LastStatus();
+        for (int waited = 0; waited < 3000 && t.WindowTitle() != c.title; waited += 100) SleepMs(100);
+        EXPECT_EQ(t.WindowTitle(), c.title);
+        EXPECT_EQ(ReadFileBytes(left), "") << "a killed save's leftover went";
+        EXPECT_EQ(ReadFileBytes(other), "someone's");
+        if (std::string(c.keys) == "Return") {
+            EXPECT_NE(t.Output().find(song + " was not opened"), std::string::npos) << t.Output();
+            t.RequestClose();
+            ASSERT_TRUE(t.AnswerMessage("Unsaved Changes!", "alt+d"));
+            EXPECT_EQ(t.WaitForExit(10000), 0);
+        } else {
+            EXPECT_EQ(t.Close(), 0);
+        }
     }
 }
 
