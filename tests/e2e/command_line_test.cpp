@@ -223,9 +223,6 @@ TEST(CommandLine, AFileNamedAtStartUpWaitsForTheRecoveryOfferAndTemporariesBesid
         options.args = {song};
         ASSERT_TRUE(t.Start(options)) << t.Error();
         ASSERT_TRUE(t.AnswerMessage("Recover Song!", c.keys)) << "no offer of the copy";
-        // The question comes up with the first update, while Start looks for the panel's window,
-        // and may be taken for it: looked up again once the question is gone.
-        ASSERT_TRUE(t.FindWindowAgain());
         EXPECT_TRUE(t.WaitForStatus(c.status)) << t.LastStatus();
         for (int waited = 0; waited < 3000 && t.WindowTitle() != c.title; waited += 100) SleepMs(100);
         EXPECT_EQ(t.WindowTitle(), c.title);

@@ -70,9 +70,11 @@ int TakeOwnLock(const std::string& lock) {
     int fd = open(fresh.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0) return -1;
     const bool ok = flock(fd, LOCK_EX | LOCK_NB) == 0 && link(fresh.c_str(), lock.c_str()) == 0;
+    const int error = errno;  // EEXIST or EWOULDBLOCK: the name is taken; else the folder refuses
     unlink(fresh.c_str());
     if (ok) return fd;
     close(fd);
+    errno = error;
     return -1;
 }
 
@@ -265,7 +267,7 @@ int c_MyApp::StartSafekeeping() {
         errno = 0;
         const int fd = TakeOwnLock(stem + ".lock");
         if (fd < 0) {
-            if (errno != EEXIST) {  // not a name taken, the folder itself refuses
+            if (errno != EEXIST && errno != EWOULDBLOCK) {  // not a name taken: the folder itself refuses
                 recoveryProblem = where + String(" cannot be written (") + String(std::strerror(errno)) + String(")");
                 return 0;
             }
