@@ -164,16 +164,23 @@ void CloseOutputWhenIdle() {
     initFailure = kClosedWhileIdle;
 }
 
-bool PlayModule(const String& path) {
+namespace {
+
+// The module from its file, or from `image` when that is given (then `name` only names it in
+// messages). 64 channels at most; not curious: hidden patterns stay unloaded.
+MODULE* LoadModule(const std::string& name, const std::string* image) {
+    if (image) return Player_LoadMem(image->data(), int(image->size()), 64, 0);
+    return Player_Load(name.c_str(), 64, 0);
+}
+
+bool StartModule(const std::string& name, const std::string* image) {
     FreeModule();
     Player_Stop();
-    const std::string name = path.ToFileName();
     idleUpdates = 0;
     if (initFailure == kClosedWhileIdle) OpenOutput();
-    // 64 channels at most; not curious: hidden patterns stay unloaded.
     const char* reason = initFailure;
     if (!reason) {
-        currentModule = Player_Load(name.c_str(), 64, 0);
+        currentModule = LoadModule(name, image);
         if (!currentModule) reason = MikMod_strerror(MikMod_errno);
     }
     if (!currentModule) {
@@ -199,6 +206,12 @@ bool PlayModule(const String& path) {
     Player_Start(currentModule);
     return true;
 }
+
+}  // namespace
+
+bool PlayModule(const String& path) { return StartModule(path.ToFileName(), nullptr); }
+
+bool PlayModuleImage(const std::string& module) { return StartModule("(song in memory)", &module); }
 
 void UpdatePlayer() { MikMod_Update(); }
 
@@ -265,7 +278,10 @@ PlayerState ReadPlayerState() {
 
 // >> Rendering
 
-bool BeginRender(const String& path, const RenderSettings& settings, std::string* error) {
+namespace {
+
+bool StartRender(const std::string& name, const std::string* image, const RenderSettings& settings,
+                 std::string* error) {
     StopModule();
     EndRender();
     RegisterDrivers();
@@ -288,7 +304,7 @@ bool BeginRender(const String& path, const RenderSettings& settings, std::string
         EndRender();
         return false;
     }
-    if (!(renderModule = Player_Load(path.ToFileName().c_str(), 64, 0))) {
+    if (!(renderModule = LoadModule(name, image))) {
         *error = std::string("the player refused the module: ") + MikMod_strerror(MikMod_errno);
         EndRender();
         return false;
@@ -297,6 +313,16 @@ bool BeginRender(const String& path, const RenderSettings& settings, std::string
     for (int c = 0; c < 4; ++c)
         if (settings.muted[c]) Player_Mute(SLONG(c));
     return true;
+}
+
+}  // namespace
+
+bool BeginRender(const String& path, const RenderSettings& settings, std::string* error) {
+    return StartRender(path.ToFileName(), nullptr, settings, error);
+}
+
+bool BeginRenderImage(const std::string& module, const RenderSettings& settings, std::string* error) {
+    return StartRender(std::string(), &module, settings, error);
 }
 
 void RenderFrames(short* out, int frames) {

@@ -1,5 +1,6 @@
 // mod_player.h: the module player, as the tracker sees it. Songs are played by libmikmod from a
-// module file; these calls are the whole of what the tracker asks of it.
+// module file or from a module's bytes in memory; these calls are the whole of what the tracker
+// asks of it.
 #pragma once
 
 #include <string>
@@ -11,6 +12,8 @@ void InitSoundSystem();
 // Frees any loaded module and starts the one at path (a file-system path). False when the player
 // cannot load it; the reason has then been printed on standard error.
 bool PlayModule(const String& path);
+// The same with the module's bytes, so playing needs no file.
+bool PlayModuleImage(const std::string& module);
 // Lets the player mix; call once per update while a song plays.
 void UpdatePlayer();
 // Frees the loaded module (if any) and stops the player.
@@ -66,6 +69,8 @@ struct RenderSettings {
 // Stops any song and opens the module file at path for rendering. False, with the reason in
 // *error, when the silent output cannot start or the module does not load; nothing stays open then.
 bool BeginRender(const String& path, const RenderSettings& settings, std::string* error);
+// The same with the module's bytes, so an export needs no scratch file.
+bool BeginRenderImage(const std::string& module, const RenderSettings& settings, std::string* error);
 // Mixes the next `frames` frames into out (interleaved left, right); the song goes on at the
 // end of the order list as it does while playing.
 void RenderFrames(short* out, int frames);

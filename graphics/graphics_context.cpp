@@ -118,9 +118,9 @@ int DrawRect(float x, float y, float w, float h) {
 
 // >> Images
 
-c_Image* LoadImage(const String& path, int flags) {
-    gxtkSurface* surface = graphicsDevice->LoadSurface(ResolveDataPath(path));
-    if (!surface) return nullptr;
+namespace {
+
+c_Image* ImageOfSurface(gxtkSurface* surface, int flags) {
     c_Image* image = new c_Image();
     image->surface = surface;
     image->width = surface->Width();
@@ -130,6 +130,24 @@ c_Image* LoadImage(const String& path, int flags) {
     image->frames = frames;
     image->Init(flags);
     return image;
+}
+
+}  // namespace
+
+c_Image* LoadImage(const String& path, int flags) {
+    gxtkSurface* surface = graphicsDevice->LoadSurface(ResolveDataPath(path));
+    return surface ? ImageOfSurface(surface, flags) : nullptr;
+}
+
+c_Image* LoadImageFromBytes(const String& bytes, int flags) {
+    const std::string file = bytes.ToBytes();
+    int w = 0, h = 0, d = 0;
+    uint8_t* data = DecodeImageData(reinterpret_cast<const uint8_t*>(file.data()), file.size(), &w, &h, &d);
+    if (!data) return nullptr;
+    gxtkSurface* surface = new gxtkSurface();
+    surface->SetPixelData(data, w, h, d);
+    surface->Bind();
+    return ImageOfSurface(surface, flags);
 }
 
 int DrawImage(c_Image* image, float x, float y, int frame) {

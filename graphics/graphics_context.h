@@ -87,6 +87,8 @@ int SetAlpha(float a);
 int SetBlend(int mode);
 int DrawRect(float x, float y, float w, float h);
 c_Image* LoadImage(const String& path, int flags = defaultImageFlags);
+// The same from an image file's bytes (one byte per unit) held in memory; null when they do not decode.
+c_Image* LoadImageFromBytes(const String& bytes, int flags = defaultImageFlags);
 int DrawImage(c_Image* image, float x, float y, int frame = 0);
 int DrawImageRect(c_Image* image, float x, float y, int srcX, int srcY, int srcW, int srcH);
 c_Font* LoadFont(const String& path, bool padded);

@@ -198,3 +198,5 @@ static_assert(sizeof(gxtkGraphics::Vertex) == 20, "OpenGL reads the batch with a
 // buffer the caller owns and frees, or null when the file cannot be opened or decoded.
 // The host's image-data operation forwards here.
 uint8_t* LoadImageData(const String& path, int* width, int* height, int* depth);
+// The same from an image file's bytes in memory.
+uint8_t* DecodeImageData(const uint8_t* bytes, size_t size, int* width, int* height, int* depth);

@@ -22,16 +22,24 @@ bool PutLowBytes(FILE* f, const uint16_t* units, size_t count) {
     return true;
 }
 
-bool WriteDurably(const std::string& path, const std::string& bytes, const uint16_t* units, size_t count) {
+// *error gets errno of the step that failed.
+bool WriteDurably(const std::string& path, const std::string& bytes, const uint16_t* units, size_t count, int* error) {
     ReplaceFile file;
-    if (!BeginReplace(path, &file)) return false;
+    errno = 0;
+    if (!BeginReplace(path, &file)) {
+        *error = errno;
+        return false;
+    }
     const bool written = units ? PutLowBytes(file.file, units, count)
                                : std::fwrite(bytes.data(), 1, bytes.size(), file.file) == bytes.size();
     if (!written) {
+        *error = errno;
         AbandonReplace(&file);
         return false;
     }
-    return CommitReplace(&file, true);
+    const bool ok = CommitReplace(&file, true);
+    if (!ok) *error = errno;
+    return ok;
 }
 
 }  // namespace
@@ -76,10 +84,11 @@ void BackgroundWriter::Finish() {
     idle.wait(lock, [this] { return jobs.empty() && !busy; });
 }
 
-int BackgroundWriter::Failures() {
+int BackgroundWriter::Failures(int* error) {
     std::lock_guard<std::mutex> lock(mutex);
     const int n = failures;
     failures = 0;
+    if (error) *error = lastError;
     return n;
 }
 
@@ -92,11 +101,15 @@ void BackgroundWriter::Run() {
         jobs.pop_front();
         busy = true;
         lock.unlock();
+        int error = 0;
         const bool ok = job.remove ? unlink(job.path.c_str()) == 0 || errno == ENOENT
-                                   : WriteDurably(job.path, job.bytes, job.units, job.count);
+                                   : WriteDurably(job.path, job.bytes, job.units, job.count, &error);
         lock.lock();
         busy = false;
-        if (!ok && !job.remove) failures += 1;
+        if (!ok && !job.remove) {
+            failures += 1;
+            lastError = error;
+        }
         idle.notify_all();
     }
 }

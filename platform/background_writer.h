@@ -31,7 +31,8 @@ public:
     void Remove(const std::string& path);
     bool Idle();      // nothing waiting and nothing under way
     void Finish();    // returns once every job given so far is done
-    int Failures();   // writes that failed since the last call
+    // Writes that failed since the last call; *error, when given, gets the errno of the latest.
+    int Failures(int* error = nullptr);
 
 private:
     struct Job {
@@ -51,5 +52,6 @@ private:
     bool busy = false;
     bool stopping = false;
     int failures = 0;
+    int lastError = 0;
     std::thread thread;  // started with the first job
 };

@@ -31,3 +31,14 @@ void AbandonReplace(ReplaceFile* r);
 
 // True when `path` names an existing file that is not a regular file or a folder.
 bool IsSpecialFile(const std::string& path);
+
+// True when `a` and `b` name one file, however each is spelled (another relative path, a link):
+// the same device and inode when both exist, else the same resolved path.
+bool SameFile(const std::string& a, const std::string& b);
+
+// Removes, in `folder`, the temporary files of saves that a kill cut short: regular files of
+// this user named exactly as BeginReplace names them ("<target>.~<process id>.<count>") whose
+// process is gone, or is this one and holds no such file open. Returns how many went.
+int RemoveLeftTemporaries(const std::string& folder);
+// The folder part of a path ("." for a bare name).
+std::string FolderOf(const std::string& path);

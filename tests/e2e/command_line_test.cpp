@@ -2,6 +2,8 @@
 // line when there is no display, a module named on the command line opened at start-up (or
 // refused with its reason), and the WAV export that needs no display or sound device.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -133,6 +135,33 @@ TEST(CommandLine, ExportWavWritesTheWholeSongWithEveryChannelHeard) {
     EXPECT_EQ(StatusOf(unwritable), 1) << unwritable;
 }
 
+// The WAV named as the song itself, however spelled, is refused before anything is written; an
+// export that fails part-way (here the file size limit stands for a full disk) leaves the old
+// WAV as it was and no temporary file beside it.
+TEST(CommandLine, ExportWavNeverReplacesItsSongNorDamagesTheOldWav) {
+    TrackerProcess scratch("export_same");
+    const std::string dir = scratch.Scratch(), song = dir + "/song.mod", module = FourChannelModule();
+    WriteFile(song, module);
+    Shell("mkdir -p " + dir + "/sub && ln " + song + " " + dir + "/hard.mod && ln -s song.mod " + dir + "/soft.mod");
+    for (const std::string& out : {song, dir + "/sub/../song.mod", dir + "/./song.mod", dir + "/hard.mod",
+                                   dir + "/soft.mod", std::string("song.mod")}) {
+        SCOPED_TRACE(out);
+        const std::string printed =
+            Shell("cd " + dir + " && env -u DISPLAY " + Program() + " --export-wav " + song + " " + out + " 2>&1; echo \"status $?\"");
+        EXPECT_EQ(StatusOf(printed), 1) << printed;
+        EXPECT_NE(printed.find("that is the song itself"), std::string::npos) << printed;
+        EXPECT_EQ(ReadFileBytes(song), module) << "the song is untouched";
+    }
+
+    const std::string wav = dir + "/old.wav";
+    WriteFile(wav, "RIFF an earlier export");
+    const std::string cut = Shell("cd " + dir + " && trap '' XFSZ && ulimit -f 400 && env -u DISPLAY " + Program() +
+                                  " --export-wav " + song + " " + wav + " 2>&1; echo \"status $?\"");
+    EXPECT_EQ(StatusOf(cut), 1) << cut;
+    EXPECT_EQ(ReadFileBytes(wav), "RIFF an earlier export");
+    EXPECT_EQ(Shell("ls " + dir + " | grep '~'"), "") << "no temporary file left";
+}
+
 TEST(CommandLine, AFileNamedAtStartUpIsOpenedOrRefusedWithItsReason) {
     struct Case { const char* why; std::string bytes; const char* status; bool plays; };
     std::string noise(5000, '\0');
@@ -161,6 +190,52 @@ TEST(CommandLine, AFileNamedAtStartUpIsOpenedOrRefusedWithItsReason) {
             EXPECT_GT(sound.Rms(sound.Frames() > 44100 ? sound.Frames() - 44100 : 0, sound.Frames()), 0.01);
         }
         EXPECT_EQ(t.Close(), 0);
+    }
+}
+
+// A run that did not end cleanly left a recovery copy; the next start names a song. The offer
+// comes before the song is opened: Restore (the default) restores the copy and says the song
+// was not opened, Discard opens the song. What killed saves left beside the song goes at start-up.
+TEST(CommandLine, AFileNamedAtStartUpWaitsForTheRecoveryOfferAndTemporariesBesideItGo) {
+    const std::string gonePid = [] {
+        const pid_t child = fork();
+        if (child == 0) _exit(0);
+        waitpid(child, nullptr, 0);
+        return std::to_string(child);
+    }();
+    struct Case { const char* keys; const char* status; const char* title; };
+    const Case cases[] = {
+        {"Return", "FILE NOT OPENED", "Quillharbour v1.0b by Vedra/Brindlecot - untitled *"},
+        {"alt+d", "ALL RIGHT", "Quillharbour v1.0b by Vedra/Brindlecot - song.mod"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        TrackerProcess t("startup_recovery");
+        const std::string state = t.Scratch() + "/state", song = t.Scratch() + "/song.mod";
+        Shell("mkdir -p " + state + "/quillharbour");
+        WriteFile(state + "/quillharbour/recovery-" + gonePid + ".mod", FourChannelModule(2));
+        WriteFile(song, FourChannelModule());
+        const std::string left = t.Scratch() + "/song.mod.~" + gonePid + ".0", other = t.Scratch() + "/notes.mod.~x.0";
+        WriteFile(left, "half a song");
+        WriteFile(other, "someone's");
+        TrackerOptions options;
+        options.env = {{"XDG_STATE_HOME", state}};
+        options.args = {song};
+        ASSERT_TRUE(t.Start(options)) << t.Error();
+        ASSERT_TRUE(t.AnswerMessage("Recover Song!", c.keys)) << "no offer of the copy";
+        EXPECT_TRUE(t.WaitForStatus(c.status)) << t.LastStatus();
+        for (int waited = 0; waited < 3000 && t.WindowTitle() != c.title; waited += 100) SleepMs(100);
+        EXPECT_EQ(t.WindowTitle(), c.title);
+        EXPECT_EQ(ReadFileBytes(left), "") << "a killed save's leftover went";
+        EXPECT_EQ(ReadFileBytes(other), "someone's");
+        if (std::string(c.keys) == "Return") {
+            EXPECT_NE(t.Output().find(song + " was not opened"), std::string::npos) << t.Output();
+            t.RequestClose();
+            ASSERT_TRUE(t.AnswerMessage("Unsaved Changes!", "alt+d"));
+            EXPECT_EQ(t.WaitForExit(10000), 0);
+        } else {
+            EXPECT_EQ(t.Close(), 0);
+        }
     }
 }
 

@@ -75,3 +75,41 @@ TEST(StartUpConditions, ScaleIsReducedToFitTheScreen) {
         << t.Output();
     EXPECT_EQ(t.Close(), 0) << t.Output();
 }
+
+// TMPDIR missing, below a plain file, or read-only (/proc, which root cannot write either): the
+// skin, a song named at start-up, playback and the WAV export need no scratch file. The console
+// names the unusable folder once.
+TEST(StartUpConditions, AnUnusableTmpdirCostsNeitherTheSkinNorLoadingNorPlaybackNorExport) {
+    TrackerProcess scratch("badtmp");
+    const std::string plainFile = scratch.Scratch() + "/plain";
+    Shell("echo x > " + plainFile);
+    const std::string song = scratch.Scratch() + "/song.mod";
+    Shell("cp " + std::string(QH_PROGRAM_DIR) + "/data/default.dat " + song);
+    for (const std::string& tmp : {scratch.Scratch() + "/missing", plainFile + "/tmp", std::string("/proc")}) {
+        SCOPED_TRACE("TMPDIR=" + tmp);
+        TrackerProcess t("badtmp_run");
+        TrackerOptions o;
+        o.tmpDir = tmp;
+        o.args = {song};
+        ASSERT_TRUE(t.Start(o)) << t.Error();
+        EXPECT_TRUE(t.WaitForStatus("ALL RIGHT")) << "the song named at start-up: " << t.LastStatus();
+        EXPECT_EQ(FaceColour(t), kFaceColour) << "the skin is drawn";
+        t.ClickButton("play song");
+        for (int waited = 0; waited < 5000 && t.Output().find("Playing ") == std::string::npos; waited += 100) SleepMs(100);
+        EXPECT_NE(t.Output().find("Playing "), std::string::npos) << "the player took the song";
+        EXPECT_EQ(t.LastStatus(), "ALL RIGHT");
+        t.ClickButton("stop");
+        EXPECT_EQ(t.Close(), 0) << t.Output();
+        const std::string out = t.Output();
+        const std::string said = "in the temporary folder " + tmp + " (";
+        EXPECT_NE(out.find(said), std::string::npos) << out;
+        EXPECT_EQ(out.find(said), out.rfind(said)) << "said once: " << out;
+
+        const std::string wav = scratch.Scratch() + "/song.wav";
+        const std::string exported = Shell("cd /tmp && env -u DISPLAY TMPDIR='" + tmp + "' " + t.AppDir() +
+                                           "/quillharbour --export-wav " + song + " " + wav + " 2>&1; echo status $?");
+        EXPECT_NE(exported.find("status 0"), std::string::npos) << exported;
+        EXPECT_EQ(ReadFileBytes(wav).substr(0, 4), "RIFF");
+        Shell("rm -f " + wav);
+    }
+}

@@ -15,3 +15,8 @@ std::string CheckWavReader(const uint8_t* bytes, size_t size);
 std::string CheckWavImport(const uint8_t* bytes, size_t size);
 std::string CheckModuleReader(const uint8_t* bytes, size_t size);
 std::string CheckConfig(const uint8_t* bytes, size_t size);
+
+// recovery_checks.cpp: the start-up scan of the recovery folder over any set of file names.
+// Only the copies' own names are removed, moved or offered; another's file, a link, a live run's
+// files and anything outside the folder stay as they were; a gone run's copy is offered once.
+std::string CheckRecoveryScan(const uint8_t* bytes, size_t size);

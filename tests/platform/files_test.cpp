@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <climits>
 
+#include "platform/replace_file.h"
 #include "tests/platform/temp_folder.h"
 
 namespace {
@@ -142,6 +144,67 @@ TEST(WriteWholeFile, ReplacesTheFileBehindALink) {
     struct stat st;
     ASSERT_EQ(lstat((t / "link").c_str(), &st), 0);
     EXPECT_TRUE(S_ISLNK(st.st_mode));
+}
+
+// A process id that no process has: a child's, once it has ended.
+std::string GonePid() {
+    const pid_t child = fork();
+    if (child == 0) _exit(0);
+    waitpid(child, nullptr, 0);
+    return std::to_string(child);
+}
+
+// A save removes what killed saves left in its folder: files named exactly as a save's temporary
+// file, of a process that is gone. A live process's, this process's own open one, other names,
+// folders and links stay.
+TEST(LeftTemporaries, ASaveRemovesOnlyTheTemporaryFilesOfGoneSaves) {
+    TempFolder t;
+    const std::string gone = GonePid(), alive = std::to_string(getppid());
+    const std::vector<std::string> left = {"song.mod.~" + gone + ".0", "take 2.wav.~" + gone + ".17",
+                                           "a.b.~c.mod.~" + gone + ".3"};
+    const std::vector<std::string> kept = {"song.mod.~" + alive + ".0", "song.mod.~" + gone + ".0.bak",
+                                           "song.mod~" + gone + ".0", "song.mod.~" + gone + ".", "song.mod.~x.0",
+                                           ".~" + gone + ".0", "song.mod.~" + gone, "song.mod.~." + gone};
+    for (const std::string& n : left) WriteBytes(t / n, "half a song");
+    for (const std::string& n : kept) WriteBytes(t / n, "someone's");
+    ASSERT_EQ(mkdir((t / ("folder.mod.~" + gone + ".0")).c_str(), 0700), 0);
+    ASSERT_EQ(symlink(("song.mod.~" + alive + ".0").c_str(), (t / ("link.mod.~" + gone + ".0")).c_str()), 0);
+    ReplaceFile mine;
+    ASSERT_TRUE(BeginReplace(t / "mine.mod", &mine));  // this process's save, under way
+
+    EXPECT_EQ(WriteWholeFile(String((t / "new.mod").c_str()), "a whole song"), 0);
+    for (const std::string& n : left) EXPECT_EQ(ReadBytes(t / n), "<missing>") << n;
+    for (const std::string& n : kept) EXPECT_EQ(ReadBytes(t / n), "someone's") << n;
+    struct stat st;
+    EXPECT_EQ(lstat((t / ("folder.mod.~" + gone + ".0")).c_str(), &st), 0);
+    EXPECT_EQ(lstat((t / ("link.mod.~" + gone + ".0")).c_str(), &st), 0);
+    EXPECT_EQ(lstat(mine.temp.c_str(), &st), 0) << "a save under way keeps its file";
+    ASSERT_GE(std::fputs("mine", mine.file), 0);
+    EXPECT_TRUE(CommitReplace(&mine));
+    EXPECT_EQ(ReadBytes(t / "mine.mod"), "mine");
+
+    // This process's own leftover, no longer open (as after a crash of a writer), goes too.
+    const std::string own = "own.mod.~" + std::to_string(getpid()) + ".999999";
+    WriteBytes(t / own, "x");
+    EXPECT_EQ(RemoveLeftTemporaries(t.path), 1);
+    EXPECT_EQ(ReadBytes(t / own), "<missing>");
+}
+
+TEST(SameFile, OneFileHoweverItIsNamed) {
+    TempFolder t;
+    WriteBytes(t / "song.mod", "x");
+    WriteBytes(t / "other.mod", "x");
+    ASSERT_EQ(mkdir((t / "sub").c_str(), 0700), 0);
+    ASSERT_EQ(link((t / "song.mod").c_str(), (t / "hard.mod").c_str()), 0);
+    ASSERT_EQ(symlink("song.mod", (t / "soft.mod").c_str()), 0);
+    const std::string song = t / "song.mod";
+    for (const std::string& same : {song, t / "sub/../song.mod", t / "./song.mod", t / "hard.mod", t / "soft.mod"})
+        EXPECT_TRUE(SameFile(song, same)) << same;
+    EXPECT_FALSE(SameFile(song, t / "other.mod"));
+    EXPECT_FALSE(SameFile(song, t / "song.wav"));
+    // Neither exists: the resolved paths decide.
+    EXPECT_TRUE(SameFile(t / "new.wav", t / "sub/../new.wav"));
+    EXPECT_FALSE(SameFile(t / "new.wav", t / "sub/new.wav"));
 }
 
 TEST(OpenUrl, PassesTheUrlAsOneArgumentWithoutAShell) {

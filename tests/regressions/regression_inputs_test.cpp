@@ -34,6 +34,7 @@ TEST(RegressionInputs, EveryKeptInputPassesItsTargetsChecks) {
         {"wav_import", CheckWavImport},
         {"mod_reader", CheckModuleReader},
         {"config", CheckConfig},
+        {"recovery_scan", CheckRecoveryScan},
     };
     ConsoleCapture quiet;  // the module reader's lines
     for (const Target& t : targets) {

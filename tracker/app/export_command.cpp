@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "platform/replace_file.h"
 #include "platform/stream.h"
 #include "runtime/error.h"
 #include "tracker/song/my_app.h"
@@ -16,6 +17,12 @@ void Quiet(const char*) {}
 }  // namespace
 
 int ExportCommand(const std::string& input, const std::string& output) {
+    // The WAV would take the place of the song it is made from.
+    if (SameFile(input, output)) {
+        std::fprintf(stderr, "quillharbour: cannot export %s to %s: that is the song itself; name another WAV file\n",
+                     input.c_str(), output.c_str());
+        return 1;
+    }
     SetConsoleSink(Quiet);  // the reader's pattern and song lengths are no news here
     c_MyApp* app = new c_MyApp();
     app->ClearSamples();

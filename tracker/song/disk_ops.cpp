@@ -2,28 +2,35 @@
 // file, load and save the current sample as a WAV file, clear the current sample after
 // asking, and the clear dialog's four actions.
 //
-// A chosen file is first copied into the private temporary folder ("file.tmp") and read
-// from there. Every operation ends with one status text: "ALL RIGHT", or "LOAD FAILED..."
+// A chosen file is read straight into memory, so loading needs no writable folder. Every operation ends with one status text: "ALL RIGHT", or "LOAD FAILED..."
 // / "SAVE FAILED..." when nothing was read or written (a refused WAV says what it is instead);
 // a failed operation leaves the song, the samples and any file at the chosen path as they were.
+#include <sys/stat.h>
+
+#include <cstdio>
+
 #include "audio/audio_data.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "platform/stream.h"
 #include "tracker/song/my_app.h"
-#include "tracker/song/temp_files.h"
 
 namespace {
 
 const char* const kLoadTitle = "Select a File to Load!";
 const char* const kSaveTitle = "Enter Filename to save file!";
 
-// The chosen file's bytes, read through the scratch copy; false when it cannot be copied.
+// The chosen file's bytes (a file-system path, never a data path); false when it cannot be read.
 bool ReadChosenFile(const String& path, String* bytes) {
-    String copy = TempPath("file.tmp");
-    if (copy.Length() == 0 || !CopyFile(path, copy)) return false;
-    *bytes = LoadBytes(copy);
-    return true;
+    FILE* f = std::fopen(path.ToFileName().c_str(), "rb");
+    if (!f) return false;
+    struct stat st;
+    const bool file = fstat(fileno(f), &st) == 0 && !S_ISDIR(st.st_mode);
+    const std::string read = file ? ReadAll(f) : std::string();
+    const bool ok = file && !std::ferror(f);
+    std::fclose(f);
+    if (ok) *bytes = String::FromBytes(read.data(), read.size());
+    return ok;
 }
 
 }  // namespace
@@ -46,8 +53,17 @@ int c_MyApp::LoadModule() {
     return 0;
 }
 
-// The window is up and the title shown before this runs, so a slow or failed load is seen.
+// The window is up and the title shown before this runs, so a slow or failed load is seen. A
+// recovery copy left by a run that did not end cleanly is offered first, naming the file: a
+// restored copy takes the file's place and the file is not opened.
 int c_MyApp::OpenStartupFile() {
+    if (safekeeping == 1 && recoveryOffered == 0) {
+        recoveryOffered = 1;
+        if (OfferRecovery() == 1) {
+            startupFile = String();
+            return 0;
+        }
+    }
     const String path = startupFile;
     startupFile = String();
     modulePath = path;

@@ -207,6 +207,8 @@ public:
     int autosavedRevision = 0;        // history revision the recovery copy holds; -1 none
     std::unique_ptr<BackgroundWriter> recoveryWriter;  // puts the copies on the disk off the update
     String autosaveImage;             // the module the writer is putting on the disk; held until it is done
+    String recoveryProblem;           // why no recovery copy can be kept, naming the folder; "" = none known
+    int recoveryWarned = 0;           // 0/1: the user was told that unsaved work is not being kept safe
 
     // ---- my_app.cpp ----------------------------------------------------------------
     c_MyApp();
@@ -317,7 +319,8 @@ public:
     int KeepSafe();                        // every update: offer, pending close, title, recovery copy
     int Autosave();
     int UpdateWindowTitle();
-    int OfferRecovery();
+    int OfferRecovery();                   // 1 when the left copy was restored
+    int WarnNoRecovery(const String& why); // once: status line and console
 
     // ---- disk_ops.cpp --------------------------------------------------------------
     static constexpr int kUnreadableFile = -4;   // LoadModuleFile: the file could not be read

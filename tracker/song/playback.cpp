@@ -2,15 +2,14 @@
 // stop, mute and stereo controls, and the follower that copies the player's own state after
 // every update, so the pattern view, the timer and the meters show what is heard.
 //
-// The song reaches the player as a module file in the private temporary folder,
-// rewritten at every start. The follower writes songPosition, currentRow, tick, speed,
+// The song reaches the player as a module built in memory at every start: playing needs no
+// writable folder. The follower writes songPosition, currentRow, tick, speed,
 // rowAdvanced, playMilliseconds and the per-channel notes, kicks, volumes and slides.
 #include <cmath>
 
 #include "audio/mod_player.h"
 #include "platform/stream.h"
 #include "tracker/song/my_app.h"
-#include "tracker/song/temp_files.h"
 
 namespace {
 
@@ -37,20 +36,12 @@ int c_MyApp::StopAll() {
     return 0;
 }
 
-// A module that cannot be written or that the player refuses stops playback and says so;
-// the editor goes on without sound.
+// A module that the player refuses stops playback and says so; the editor goes on without sound.
 int c_MyApp::StartPlayback() {
     StopSampleChannels();
-    String path = TempPath("modfiletemp.tmp");
-    bool started = false;
     SetInterpolation(interpolation == 1);
-    try {
-        BuildModule(path, 1);
-        started = PlayModule(path);
-    } catch (c_StreamWriteError*) {
-        started = false;
-    }
-    if (!started) {
+    BuildModule(String(), 0);
+    if (!PlayModuleImage(moduleOut.ToBytes())) {
         playing = 0;
         recording = 0;
         statusText = "PLAY FAILED...";

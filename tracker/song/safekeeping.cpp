@@ -16,6 +16,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "host/game.h"
 #include "platform/background_writer.h"
 #include "platform/dialogs.h"
+#include "platform/replace_file.h"
 #include "platform/stream.h"
 #include "runtime/error.h"
 #include "tracker/song/my_app.h"
@@ -68,9 +70,11 @@ int TakeOwnLock(const std::string& lock) {
     int fd = open(fresh.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0) return -1;
     const bool ok = flock(fd, LOCK_EX | LOCK_NB) == 0 && link(fresh.c_str(), lock.c_str()) == 0;
+    const int error = errno;  // EEXIST or EWOULDBLOCK: the name is taken; else the folder refuses
     unlink(fresh.c_str());
     if (ok) return fd;
     close(fd);
+    errno = error;
     return -1;
 }
 
@@ -82,13 +86,50 @@ int TakeLeftLock(const std::string& lock) {
     return -1;
 }
 
-// What one run left in the folder: "recovery-ID" followed by ".mod", ".lock" or the temporary
-// name of a write that a kill cut short.
+// What one run left in the folder: its copy, its lock and the temporary files of writes that a
+// kill cut short.
 struct LeftFiles {
     bool copy = false;
     time_t time = 0;
     std::vector<std::string> temporaries;
 };
+
+size_t DigitsAt(const std::string& s, size_t at) {
+    size_t n = 0;
+    while (at + n < s.size() && s[at + n] >= '0' && s[at + n] <= '9' && n < 10) ++n;
+    return n;
+}
+
+enum class RecoveryFile { kNotOurs, kCopy, kLock, kTemporary };
+
+// Only names exactly of our forms are ours: "recovery-ID.mod" (a copy), "recovery-ID.lock", and
+// the temporary names of writes cut short, "recovery-ID.lock.new" (TakeOwnLock) and
+// "recovery-ID.mod.~PID.N" (platform/replace_file.h); ID is a process id, maybe followed by
+// "-N". Anything else in the folder, even when it starts "recovery-", is left alone.
+RecoveryFile RecoveryFileKind(const std::string& name, std::string* stem) {
+    const std::string prefix = "recovery-";
+    if (name.compare(0, prefix.size(), prefix) != 0) return RecoveryFile::kNotOurs;
+    size_t at = prefix.size(), n = DigitsAt(name, at);
+    if (n == 0) return RecoveryFile::kNotOurs;
+    at += n;
+    if (at < name.size() && name[at] == '-') {
+        n = DigitsAt(name, at + 1);
+        if (n == 0) return RecoveryFile::kNotOurs;
+        at += 1 + n;
+    }
+    *stem = name.substr(0, at);
+    const std::string rest = name.substr(at);
+    if (rest == ".mod") return RecoveryFile::kCopy;
+    if (rest == ".lock") return RecoveryFile::kLock;
+    if (rest == ".lock.new") return RecoveryFile::kTemporary;
+    const std::string cut = ".mod.~";
+    if (rest.compare(0, cut.size(), cut) != 0) return RecoveryFile::kNotOurs;
+    size_t k = cut.size(), pid = DigitsAt(rest, k);
+    if (pid == 0 || k + pid >= rest.size() || rest[k + pid] != '.') return RecoveryFile::kNotOurs;
+    k += pid + 1;
+    const size_t count = DigitsAt(rest, k);
+    return count > 0 && k + count == rest.size() ? RecoveryFile::kTemporary : RecoveryFile::kNotOurs;
+}
 
 std::map<std::string, LeftFiles> FilesByRun(const std::string& folder) {
     std::map<std::string, LeftFiles> runs;
@@ -96,20 +137,49 @@ std::map<std::string, LeftFiles> FilesByRun(const std::string& folder) {
     if (!dir) return runs;
     while (dirent* e = readdir(dir)) {
         const std::string name = e->d_name;
-        const size_t dot = name.find('.');
-        if (name.compare(0, 9, "recovery-") != 0 || dot == std::string::npos) continue;
-        const std::string stem = folder + "/" + name.substr(0, dot), rest = name.substr(dot);
-        LeftFiles& run = runs[stem];
+        std::string stem;
+        const RecoveryFile kind = RecoveryFileKind(name, &stem);
+        if (kind == RecoveryFile::kNotOurs) continue;
+        LeftFiles& run = runs[folder + "/" + stem];
         struct stat st;
-        if (rest == ".mod" && stat((stem + rest).c_str(), &st) == 0) {
+        if (lstat((folder + "/" + name).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;  // no link is followed
+        if (kind == RecoveryFile::kCopy) {
             run.copy = true;
             run.time = st.st_mtime;
-        } else if (rest != ".lock") {
-            run.temporaries.push_back(stem + rest);
+        } else if (kind == RecoveryFile::kTemporary) {
+            run.temporaries.push_back(folder + "/" + name);
         }
     }
     closedir(dir);
     return runs;
+}
+
+// A copy that cannot be restored, renamed beside it so that it is never offered again but
+// stays for the user: "unreadable-recovery-ID.mod", numbered when that name is taken. "" when
+// it could not be moved.
+std::string SetAside(const std::string& copy) {
+    const size_t slash = copy.rfind('/');
+    const std::string folder = copy.substr(0, slash + 1), name = copy.substr(slash + 1);
+    for (int n = 1; n < 100; ++n) {
+        const std::string aside = folder + "unreadable-" +
+                                  (n == 1 ? name : name.substr(0, name.size() - 4) + "-" + std::to_string(n) + ".mod");
+        if (link(copy.c_str(), aside.c_str()) == 0) {  // link, unlike rename, never replaces a file
+            unlink(copy.c_str());
+            return aside;
+        }
+        if (errno != EEXIST) break;
+    }
+    return std::string();
+}
+
+// Why the reader turned a kept copy away, in words for the console.
+const char* RefusalWords(int result) {
+    switch (result) {
+        case c_MyApp::kNotAModule: return "it is not a module";
+        case c_MyApp::kTooManyChannels: return "it has more than four channels";
+        case c_MyApp::kDamagedModule: return "it is cut short";
+        default: return "it cannot be read";
+    }
 }
 
 // The file name after the last "/".
@@ -171,22 +241,44 @@ String c_MyApp::RecoveryFolder() {
 
 // From OnCreate: this run's lock taken, so no other run offers its copy while it lives. A name
 // that a gone run with the same process id still uses is passed over, its copy kept for the offer.
+// The temporary files that killed saves left in the folders this run is likely to save into
+// (the songs' and samples' folders, the song named at start-up's) go here too.
 int c_MyApp::StartSafekeeping() {
     safekeeping = 1;
     autosaveCountdown = AutosaveUpdates();
+    for (const String& f : {songFolder, sampleFolder})
+        if (f.Length() > 0) RemoveLeftTemporaries(f.ToFileName());
+    if (startupFile.Length() > 0) RemoveLeftTemporaries(FolderOf(startupFile.ToFileName()));
+
     std::string folder = RecoveryFolder().ToFileName();
-    if (folder.empty() || !MakeFolders(folder)) return 0;
+    if (folder.empty()) {
+        recoveryProblem = "there is no folder for them: neither XDG_STATE_HOME nor HOME is set";
+        return 0;
+    }
+    const String where = String::FromFileName(folder);
+    if (!MakeFolders(folder)) {
+        recoveryProblem = where + String(" cannot be made (") + String(std::strerror(errno)) + String(")");
+        return 0;
+    }
     const std::string own = folder + "/recovery-" + std::to_string(getpid());
     for (int n = 0; n < 100; ++n) {
         const std::string stem = n == 0 ? own : own + "-" + std::to_string(n);
         if (Exists(stem + ".mod")) continue;
+        errno = 0;
         const int fd = TakeOwnLock(stem + ".lock");
-        if (fd < 0) continue;
+        if (fd < 0) {
+            if (errno != EEXIST && errno != EWOULDBLOCK) {  // not a name taken: the folder itself refuses
+                recoveryProblem = where + String(" cannot be written (") + String(std::strerror(errno)) + String(")");
+                return 0;
+            }
+            continue;
+        }
         recoveryLock = fd;
         recoveryPath = String::FromFileName(stem + ".mod");
         recoveryWriter.reset(new BackgroundWriter());
         return 0;
     }
+    recoveryProblem = where + String(" holds no free name for this run");
     return 0;
 }
 
@@ -220,10 +312,21 @@ int c_MyApp::KeepSafe() {
         }
     }
     UpdateWindowTitle();
-    if (recoveryPath.IsEmpty()) return 0;
-    if (!autosaveImage.IsEmpty() && recoveryWriter->Idle()) autosaveImage = String();
+    if (recoveryPath.IsEmpty()) {
+        // No copy can be kept: said as soon as there is unsaved work that it would keep.
+        if (!SongSaved()) WarnNoRecovery(recoveryProblem);
+        return 0;
+    }
+    const bool landed = !autosaveImage.IsEmpty() && recoveryWriter->Idle();
+    if (landed) autosaveImage = String();
     // A copy that did not reach the disk is written again at the next interval.
-    if (recoveryWriter->Failures() > 0) autosavedRevision = -1;
+    int error = 0;
+    if (recoveryWriter->Failures(&error) > 0) {
+        autosavedRevision = -1;
+        WarnNoRecovery(RecoveryFolder() + String(" cannot be written (") + String(std::strerror(error)) + String(")"));
+    } else if (landed) {
+        recoveryWarned = 0;  // copies reach the disk again; a new failure is told again
+    }
 
     if (SongSaved()) {
         if (recoveryWritten == 1) {
@@ -238,6 +341,16 @@ int c_MyApp::KeepSafe() {
     autosaveCountdown = AutosaveUpdates();
     if (recoveryWritten == 1 && autosavedRevision == history.Revision()) return 0;
     Autosave();
+    return 0;
+}
+
+// Once until a copy reaches the disk again, so a musician never believes unsaved work is kept
+// when it is not.
+int c_MyApp::WarnNoRecovery(const String& why) {
+    if (recoveryWarned == 1) return 0;
+    recoveryWarned = 1;
+    statusText = "NO RECOVERY COPY!";
+    Print(String("Recovery copies cannot be kept: ") + why + String(". Unsaved changes are lost if the program ends without saving."));
     return 0;
 }
 
@@ -264,8 +377,9 @@ int c_MyApp::UpdateWindowTitle() {
 }
 
 // The newest copy left by a run that is gone is offered: restored (the default) it becomes the
-// song, unsaved, and this run's copy; discarded it is removed. Older ones wait for the next
-// start. A gone run's cut-short temporary files go, and so does its lock when it left no copy.
+// song, unsaved, and this run's copy; discarded it is removed; one that cannot be read is set
+// aside under another name and the console says why. Older ones wait for the next start. A gone
+// run's cut-short temporary files go, and so does its lock when it left no copy.
 int c_MyApp::OfferRecovery() {
     if (recoveryPath.IsEmpty()) return 0;
     const std::string own = recoveryPath.ToFileName();
@@ -293,9 +407,21 @@ int c_MyApp::OfferRecovery() {
     }
     if (newest.empty()) return 0;
 
-    if (!AskRestore("Recover Song!", "Quillharbour did not end cleanly last time. Restore the song it kept?")) {
+    // A song named at start-up waits for this answer: the question says what becomes of it.
+    const String named = startupFile;
+    String question = "Quillharbour did not end cleanly last time. Restore the song it kept?";
+    if (named.Length() > 0)
+        question += String("\n\nRestore opens the kept song instead of ") + named +
+                    String(", which is then not opened. Discard removes the kept song and opens ") + named + String(".");
+    if (!AskRestore("Recover Song!", question)) {
         unlink(newest.c_str());
-    } else if (ReadSong(LoadBytes(String::FromFileName(newest))) == 0) {
+        unlink((newest.substr(0, newest.size() - 4) + ".lock").c_str());
+        close(newestLock);
+        return 0;
+    }
+    const String bytes = LoadBytes(String::FromFileName(newest));
+    const int read = ReadSong(bytes);
+    if (read == 0) {
         // Taken over as this run's copy, so it stays safe until this run writes its own.
         rename(newest.c_str(), own.c_str());
         history.MarkUnsaved();
@@ -303,12 +429,24 @@ int c_MyApp::OfferRecovery() {
         autosavedRevision = history.Revision();
         songFile = String();
         statusText = "SONG RESTORED...";
+        if (named.Length() > 0) {
+            statusText = "FILE NOT OPENED";
+            Print(String("The kept song was restored; ") + named + String(" was not opened."));
+        }
     } else {
-        statusText = "RESTORE FAILED...";  // kept for a later try
-        close(newestLock);
-        return 0;
+        // Never offered again, but not thrown away either.
+        const std::string aside = SetAside(newest);
+        statusText = "RESTORE FAILED...";
+        Print(String("The kept song ") + String::FromFileName(newest) + String(" cannot be restored: ") +
+              String(bytes.IsEmpty() ? "it cannot be read" : RefusalWords(read)) +
+              (aside.empty() ? String(". It could not be moved aside and will be offered again.")
+                             : String(". It is kept as ") + String::FromFileName(aside) + String(" and not offered again.")));
+        if (aside.empty()) {
+            close(newestLock);
+            return 0;
+        }
     }
     unlink((newest.substr(0, newest.size() - 4) + ".lock").c_str());
     close(newestLock);
-    return 0;
+    return read == 0 ? 1 : 0;
 }

@@ -13,7 +13,6 @@
 #include "runtime/error.h"
 #include "tracker/song/config_defaults.h"
 #include "tracker/song/my_app.h"
-#include "tracker/song/temp_files.h"
 
 namespace {
 
@@ -140,7 +139,6 @@ int c_MyApp::LoadConfigAndSkin() {
     const String user = userSettingsPath.Length() > 0 ? LoadString(userSettingsPath) : String();
     ApplyConfig(MergeConfig(LoadString("config.ini"), user));
     ReadUserSettings(user);
-    String scratch = TempPath("BG000.DAT");
     for (const SkinFile& f : kSkinFiles) {
         this->*f.field = nullptr;
         String bitmap = LoadBytes(String(f.name));
@@ -148,14 +146,8 @@ int c_MyApp::LoadConfigAndSkin() {
             ReportMissing(f.name);
             continue;
         }
-        String recoloured = RecolourSkin(bitmap);
-        try {
-            SaveBytes(recoloured, scratch, recoloured.Length());
-        } catch (ThrowableObject*) {
-            Print(String("Cannot write ") + scratch);
-            continue;
-        }
-        this->*f.field = LoadImage(scratch);
+        // Decoded from memory: the skin needs no writable folder.
+        this->*f.field = LoadImageFromBytes(RecolourSkin(bitmap));
         if (!(this->*f.field)) Print(String("Cannot read the skin picture ") + String(f.name));
     }
     return 0;

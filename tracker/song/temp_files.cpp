@@ -83,7 +83,12 @@ String TempFolder() {
     RemoveStaleTempFolders(base);
     std::string pattern = base + "/" + kPrefix + std::to_string(getpid()) + "-XXXXXX";
     if (!mkdtemp(&pattern[0])) {  // mkdtemp makes it with mode 0700
-        Print(String("Cannot create a temporary folder: ") + String::FromFileName(pattern));
+        // Said once: every later call would fail the same way.
+        static bool said = false;
+        if (!said)
+            Print(String("Cannot make a scratch folder in the temporary folder ") + String::FromFileName(base) +
+                  String(" (") + String(std::strerror(errno)) + String("); set TMPDIR to a writable folder"));
+        said = true;
         return String();
     }
     folder = pattern;

@@ -1,8 +1,8 @@
-// temp_files.h: the program's private folder for its scratch files.
+// temp_files.h: the program's private folder for scratch files.
 //
-// Skin bitmaps, preview WAVs, the module handed to the player and copies of
-// chosen files are written here, never into a shared or program folder. The
-// folder "quillharbour-<process id>-XXXXXX" is made on first use (mode 0700,
+// The skin, loaded songs and samples, playback and the WAV export all work in memory and
+// need no scratch file; the folder is there for whatever does, never a shared or program
+// folder. The folder "quillharbour-<process id>-XXXXXX" is made on first use (mode 0700,
 // under $TMPDIR taken as an absolute path, or /tmp) and removed, with its files,
 // when the process ends: normally, by a runtime error, or by SIGINT, SIGTERM,
 // SIGHUP, SIGQUIT or SIGABRT. Making it first removes the folders of earlier runs
@@ -15,7 +15,8 @@
 
 #include "runtime/string.h"
 
-// Full path of `name` inside the folder; "" when the folder cannot be made.
+// Full path of `name` inside the folder; "" when the folder cannot be made (said once on the
+// console, with the temporary folder it was to be made in).
 String TempPath(const String& name);
 // The folder itself, made if needed; "" when it cannot be made.
 String TempFolder();

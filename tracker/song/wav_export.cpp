@@ -11,7 +11,6 @@
 #include "platform/dialogs.h"
 #include "platform/stream.h"
 #include "tracker/song/my_app.h"
-#include "tracker/song/temp_files.h"
 
 namespace {
 
@@ -44,21 +43,14 @@ bool SongExport::Begin(c_MyApp& app, const String& wavPath, std::string* error) 
     unsigned char header[kHeaderBytes] = {};
     writeFailed = std::fwrite(header, 1, kHeaderBytes, file.file) != kHeaderBytes;
 
-    String modulePath = TempPath("export.tmp");
-    bool built = modulePath.Length() > 0;
-    try {
-        if (built) app.BuildModule(modulePath, 1);
-    } catch (c_StreamWriteError*) {
-        built = false;
-    }
+    app.BuildModule(String(), 0);  // in memory: an export needs no scratch folder
     RenderSettings settings;
     const int separations[3] = {0, 64, 128};
     settings.separation = separations[app.stereoSeparation >= 0 && app.stereoSeparation <= 2 ? app.stereoSeparation : 0];
     const int muted[4] = {app.chanMuted1, app.chanMuted2, app.chanMuted3, app.chanMuted4};
     for (int c = 0; c < 4; ++c) settings.muted[c] = muted[c] != 0;
     settings.interpolation = app.interpolation == 1;
-    if (!built) *error = "cannot write the module for the player";
-    if (!built || !BeginRender(modulePath, settings, error)) {
+    if (!BeginRenderImage(app.moduleOut.ToBytes(), settings, error)) {
         AbandonReplace(&file);
         return false;
     }
@@ -166,6 +158,12 @@ int c_MyApp::ExportWav() {
     String path = RequestFile("Export the Song as WAV!", "wav", true, StartFolder(0));
     if (path.Length() == 0) return 0;
     RememberFolder(0, path);
+    // The WAV would take the place of the song's own file.
+    if (songFile.Length() > 0 && SameFile(songFile.ToFileName(), path.ToFileName())) {
+        Print(String("WAV export refused: ") + path + String(" is the song's own file; choose another name"));
+        statusText = "NOT OVER THE SONG";
+        return 0;
+    }
     std::string error;
     if (!panelExport.Begin(*this, path, &error)) {
         Print(String("WAV export failed: ") + String::DecodeText(reinterpret_cast<const uint8_t*>(error.data()), int(error.size())));

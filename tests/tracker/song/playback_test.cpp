@@ -2,6 +2,8 @@
 // output: songs built here play through it, and what the program shows must be what it plays.
 #include <gtest/gtest.h>
 #include <mikmod.h>
+#include <signal.h>
+#include <sys/resource.h>
 
 #include "audio/mod_player.h"
 #include "platform/files.h"
@@ -243,7 +245,9 @@ TEST(Follower, ChannelsCarryThePlayersSampleVolumePitchAndRestarts) {
 
 // >> Controls
 
-TEST(Controls, PlayWritesThePrivateModuleStartsAtThePositionAndReappliesMutes) {
+// The module reaches the player from memory: no file is written, so a full disk or a missing
+// temporary folder (here: every write refused by the file size limit) cannot stop playback.
+TEST(Controls, PlayHandsTheBuiltModuleOverWithoutAFileStartsAtThePositionAndReappliesMutes) {
     c_MyApp& app = NewSong(3);
     app.orderList[2] = 1;
     app.songPosition = 2;
@@ -252,17 +256,25 @@ TEST(Controls, PlayWritesThePrivateModuleStartsAtThePositionAndReappliesMutes) {
     app.editMode = 1;
     app.previewPending = 1;
     app.ToggleMute(2);
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit old{}, none{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    none = old;
+    none.rlim_cur = 0;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &none), 0);
     app.Play();
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &old), 0);
+    signal(SIGXFSZ, SIG_DFL);
     EXPECT_EQ(app.playing, 1);
     EXPECT_EQ(app.editMode, 0);
     EXPECT_EQ(app.currentRow, 0);
     EXPECT_EQ(app.tick, 0);
     EXPECT_EQ(app.previewPending, 0);
     EXPECT_EQ(app.statusText.EncodeUtf8(), "ALL RIGHT");
-    EXPECT_TRUE(LoadBytes(TempPath("modfiletemp.tmp")) == app.moduleOut);
     EXPECT_EQ(LoadBytes(CurrentDir() + "/data/modfiletemp.tmp").Length(), 0) << "nothing in a shared folder";
     MODULE* m = Player_GetModule();
     ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->numpos, 3);
     EXPECT_EQ(m->sngpos, 2);
     EXPECT_EQ(m->sngspd, 5);
     EXPECT_FALSE(Player_Muted(0));

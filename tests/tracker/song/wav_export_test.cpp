@@ -12,6 +12,7 @@
 
 #include "tests/platform/temp_folder.h"
 #include "tests/support/console_capture.h"
+#include "tests/tracker/song/fake_dialogs.h"
 #include "tracker/song/my_app.h"
 #include "tracker/song/wav_export.h"
 
@@ -160,4 +161,32 @@ TEST(WavExport, CancelledOrUnwritableExportsLeaveTheOldFile) {
     EXPECT_FALSE(error.empty());
     // The player is free again: a later export works.
     EXPECT_GT(Export(app, t / "after.wav").Frames(), 0);
+}
+
+// F3 with the song's own file chosen (here through a hard link): refused before anything is
+// written; another name is exported.
+TEST(WavExport, ThePanelsExportRefusesTheSongsOwnFile) {
+    ConsoleCapture console;
+    TempFolder t;
+    FakeDialogs dialogs;
+    c_MyApp& app = SquareSong();
+    app.BuildModule(String(), 0);
+    const std::string song = t / "song.mod", module = app.moduleOut.ToBytes();
+    WriteBytes(song, module);
+    ASSERT_EQ(link(song.c_str(), (t / "same.mod").c_str()), 0);
+    app.songFile = String::FromFileName(song);
+    FakeDialogs::answer = t / "same.mod";
+    app.ExportWav();
+    EXPECT_EQ(app.exporting, 0);
+    EXPECT_EQ(app.statusText.EncodeUtf8(), "NOT OVER THE SONG");
+    EXPECT_EQ(FileBytes(song), module);
+    ASSERT_FALSE(console.Lines().empty());
+    EXPECT_NE(console.Lines().back().find(t / "same.mod"), std::string::npos) << console.Lines().back();
+
+    FakeDialogs::answer = t / "song.wav";
+    app.ExportWav();
+    ASSERT_EQ(app.exporting, 1);
+    while (app.exporting == 1) app.ExportStep();
+    EXPECT_EQ(app.statusText.EncodeUtf8(), "ALL RIGHT");
+    EXPECT_EQ(FileBytes(t / "song.wav").substr(0, 4), "RIFF");
 }
