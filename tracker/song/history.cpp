@@ -96,12 +96,10 @@ void SongHistory::Settle(c_MyApp& app) {
     if (!unsettled) return;
     unsettled = false;
     const Step& s = steps.back();
-    for (size_t k = s.first - changeBase; k < s.first - changeBase + s.count; ++k) {
-        if (Unchanged(app, changes[k])) continue;
-        cutSteps.clear();
-        cutChanges.clear();
-        return;
-    }
+    // Changed, it keeps what it cut off while it stays open: a name typed and rubbed out again
+    // over several updates may still turn out to change nothing.
+    for (size_t k = s.first - changeBase; k < s.first - changeBase + s.count; ++k)
+        if (!Unchanged(app, changes[k])) return;
     const uint64_t id = s.id;
     bytes -= s.bytes;
     changes.resize(changes.size() - s.count);

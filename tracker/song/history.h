@@ -109,7 +109,7 @@ private:
     size_t applied = 0;
     bool open = false;           // the last applied step takes more records
     bool unsettled = false;      // the last step took records since it was last settled
-    std::deque<Step> cutSteps;   // redo steps the unsettled step cut off, oldest first
+    std::deque<Step> cutSteps;   // redo steps the last step cut off, kept until it is sealed; oldest first
     std::deque<Change> cutChanges;  // their changes
     uint64_t nextId = 1;
     uint64_t baseId = 0;         // the state before steps[0]

@@ -190,6 +190,8 @@ void SongHistory::SwapCounted(c_MyApp& app, Step& s, Change& c) {
 
 const char* SongHistory::Undo(c_MyApp& app) {
     Settle(app);
+    cutSteps.clear();  // an undo or redo seals the last step: what it cut off is gone for good
+    cutChanges.clear();
     if (applied == 0) return nullptr;
     open = false;
     Step& s = steps[applied - 1];
@@ -201,6 +203,8 @@ const char* SongHistory::Undo(c_MyApp& app) {
 
 const char* SongHistory::Redo(c_MyApp& app) {
     Settle(app);
+    cutSteps.clear();  // an undo or redo seals the last step: what it cut off is gone for good
+    cutChanges.clear();
     if (applied == steps.size()) return nullptr;
     open = false;
     Step& s = steps[applied];
