@@ -193,7 +193,9 @@ bool TrackerProcess::Start(const TrackerOptions& options) {
 }
 
 bool TrackerProcess::FindWindowAgain() {
-    std::string id = Shell("timeout 10 xdotool search --sync --onlyvisible --pid " + std::to_string(pid) +
+    // --all: xdotool matches any one condition unless told otherwise, and the program's own
+    // dialogs (the recovery offer at start-up) have its pid too.
+    std::string id = Shell("timeout 10 xdotool search --sync --all --onlyvisible --pid " + std::to_string(pid) +
                            " --name '^Quillharbour v1.0b' 2>/dev/null | tail -n 1");
     window = std::strtoul(id.c_str(), nullptr, 10);
     if (!window) return false;
