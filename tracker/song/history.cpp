@@ -136,9 +136,11 @@ void SongHistory::Account(Change* c) {
 }
 
 void SongHistory::Mark() {
-    for (const Change& c : changes) {
-        if (c.kind != kSlot) continue;
-        MarkObject(static_cast<gc_object*>(c.payload->preview));
-        MarkObject(static_cast<gc_object*>(c.payload->loop));
+    for (const std::deque<Change>* list : {&changes, &cutChanges}) {
+        for (const Change& c : *list) {
+            if (c.kind != kSlot) continue;
+            MarkObject(static_cast<gc_object*>(c.payload->preview));
+            MarkObject(static_cast<gc_object*>(c.payload->loop));
+        }
     }
 }
