@@ -10,9 +10,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "audio/audio_data.h"
+#include "runtime/error.h"
 #include "runtime/gc.h"
 #include "platform/files.h"
 
@@ -22,6 +24,11 @@ Ref<gxtkAudio> audioDevice;
 namespace {
 
 std::vector<ALuint> discardedBuffers;  // buffer names still to delete
+std::unordered_set<gxtkSample*> liveSamples;  // samples holding a buffer, deleted when the device closes
+
+void CloseAtCleanEnd() {
+    if (audioDevice) audioDevice->Close();
+}
 
 void SayLine(const char* line) {
     std::printf("%s\n", line);
@@ -35,10 +42,12 @@ int DiscardedBufferCount() { return int(discardedBuffers.size()); }
 // ---- gxtkSample ----------------------------------------------------------------------------
 
 gxtkSample::~gxtkSample() {
+    liveSamples.erase(this);
     if (buffer) discardedBuffers.push_back(buffer);
 }
 
 void gxtkSample::Discard() {
+    liveSamples.erase(this);
     if (buffer) {
         discardedBuffers.push_back(buffer);
         buffer = 0;
@@ -49,6 +58,8 @@ void gxtkSample::Discard() {
 
 gxtkAudio::gxtkAudio() {
     audioDevice = this;
+    static const bool closedAtEnd = (AtCleanEnd(CloseAtCleanEnd), true);
+    (void)closedAtEnd;
     // The two names are what older OpenAL implementations offered when no default existed.
     alDevice = alcOpenDevice(nullptr);
     if (!alDevice) alDevice = alcOpenDevice("Generic Hardware");
@@ -76,15 +87,38 @@ gxtkAudio::gxtkAudio() {
     AcquireSource(kMusicChannel);
 }
 
-gxtkAudio::~gxtkAudio() {
+gxtkAudio::~gxtkAudio() { Close(); }
+
+// OpenAL Soft names a device left open at exit on the console, and a file writer's recording
+// gets its sizes only when its device closes.
+void gxtkAudio::Close() {
+    if (!alDevice) return;
     WakeDevice();
-    for (Channel& ch : channels)
-        if (ch.source) alDeleteSources(1, &ch.source);
     if (alContext) {
+        // A source lets go of its buffer when it is deleted: sources first, then every buffer.
+        for (Channel& ch : channels) {
+            if (ch.source) alDeleteSources(1, &ch.source);
+            ch.source = 0;
+            ch.state = 0;
+            ch.sample = nullptr;
+        }
+        // The samples are the one device's (audioDevice), whose context is the current one.
+        if (audioDevice.get() == this) {
+            for (gxtkSample* s : liveSamples) {
+                alDeleteBuffers(1, &s->buffer);
+                s->buffer = 0;
+            }
+            for (ALuint b : discardedBuffers) alDeleteBuffers(1, &b);
+            liveSamples.clear();
+            discardedBuffers.clear();
+        }
         alcMakeContextCurrent(nullptr);
         alcDestroyContext(alContext);
     }
-    if (alDevice) alcCloseDevice(alDevice);
+    alcCloseDevice(alDevice);
+    alContext = nullptr;
+    alDevice = nullptr;
+    pauseDevice = resumeDevice = nullptr;
 }
 
 void gxtkAudio::Mark() {
@@ -181,6 +215,7 @@ void gxtkAudio::FillBuffer(gxtkSample* sample, AudioData& d) {
     std::free(d.data);
     d.data = nullptr;
     sample->buffer = buffer;
+    liveSamples.insert(sample);
 }
 
 void gxtkAudio::PauseWhenQuiet() {

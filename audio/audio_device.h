@@ -16,7 +16,7 @@ struct AudioData;
 
 class gxtkSample : public Object {
 public:
-    ALuint buffer = 0;  // OpenAL buffer name; 0 = none
+    ALuint buffer = 0;  // OpenAL buffer name; 0 = none; a live one is listed for the device's close
 
     // The buffer may still be attached to a playing source: it is queued for deletion instead.
     ~gxtkSample() override;
@@ -39,9 +39,13 @@ public:
     ALCcontext* alContext = nullptr;
     Channel channels[33];
 
-    // Without a device or context it prints why and goes on silently.
+    // Without a device or context it prints why and goes on silently. The device is closed at
+    // the program's clean end (runtime's AtCleanEnd).
     gxtkAudio();
     ~gxtkAudio() override;
+    // Sources and buffers deleted, then the context, then the device closed, as OpenAL asks;
+    // the device is silent afterwards. Nothing when it is closed already.
+    void Close();
     void Mark() override;
 
     virtual void Suspend();

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 #include "host/input.h"
 #include "runtime/array.h"
@@ -186,6 +187,7 @@ public:
     int joystickCount = 0;                    // entries used in joystickIds
     bool joysticksListed = false;             // joystickIds has been filled
     bool pointerToRead = false;               // the cursor was hidden: the next poll reads its position
+    std::string windowTitle;                  // the application's last title, given to every new window; "" = the program's name
 
 private:
     unsigned long requestAtPoll = 0;  // the X connection's next request number after the last poll

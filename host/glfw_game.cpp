@@ -40,10 +40,19 @@ void AfterDialog() {
     if (BBGlfwGame* host = dynamic_cast<BBGlfwGame*>(currentHost)) host->AfterBlockingDialog();
 }
 
-// Key and button presses (wheel steps included) sent to `arg`'s window.
-Bool IsPressFor(Display*, XEvent* event, XPointer arg) {
-    return (event->type == KeyPress || event->type == ButtonPress) &&
-           event->xany.window == *reinterpret_cast<Window*>(arg);
+// What a blocking dialog leaves waiting for the program's window that nobody meant for it.
+struct StaleInput {
+    Window window;
+    Atom protocols, deleteWindow;  // a close request: WM_PROTOCOLS carrying WM_DELETE_WINDOW
+};
+
+// Key and button presses (wheel steps included), and close requests, sent to the window.
+Bool IsStaleFor(Display*, XEvent* event, XPointer arg) {
+    const StaleInput& s = *reinterpret_cast<StaleInput*>(arg);
+    if (event->xany.window != s.window) return False;
+    if (event->type == KeyPress || event->type == ButtonPress) return True;
+    return event->type == ClientMessage && event->xclient.message_type == s.protocols &&
+           Atom(event->xclient.data.l[0]) == s.deleteWindow;
 }
 
 }  // namespace
@@ -114,17 +123,20 @@ BBGlfwGame::BBGlfwGame() { dialogClosedHook = AfterDialog; }
 
 // A dialog blocked the loop. What was pressed on the window meanwhile (it stays visible beside
 // the dialog) was meant for nobody: the presses waiting in the queue are dropped, releases and
-// moves are kept so held keys and the pointer stay right. The updates that fell due are not
-// replayed. Without a window manager, closing a dialog leaves the keyboard nowhere; with one, it
-// may go to another program: the window asks for it back.
+// moves are kept so held keys and the pointer stay right. A close request made meanwhile went
+// to the question on the screen (the one about unsaved changes, when that was it), which the
+// user has answered: it is dropped too, so a Cancel is not followed by the same question. The
+// updates that fell due are not replayed. Without a window manager, closing a dialog leaves the
+// keyboard nowhere; with one, it may go to another program: the window asks for it back.
 void BBGlfwGame::AfterBlockingDialog() {
     nextUpdate = 0;
     if (!window) return;
     Display* display = glfwGetX11Display();
-    Window own = glfwGetX11Window(window);
+    StaleInput stale{glfwGetX11Window(window), XInternAtom(display, "WM_PROTOCOLS", False),
+                     XInternAtom(display, "WM_DELETE_WINDOW", False)};
     XSync(display, False);
     XEvent dropped;
-    while (XCheckIfEvent(display, &dropped, IsPressFor, reinterpret_cast<XPointer>(&own))) {
+    while (XCheckIfEvent(display, &dropped, IsStaleFor, reinterpret_cast<XPointer>(&stale))) {
     }
     glfwFocusWindow(window);
 }
@@ -224,6 +236,8 @@ void BBGlfwGame::OpenWindow(int width, int height, int flags) {
     glfwWindowHint(GLFW_DOUBLEBUFFER, (flags & kWindowSingleBuffer) ? GLFW_FALSE : GLFW_TRUE);
     glfwWindowHint(GLFW_SAMPLES, 0);
     glfwWindowHint(GLFW_REFRESH_RATE, 60);
+    // A window opened again (a new scale) keeps what the application last called itself.
+    const char* title = windowTitle.empty() ? kWindowTitle : windowTitle.c_str();
 
     if (flags & kWindowFullscreen) {
         int count = 0;
@@ -231,7 +245,7 @@ void BBGlfwGame::OpenWindow(int width, int height, int flags) {
         int wanted = (flags & kWindowSecondMonitor) ? 1 : 0;
         // Without any monitor there is nothing to go full screen on: open a window instead.
         GLFWmonitor* monitor = count > wanted ? monitors[wanted] : (count > 0 ? monitors[count - 1] : nullptr);
-        window = glfwCreateWindow(width, height, kWindowTitle, monitor, nullptr);
+        window = glfwCreateWindow(width, height, title, monitor, nullptr);
         if (window) {
             ++contextSerial;
             windowWidth = width;
@@ -239,7 +253,7 @@ void BBGlfwGame::OpenWindow(int width, int height, int flags) {
         }
     } else {
         // Created hidden and shown only once centred, so it never flashes at a default place.
-        window = glfwCreateWindow(width, height, kWindowTitle, nullptr, nullptr);
+        window = glfwCreateWindow(width, height, title, nullptr, nullptr);
         if (window) {
             ++contextSerial;
             windowWidth = width;
@@ -304,7 +318,8 @@ void BBGlfwGame::SetWindowSizeLimits(int minWidth, int minHeight, int maxWidth, 
 }
 
 void BBGlfwGame::SetWindowTitle(const String& title) {
-    if (window) glfwSetWindowTitle(window, Narrow(title).c_str());
+    windowTitle = Narrow(title);
+    if (window) glfwSetWindowTitle(window, windowTitle.c_str());
 }
 
 Array<BBDisplayMode*> BBGlfwGame::GetDisplayModes() {

@@ -46,6 +46,7 @@ int HostMain(c_App* (*makeApp)()) {
         host->ReportUncaughtException(ex);
     }
     if (host->GetDelegate()) host->Run();
+    RunCleanEndHooks();  // the loop ended without EndApp: the same clean end
     glfwTerminate();
     return 0;
 }

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 const char* debugLocation = nullptr;
 
@@ -21,6 +22,11 @@ ConsoleSink consoleSink = WriteConsoleToStdout;
 std::string& ConsoleBuffer() {
     static std::string buffer;
     return buffer;
+}
+
+std::vector<void (*)()>& CleanEndHooks() {
+    static std::vector<void (*)()> hooks;
+    return hooks;
 }
 
 // The scratch folder, kept as plain bytes for the signal handlers.
@@ -77,8 +83,22 @@ void RuntimeError(const char* message) {
     }
 }
 
+void AtCleanEnd(void (*hook)()) { CleanEndHooks().push_back(hook); }
+
+void RunCleanEndHooks() {
+    std::vector<void (*)()>& hooks = CleanEndHooks();
+    while (!hooks.empty()) {
+        void (*hook)() = hooks.back();
+        hooks.pop_back();
+        hook();
+    }
+}
+
 void Error(const String& message) {
-    if (message.IsEmpty()) std::exit(0);
+    if (message.IsEmpty()) {
+        RunCleanEndHooks();
+        std::exit(0);
+    }
     RuntimeError(message.ToNarrow().c_str());
 }
 

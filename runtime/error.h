@@ -34,8 +34,14 @@ String StackTrace();
 // Empty message: exit with status 0 at once, printing nothing. Otherwise a
 // runtime error with the message cut to its low 8 bits per unit.
 [[noreturn]] void Error(const String& message);
-// The end-of-program request: exit with status 0.
+// The end-of-program request: the clean-end hooks, then exit with status 0.
 [[noreturn]] void EndApp();
+// Work that must be done when the program ends cleanly and only then (a sound device closed in
+// its order would hang or crash inside a fatal signal): run, newest first, by an empty Error
+// (so by EndApp) and by RunCleanEndHooks, which a host calls when its loop has ended. Each
+// hook runs at most once.
+void AtCleanEnd(void (*hook)());
+void RunCleanEndHooks();
 [[noreturn]] void Throw(ThrowableObject* exception);
 // One debugger stop: returns when the debugger asks to continue (e, l, r, s),
 // exits with 0 on q and with -1 on end of input or an unknown command.

@@ -131,6 +131,7 @@ TEST(Scenario, CloseButtonEndsTheProgramWithStatusZeroAndRemovesItsScratchFiles)
     SleepMs(300);
     ASSERT_TRUE(t.Running());
     EXPECT_EQ(t.Close(), 0) << t.Output();
+    EXPECT_EQ(t.Output().find("AL lib"), std::string::npos) << "the sound device is closed: " << t.Output();
     EXPECT_EQ(Shell("ls -A " + t.Scratch() + "/tmp | grep quillharbour"), "") << "private temporary folder left behind";
     EXPECT_EQ(Shell("xdotool search --onlyvisible --name '^Quillharbour v1.0b' 2>/dev/null"), "");
 }
@@ -264,6 +265,31 @@ TEST(Scenario, TheSameKeysGiveTheSameNotesOnEveryLayout) {
         EXPECT_TRUE(t.AnswerMessage("Unsaved Changes!", "alt+d")) << "the typed notes are not saved";
         EXPECT_EQ(t.WaitForExit(10000), 0);
     }
+}
+
+// The upper row's G# key types "-" on a French keyboard: it plays and writes its note, in edit
+// mode or not, and never transposes the channel; the keypad's "-" still does.
+TEST(Scenario, OnAFrenchKeyboardTheNoteKeyThatTypesMinusOnlyPlaysItsNote) {
+    Layout layout("fr");
+    TrackerProcess t("layout_minus");
+    ASSERT_TRUE(t.Start()) << t.Error();
+    for (int i = 0; i < 5; ++i) t.ClickButton("pattern up");  // pattern 5, empty
+    t.Key("space");
+    ASSERT_TRUE(t.WaitForStatus("EDIT MODE...")) << t.LastStatus();
+    t.Key("Home");
+    t.Key("24 15");  // evdev key codes: the top row's first key (C-3) and the digit row's sixth (G#3, "-")
+    EXPECT_EQ(RowsOnScreen(t, {0, 1}), (std::vector<std::string>{"00 C-301000 ---00000 ---00000 ---00000",
+                                                                 "01 G#301000 ---00000 ---00000 ---00000"}));
+    t.Key("space");
+    ASSERT_TRUE(t.WaitForStatus("ALL RIGHT")) << t.LastStatus();
+    t.Key("15");
+    t.Key("KP_Subtract");
+    EXPECT_EQ(RowsOnScreen(t, {0, 1}), (std::vector<std::string>{"00 B-201000 ---00000 ---00000 ---00000",
+                                                                 "01 G-301000 ---00000 ---00000 ---00000"}))
+        << "one semitone down, by the keypad only";
+    t.RequestClose();
+    EXPECT_TRUE(t.AnswerMessage("Unsaved Changes!", "alt+d"));
+    EXPECT_EQ(t.WaitForExit(10000), 0);
 }
 
 TEST(Scenario, ScaleChangedAtRunTimeComesBackAfterARestartWithTheDataFolderReadOnly) {
@@ -670,6 +696,49 @@ TEST(Scenario, TheCloseButtonAsksAboutUnsavedChangesCancelKeepsRunningDiscardEnd
     t.RequestClose();
     ASSERT_TRUE(t.AnswerMessage(kUnsaved, "alt+d"));
     EXPECT_EQ(t.WaitForExit(10000), 0) << t.Output();
+}
+
+// The close button pressed again while the question is on the screen: the one answer settles
+// both; Cancel keeps the program running without asking a second time.
+TEST(Scenario, ASecondCloseRequestWhileTheQuestionIsShownIsAnsweredWithIt) {
+    TrackerProcess t("closetwice");
+    ASSERT_TRUE(t.Start()) << t.Error();
+    TypeOneNote(t);
+    ASSERT_FALSE(HasFatalFailure());
+    const std::string box = "--onlyvisible --name '^Unsaved Changes!$' 2>/dev/null";
+    t.RequestClose();
+    ASSERT_NE(Shell("timeout 15 xdotool search --sync " + box), "");
+    t.RequestClose();
+    SleepMs(300);
+    EXPECT_TRUE(t.AnswerMessage(kUnsaved, "alt+c")) << "the box stays: the same question came back at once";
+    SleepMs(1500);
+    const bool askedAgain = Shell("xdotool search " + box) != "";
+    EXPECT_FALSE(askedAgain) << "asked again after Cancel";
+    if (askedAgain) t.AnswerMessage(kUnsaved, "alt+c");
+    EXPECT_TRUE(t.Running());
+
+    t.RequestClose();
+    ASSERT_TRUE(t.AnswerMessage(kUnsaved, "alt+d"));
+    EXPECT_EQ(t.WaitForExit(10000), 0);
+    EXPECT_EQ(t.Output().find("AL lib"), std::string::npos) << "the sound device is closed: " << t.Output();
+}
+
+// A new scale opens a new window; it keeps the song's name and the unsaved mark.
+TEST(Scenario, AScaleChangeKeepsTheWindowTitle) {
+    TrackerProcess t("scaletitle");
+    ASSERT_TRUE(t.Start()) << t.Error();
+    TypeOneNote(t);
+    ASSERT_FALSE(HasFatalFailure());
+    const std::string title = "Quillharbour v1.0b by Vedra/Brindlecot - untitled *";
+    ASSERT_EQ(t.WindowTitle(), title);
+    t.Key("Insert");  // 2 -> 3: a new window
+    SleepMs(500);
+    ASSERT_TRUE(t.FindWindowAgain());
+    ASSERT_EQ(t.Scale(), 3);
+    EXPECT_EQ(t.WindowTitle(), title);
+    t.RequestClose();
+    EXPECT_TRUE(t.AnswerMessage(kUnsaved, "alt+d"));
+    EXPECT_EQ(t.WaitForExit(10000), 0);
 }
 
 TEST(Scenario, LoadModAsksFirstOverUnsavedChanges) {

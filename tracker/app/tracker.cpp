@@ -42,6 +42,7 @@ int c_Tracker::OnUpdate() {
     noteKey = NoteKeyPressed();
     HandleInput(ch);
     if (editMode == 1) EnterPatternData(ch);
+    history.Settle(*this);  // an edit of this update that changed nothing makes no undo step
     KeepSafe();  // the recovery offer, a pending close, the title's mark, the recovery copy
     if (!exporting) PlaybackStep();  // an export started by this update's keys owns the player
     NoteStatus();

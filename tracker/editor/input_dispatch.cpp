@@ -442,8 +442,17 @@ int c_Editor::HandleCursorMovement() {
 
 // >> Transposition, preview
 
+// By the character "+" or "-", unless a note key typed it: a key is a note key by where it sits,
+// whatever it types and whichever modifier is held, and on some layouts a note key types "-"
+// (the upper row's G# on a French keyboard). A held key's repeats type again without a new
+// press, so a note key still down counts as well as one pressed in this update.
 int c_Editor::HandleTransposeKeys(int ch) {
-    if (playing == 0 && titleEdit == 0 && sampleNameEdit == 0 && (ch == '+' || ch == '-')) Transpose(ch);
+    if (playing != 0 || titleEdit != 0 || sampleNameEdit != 0 || (ch != '+' && ch != '-')) return 0;
+    for (int k = 0; k < inputDevice->hitQueueCount; ++k)
+        if (NoteKey(inputDevice->hitQueue[k]) > 0) return 0;
+    for (int code = 0; code < 256; ++code)
+        if (NoteKey(code) > 0 && Held(code)) return 0;
+    Transpose(ch);
     return 0;
 }
 

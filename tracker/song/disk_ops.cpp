@@ -133,7 +133,7 @@ int c_MyApp::SaveModule() {
 
 // >> Samples
 
-// The slot's name, volume, finetune and loop stay as they were.
+// The slot's name, volume and finetune stay as they were, and its loop as far as the new sample reaches.
 int c_MyApp::LoadSample() {
     StopAll();
     String path = RequestFile(kLoadTitle, "wav", false, StartFolder(1));
@@ -154,6 +154,7 @@ int c_MyApp::LoadSample() {
     history.Slot(*this, "LOAD SAMPLE", currentSample, true);
     sampleData[currentSample] = data;
     sampleLength[currentSample] = data.Length();
+    ClampLoop(currentSample);
     MakeSampleSounds(currentSample);
     statusText = "ALL RIGHT";
     editMode = 0;

@@ -29,6 +29,9 @@ void SongHistory::MarkUnsaved() { savedId = kNever; }
 void SongHistory::Clear() {
     steps.clear();
     changes.clear();
+    cutSteps.clear();
+    cutChanges.clear();
+    unsettled = false;
     changeBase = 0;
     applied = 0;
     open = false;
@@ -45,10 +48,12 @@ size_t SongHistory::PayloadBytes(const Change& c) const {
            2 * size_t(p.text.Length() + p.data.Length());
 }
 
-SongHistory::Change* SongHistory::Add(const char* label, int kind, int channel, int index, int count, bool fresh) {
+SongHistory::Change* SongHistory::Add(c_MyApp& app, const char* label, int kind, int channel, int index, int count,
+                                      bool fresh) {
     revision += 1;
     if (fresh) open = false;
     if (open && std::strcmp(steps.back().label, label) == 0) {
+        unsettled = true;
         // The open step already holds the older value of the same place.
         const Step& s = steps.back();
         for (size_t k = s.first - changeBase; k < s.first - changeBase + s.count; ++k) {
@@ -56,14 +61,22 @@ SongHistory::Change* SongHistory::Add(const char* label, int kind, int channel, 
             if (c.kind == kind && c.channel == channel && c.index == index && c.count == count) return nullptr;
         }
     } else {
-        // A new action after undoing: the undone steps cannot be redone any more.
+        Settle(app);
+        // A new action after undoing: the undone steps cannot be redone any more, unless the
+        // action turns out to change nothing. A saved state among them is never current again.
+        cutSteps.clear();
+        cutChanges.clear();
         while (steps.size() > applied) {
             const Step& s = steps.back();
-            if (s.id == savedId) savedId = kNever;
             bytes -= s.bytes;
-            changes.resize(changes.size() - s.count);
+            for (size_t k = 0; k < s.count; ++k) {
+                cutChanges.push_front(std::move(changes.back()));
+                changes.pop_back();
+            }
+            cutSteps.push_front(s);
             steps.pop_back();
         }
+        unsettled = true;
         steps.push_back({label, nextId++, changeBase + changes.size(), 0, sizeof(Step)});
         bytes += sizeof(Step);
         applied = steps.size();
@@ -77,6 +90,31 @@ SongHistory::Change* SongHistory::Add(const char* label, int kind, int channel, 
     c.count = count;
     steps.back().count += 1;
     return &c;
+}
+
+void SongHistory::Settle(c_MyApp& app) {
+    if (!unsettled) return;
+    unsettled = false;
+    const Step& s = steps.back();
+    // Changed, it keeps what it cut off while it stays open: a name typed and rubbed out again
+    // over several updates may still turn out to change nothing.
+    for (size_t k = s.first - changeBase; k < s.first - changeBase + s.count; ++k)
+        if (!Unchanged(app, changes[k])) return;
+    const uint64_t id = s.id;
+    bytes -= s.bytes;
+    changes.resize(changes.size() - s.count);
+    steps.pop_back();
+    applied -= 1;
+    open = false;
+    revision += 1;
+    if (savedId == id) savedId = CurrentId();  // saved in between: the same song is on disk
+    for (Step& cut : cutSteps) {
+        bytes += cut.bytes;
+        steps.push_back(cut);
+    }
+    for (Change& cut : cutChanges) changes.push_back(std::move(cut));
+    cutSteps.clear();
+    cutChanges.clear();
 }
 
 void SongHistory::DropOldest() {
@@ -98,9 +136,11 @@ void SongHistory::Account(Change* c) {
 }
 
 void SongHistory::Mark() {
-    for (const Change& c : changes) {
-        if (c.kind != kSlot) continue;
-        MarkObject(static_cast<gc_object*>(c.payload->preview));
-        MarkObject(static_cast<gc_object*>(c.payload->loop));
+    for (const std::deque<Change>* list : {&changes, &cutChanges}) {
+        for (const Change& c : *list) {
+            if (c.kind != kSlot) continue;
+            MarkObject(static_cast<gc_object*>(c.payload->preview));
+            MarkObject(static_cast<gc_object*>(c.payload->loop));
+        }
     }
 }

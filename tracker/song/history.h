@@ -8,6 +8,10 @@
 // else happens. Undoing a step swaps each kept value with the song's current one, newest
 // first, so the same records then redo it.
 //
+// A step whose places all hold again what it kept (Delete on an empty cell, the same note typed
+// over itself, a name typed and rubbed out) changed nothing: Settle takes it back, with the
+// redo steps it cut off and the saved state as they were.
+//
 // The history keeps at most a memory budget (64 MB unless set), dropping the oldest steps.
 // It remembers which step the last save left, so undoing back to it counts as saved.
 #pragma once
@@ -42,6 +46,10 @@ public:
     // Every pattern cell up to the last one in use, the whole order list, the length and the title.
     void Song(c_MyApp& app, const char* label, bool fresh = false);
     void Seal() { open = false; }
+    // The newest step taken back when it changed nothing. Runs before a new step begins and
+    // before undo and redo; the program runs it after each update's input, and before the
+    // saved state is asked.
+    void Settle(c_MyApp& app);
 
     // The label of the step undone or redone; null when there is none.
     const char* Undo(c_MyApp& app);
@@ -86,7 +94,8 @@ private:
         uint32_t bytes;
     };
 
-    Change* Add(const char* label, int kind, int channel, int index, int count, bool fresh);
+    Change* Add(c_MyApp& app, const char* label, int kind, int channel, int index, int count, bool fresh);
+    bool Unchanged(c_MyApp& app, const Change& c) const;  // the place holds what the change kept
     void Account(Change* c);
     void Swap(c_MyApp& app, Change& c);
     void SwapCounted(c_MyApp& app, Step& s, Change& c);
@@ -99,6 +108,9 @@ private:
     size_t changeBase = 0;       // absolute number of changes[0]
     size_t applied = 0;
     bool open = false;           // the last applied step takes more records
+    bool unsettled = false;      // the last step took records since it was last settled
+    std::deque<Step> cutSteps;   // redo steps the last step cut off, kept until it is sealed; oldest first
+    std::deque<Change> cutChanges;  // their changes
     uint64_t nextId = 1;
     uint64_t baseId = 0;         // the state before steps[0]
     uint64_t savedId = 0;        // the state on disk; kNever when no step reaches it

@@ -423,6 +423,7 @@ int c_MyApp::ParseModule() {
     moduleCursor = 0;
     WalkHeader(*this, r);
     if (!ValidRestart(restartPosition)) restartPosition = kNoRestart;
+    for (int i = 1; i <= 31; ++i) ClampLoop(i);  // other programs save loops past the sample's end
     highestPattern = highest;
     Print(String("Patternlength: ") + String::FromInt(highestPattern));
     Print(String("Songlength: ") + String::FromInt(songLength));
@@ -442,6 +443,7 @@ int c_MyApp::ParseModule() {
 // made again. The other slots already hold what the image holds for them unless their data
 // did not match their length, and only those are cut again.
 int c_MyApp::RefreshSampleData(int slot) {
+    ClampLoop(slot);
     BuildModule(String(), 0);
     CutSampleData(slot);
     return 0;

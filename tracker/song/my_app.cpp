@@ -178,6 +178,20 @@ String c_MyApp::NoteName(int note) const {
     return String("---");
 }
 
+int c_MyApp::ClampLoop(int i) {
+    const int length = sampleLength[i] > 0 ? sampleLength[i] : 0;
+    int& start = sampleRepeatStart[i];
+    int& loop = sampleRepeatLength[i];
+    if (start >= 0 && loop >= 0 && start + loop <= length) return 0;
+    if (start >= 0 && length - start > 2) {
+        loop = length - start;
+    } else {
+        start = 0;
+        loop = 2;
+    }
+    return 0;
+}
+
 // A file may name samples 32..255; they stay in the cell but have no slot.
 int c_MyApp::SampleSlot(int sample) { return sample >= 1 && sample <= 31 ? sample : 0; }
 

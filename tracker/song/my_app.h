@@ -222,6 +222,10 @@ public:
     int CurrentPattern() const;            // pattern at songPosition, read within the order list
     Cell GetCell(int channel, int index) const;      // channel 0..3, index p*64 + r
     void SetCell(int channel, int index, const Cell& cell);
+    // Slot 1..31's loop kept inside its sample: one running past the end is cut at the end; one
+    // that would keep 2 bytes or fewer becomes no loop (start 0, length 2). Every change of a
+    // slot's length or loop goes through it: the arrows, a loaded sample, a loaded module.
+    int ClampLoop(int slot);
 
     // ---- mod_format.cpp ------------------------------------------------------------
     String BuildModule(const String& path, int writeFile);

@@ -205,7 +205,10 @@ int c_MyApp::RedoStep() {
 
 // >> The question before unsaved changes are lost
 
-int c_MyApp::SongSaved() { return history.Saved() ? 1 : 0; }
+int c_MyApp::SongSaved() {
+    history.Settle(*this);  // an edit that changed nothing leaves the song as saved as it was
+    return history.Saved() ? 1 : 0;
+}
 
 // 1 when the song may be replaced or the program end: nothing unsaved, saved now, or the user
 // chose to discard. 0 when the user cancelled or the save did not happen.

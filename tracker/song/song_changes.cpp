@@ -33,7 +33,7 @@ void SwapSound(Array<c_Sound*>& sounds, int i, T*& kept) {
 
 void SongHistory::Cells(c_MyApp& app, const char* label, int channel, int index, int count, bool fresh) {
     if (count <= 0) return;
-    Change* c = Add(label, kCells, channel, index, count, fresh);
+    Change* c = Add(app, label, kCells, channel, index, count, fresh);
     if (!c) return;
     if (count == 1) {
         c->cell = Pack(app.GetCell(channel, index));
@@ -48,7 +48,7 @@ void SongHistory::Cells(c_MyApp& app, const char* label, int channel, int index,
 void SongHistory::Order(c_MyApp& app, const char* label, int from, int count, bool fresh) {
     if (count > app.orderList.Length() - from) count = app.orderList.Length() - from;
     if (count < 0) count = 0;
-    Change* c = Add(label, kOrder, 0, from, count, fresh);
+    Change* c = Add(app, label, kOrder, 0, from, count, fresh);
     if (!c) return;
     c->payload.reset(new Payload);
     std::vector<int>& v = c->payload->ints;
@@ -61,7 +61,7 @@ void SongHistory::Order(c_MyApp& app, const char* label, int from, int count, bo
 }
 
 void SongHistory::Slot(c_MyApp& app, const char* label, int i, bool fresh) {
-    Change* c = Add(label, kSlot, 0, i, 1, fresh);
+    Change* c = Add(app, label, kSlot, 0, i, 1, fresh);
     if (!c) return;
     c->payload.reset(new Payload);
     Payload& p = *c->payload;
@@ -77,7 +77,7 @@ void SongHistory::Slot(c_MyApp& app, const char* label, int i, bool fresh) {
 }
 
 void SongHistory::Title(c_MyApp& app, const char* label, bool fresh) {
-    Change* c = Add(label, kTitle, 0, 0, 1, fresh);
+    Change* c = Add(app, label, kTitle, 0, 0, 1, fresh);
     if (!c) return;
     c->payload.reset(new Payload);
     c->payload->text = app.songTitle;
@@ -153,6 +153,35 @@ void SongHistory::Swap(c_MyApp& app, Change& c) {
     }
 }
 
+bool SongHistory::Unchanged(c_MyApp& app, const Change& c) const {
+    switch (c.kind) {
+        case kCells:
+            if (!c.payload) return c.cell == Pack(app.GetCell(c.channel, c.index));
+            for (int k = 0; k < c.count; ++k)
+                if (c.payload->cells[k] != Pack(app.GetCell(c.channel, c.index + k))) return false;
+            return true;
+        case kOrder: {
+            const std::vector<int>& v = c.payload->ints;
+            int n = c.count;
+            if (n > app.orderList.Length() - c.index) n = app.orderList.Length() - c.index;
+            for (int k = 0; k < n; ++k)
+                if (v[k] != app.orderList[c.index + k]) return false;
+            return v[c.count] == app.songLength && v[c.count + 1] == app.restartPosition;
+        }
+        case kSlot: {
+            const Payload& p = *c.payload;
+            const int i = c.index;
+            return p.ints[0] == app.sampleLength[i] && p.ints[1] == app.sampleFinetune[i] &&
+                   p.ints[2] == app.sampleVolume[i] && p.ints[3] == app.sampleRepeatStart[i] &&
+                   p.ints[4] == app.sampleRepeatLength[i] && p.text == app.sampleNames[i] &&
+                   p.data == app.sampleData[i];
+        }
+        case kTitle:
+            return c.payload->text == app.songTitle;
+    }
+    return false;
+}
+
 // A slot record swaps strings of other lengths in: the count follows.
 void SongHistory::SwapCounted(c_MyApp& app, Step& s, Change& c) {
     size_t before = PayloadBytes(c);
@@ -163,6 +192,9 @@ void SongHistory::SwapCounted(c_MyApp& app, Step& s, Change& c) {
 }
 
 const char* SongHistory::Undo(c_MyApp& app) {
+    Settle(app);
+    cutSteps.clear();  // an undo or redo seals the last step: what it cut off is gone for good
+    cutChanges.clear();
     if (applied == 0) return nullptr;
     open = false;
     Step& s = steps[applied - 1];
@@ -173,6 +205,9 @@ const char* SongHistory::Undo(c_MyApp& app) {
 }
 
 const char* SongHistory::Redo(c_MyApp& app) {
+    Settle(app);
+    cutSteps.clear();  // an undo or redo seals the last step: what it cut off is gone for good
+    cutChanges.clear();
     if (applied == steps.size()) return nullptr;
     open = false;
     Step& s = steps[applied];

@@ -1,6 +1,7 @@
 // The create handler in the real host on the test X server, with the data folder beside the
 // test binary as the program has it: window size, every skin picture and font, the default song
-// with its sounds, the first status; and the private temporary folder gone after the exit.
+// with its sounds, the first status; and, after the exit, the private temporary folder gone and
+// the sound device closed.
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -59,7 +60,7 @@ TEST(StartUpWindow, CreateHandlerLoadsEverythingTheDataFolderHolds) {
     std::fflush(stdout);
     pid_t pid = fork();
     if (pid == 0) {
-        if (!std::freopen(out.c_str(), "w", stdout)) _exit(98);
+        if (!std::freopen(out.c_str(), "w", stdout) || dup2(fileno(stdout), 2) < 0) _exit(98);
         setenv("ALSOFT_DRIVERS", "null", 1);   // OpenAL opens without a sound card
         setenv("SDL_AUDIODRIVER", "dummy", 1);  // and so does the module player
         std::exit(HostMain([]() -> c_App* { return new ReportingApp(); }));
@@ -86,6 +87,7 @@ TEST(StartUpWindow, CreateHandlerLoadsEverythingTheDataFolderHolds) {
     EXPECT_NE(text.find("\nPatternlength: "), std::string::npos);
     EXPECT_NE(text.find("\nSonglength: "), std::string::npos);
     EXPECT_EQ(text.find("Missing data file"), std::string::npos) << text;
+    EXPECT_EQ(text.find("AL lib"), std::string::npos) << "the loop's end closes the sound device: " << text;
     std::string slots = Field(text, "slots with data");
     ASSERT_FALSE(slots.empty());
     EXPECT_NE(slots.substr(0, 2), "0 ") << "the default song has samples";

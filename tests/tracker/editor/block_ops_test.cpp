@@ -117,6 +117,52 @@ TEST(Transpose, PlusAndMinusMoveOneChannelAndKeepNotesInRange) {
     EXPECT_EQ(f.CellAt(1, 2).note, 13) << "C-1 stays: no lower note";
 }
 
+// A key is a note key by where it sits, whatever character the layout gives it: the upper row's
+// G# (the US "6" position) types "-" on a French keyboard and must only play its note, in edit
+// mode or not, on the press and on its held repeats. "+" and "-" from keys that are no note key
+// (the US "-", Shift with "=", the keypad) still transpose.
+TEST(Transpose, ANoteKeyTypingPlusOrMinusOnlyPlaysItsNote) {
+    const int kSixKey = 54, kMinusKey = 189, kEqualsKey = 187, kPadMinus = 109, kPadPlus = 107;
+    struct Case {
+        const char* why;
+        int code;
+        int ch;
+        bool shift, editMode;
+        int row0;  // channel 1, row 0 after the key: C-2 (25) before
+    };
+    const Case cases[] = {
+        {"French G# key, edit mode off", kSixKey, '-', false, false, 25},
+        {"French G# key, edit mode on", kSixKey, '-', false, true, 25},
+        {"US minus key", kMinusKey, '-', false, false, 24},
+        {"US Shift+equals types plus", kEqualsKey, '+', true, false, 26},
+        {"keypad minus", kPadMinus, '-', false, false, 24},
+        {"keypad plus", kPadPlus, '+', false, true, 26},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        EditorFixture f;
+        f.SetCellAt(0, 0, {25, 1, 0, 0});
+        if (c.editMode) f.Tap(kKeySpace);
+        f.app.currentRow = 5;
+        if (c.shift) f.Down(kKeyShift);
+        f.PressKey(c.code, c.ch);
+        if (c.shift) f.Up(kKeyShift);
+        EXPECT_EQ(f.CellAt(0, 0).note, c.row0);
+        // The G# key in edit mode writes its note (G#3 at octave 0) and nothing else.
+        EXPECT_EQ(f.CellAt(0, 5).note, c.editMode && c.code == kSixKey ? 45 : 0);
+    }
+
+    // Held, the key types its character again on every repeat without a new press.
+    EditorFixture f;
+    f.SetCellAt(0, 0, {25, 1, 0, 0});
+    f.Down(kSixKey);
+    f.input->KeyEvent(kEventChar, '-');
+    f.Update();
+    for (int k = 0; k < 3; ++k) f.TypeCode('-');
+    f.Up(kSixKey);
+    EXPECT_EQ(f.CellAt(0, 0).note, 25);
+}
+
 TEST(Transpose, NothingWhilePlaying) {
     EditorFixture f;
     f.app.songLength = 1;

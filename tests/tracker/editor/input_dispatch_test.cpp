@@ -356,6 +356,49 @@ TEST(ValueButtons, ClampAtTheirLimits) {
     }
 }
 
+// The length arrows shorten a sample under its loop: the loop ends at the new end, or is gone
+// when 2 bytes or fewer would be left, in the song and in the module it is saved as; undo
+// brings the loop back with the length.
+TEST(ValueButtons, ShorteningASampleKeepsItsLoopInside) {
+    struct Case {
+        const char* why;
+        bool right;  // step 16
+        int start, loop;
+        int length, startAfter, loopAfter;
+    };
+    const Case cases[] = {
+        {"a loop to the end follows it", false, 10, 90, 99, 10, 89},
+        {"three bytes left", false, 96, 4, 99, 96, 3},
+        {"two bytes left: no loop", false, 97, 3, 99, 0, 2},
+        {"the end passes the loop's start", true, 90, 10, 84, 0, 2},
+        {"no loop stays none", false, 0, 2, 99, 0, 2},
+        {"a loop inside stays", true, 4, 50, 84, 4, 50},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        EditorFixture f;
+        f.app.history.Clear();
+        f.app.sampleLength[1] = 100;
+        f.app.sampleRepeatStart[1] = c.start;
+        f.app.sampleRepeatLength[1] = c.loop;
+        if (c.right) f.PressDevice(0, 0, 1);
+        f.ClickSmall(109, 66);
+        if (c.right) f.Release(1);
+        EXPECT_EQ(f.app.sampleLength[1], c.length);
+        EXPECT_EQ(f.app.sampleRepeatStart[1], c.startAfter);
+        EXPECT_EQ(f.app.sampleRepeatLength[1], c.loopAfter);
+        // Slot 1's loop start and length in words in the module image, as a save writes it.
+        const String& image = f.app.moduleText;
+        EXPECT_EQ((image[20 + 26] << 8) + image[20 + 27], c.startAfter / 2);
+        EXPECT_EQ((image[20 + 28] << 8) + image[20 + 29], c.loopAfter / 2);
+
+        f.Tap(kKeyBackspace);
+        EXPECT_EQ(f.app.sampleLength[1], 100);
+        EXPECT_EQ(f.app.sampleRepeatStart[1], c.start);
+        EXPECT_EQ(f.app.sampleRepeatLength[1], c.loop);
+    }
+}
+
 TEST(ValueButtons, LengthChangesRebuildTheSampleData) {
     EditorFixture f;
     f.app.sampleData[1] = String::FromBytes("\x05\x06\x07", 3);

@@ -188,6 +188,99 @@ TEST(Undo, ClearAllAndPositionEditsComeBack) {
     EXPECT_EQ(f.CellAt(2, 7).note, 30);
 }
 
+// An action that leaves every byte of the song as it was is no step: nothing to undo, the song
+// as saved as before, and the steps undone before it can still be redone.
+TEST(Undo, AnEditThatChangesNothingMakesNoStep) {
+    struct Case {
+        const char* why;
+        void (*prepare)(EditorFixture&);  // the song and cursor before the action, then saved
+        void (*act)(EditorFixture&);
+    };
+    const Case cases[] = {
+        {"Delete on an empty cell", [](EditorFixture& f) { f.Tap(kKeySpace); },
+         [](EditorFixture& f) { f.Tap(kKeyDelete); }},
+        {"Delete held over empty rows", [](EditorFixture& f) { f.Tap(kKeySpace); },
+         [](EditorFixture& f) {
+             f.Down(kKeyDelete);
+             f.Update(30);
+             f.Up(kKeyDelete);
+         }},
+        {"the same note typed again",
+         [](EditorFixture& f) {
+             f.SetCellAt(0, 0, {37, 1, 0, 0});
+             f.Tap(kKeySpace);
+         },
+         [](EditorFixture& f) { f.PressKey(kKeyC3, 'q'); }},
+        {"the same digit typed again",
+         [](EditorFixture& f) {
+             f.SetCellAt(0, 0, {0, 0, 12, 0});
+             f.Tap(kKeySpace);
+             f.app.cursorColumn = 40;
+         },
+         [](EditorFixture& f) { f.Type("c"); }},
+        {"rows pasted over themselves",
+         [](EditorFixture& f) {
+             f.SetCellAt(0, 0, {37, 1, 0, 0});
+             f.SetCellAt(0, 1, {39, 2, 0, 0});
+             f.Down(kKeyShift);
+             f.Update();
+             f.Tap(kKeyDown);
+             f.Update();
+             f.Tap(kKeyF7);
+             f.Up(kKeyShift);
+             f.app.currentRow = 0;
+         },
+         [](EditorFixture& f) { f.Tap(kKeyF8); }},
+        {"CLR SMP on an empty slot", [](EditorFixture&) {},
+         [](EditorFixture& f) {
+             FakeDialogs::confirm = kMessageResultYes;
+             f.ClickWide(182, 33);
+         }},
+        {"CLEAR SAMPLES with no samples", [](EditorFixture&) {},
+         [](EditorFixture& f) {
+             f.ClickWide(182, 22);
+             f.ClickPanel(154, 147, 62, 11);
+         }},
+        {"CLEAR SONG on an empty song", [](EditorFixture&) {},
+         [](EditorFixture& f) {
+             f.ClickWide(182, 22);
+             f.ClickPanel(116, 146, 33, 11);
+         }},
+        {"a title's last character rubbed out and typed again", [](EditorFixture&) {},
+         [](EditorFixture& f) {
+             f.ClickPanel(0, 100, 320, 7);
+             f.Tap(kKeyBackspace);
+             f.Type("_");
+             f.Tap(kKeyEnter);
+         }},
+        {"a sample name's last character rubbed out and typed again",
+         [](EditorFixture& f) { f.app.sampleNames[1] = "kick__________________"; },
+         [](EditorFixture& f) {
+             f.ClickPanel(0, 108, 287, 8);
+             f.Tap(kKeyBackspace);
+             f.Type("_");
+             f.Tap(kKeyEnter);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        EditorFixture f;
+        c.prepare(f);
+        f.app.history.Clear();
+        f.ClickSmall(109, 55);  // volume 64 -> 63, undone: a step to redo
+        f.Tap(kKeyBackspace);
+        ASSERT_EQ(f.app.sampleVolume[1], 64);
+        ASSERT_TRUE(f.app.SongSaved());
+
+        c.act(f);
+        EXPECT_EQ(f.app.history.UndoCount(), 0u);
+        EXPECT_TRUE(f.app.SongSaved());
+        Redo(f);
+        EXPECT_EQ(f.app.statusText.EncodeUtf8(), "REDO VOLUME...");
+        EXPECT_EQ(f.app.sampleVolume[1], 63);
+    }
+}
+
 // The guard's three answers, for LOAD MOD and the clear dialog's SONG.
 TEST(Guard, UnsavedChangesAskBeforeLoadAndClearSong) {
     struct Case {

@@ -293,8 +293,8 @@ TEST(LoadSample, AnyPcmWavBecomesSignedEightBitMono) {
         EXPECT_EQ(f.app.sampleLength[5], int(c.data.size()));
         EXPECT_EQ(f.app.sampleNames[5].EncodeUtf8(), "keep me_______________");
         EXPECT_EQ(f.app.sampleVolume[5], 12);
-        EXPECT_EQ(f.app.sampleRepeatStart[5], 100) << "a loop past the new end is kept";
-        EXPECT_EQ(f.app.sampleRepeatLength[5], 300);
+        EXPECT_EQ(f.app.sampleRepeatStart[5], 0) << "no room for the old loop in the new sample: none";
+        EXPECT_EQ(f.app.sampleRepeatLength[5], 2);
     }
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/gc.h"
 #include "tracker/song/my_app.h"
 
 namespace {
@@ -156,6 +157,44 @@ TEST(History, TheBudgetDropsTheOldestStepsAndKeepsTheSavedMark) {
     h.Undo(a);
     h.Undo(a);
     EXPECT_TRUE(h.Saved()) << "saved after step 18 of 20";
+}
+
+// A step whose places all hold what it kept is taken back, and the redo steps it cut off come
+// back with their saved mark; while the step is pending, the sounds those steps hold live on
+// through the collector's cycles.
+TEST(History, AStepThatChangesNothingGivesBackTheRedoStepsItCutOff) {
+    c_MyApp& a = NewSong();
+    SongHistory& h = a.history;
+    c_Sound* loaded = new c_Sound(nullptr);
+    h.Slot(a, "LOAD SAMPLE", 4, true);
+    a.sampleData[4] = "abc";
+    a.sampleLength[4] = 3;
+    a.previewSounds[4] = loaded;
+    h.MarkSaved();
+    ASSERT_STREQ(h.Undo(a), "LOAD SAMPLE");  // the sound is held by the history alone
+
+    h.Cells(a, "DELETE", 0, 0, 1, true);  // Delete on an empty cell
+    a.SetCell(0, 0, {0, 0, 0, 0});
+    for (int k = 0; k < 3; ++k) {
+        AddExternalBytes(kGcTriggerBytes + 1);
+        CollectGarbage(&a);
+    }
+    EXPECT_FALSE(IsOnList(loaded, GcList::Garbage));
+    h.Settle(a);
+    EXPECT_EQ(h.UndoCount(), 0u);
+    EXPECT_FALSE(h.Saved());
+    EXPECT_STREQ(h.Redo(a), "LOAD SAMPLE");
+    EXPECT_EQ(a.previewSounds[4], loaded);
+    EXPECT_EQ(a.sampleData[4].EncodeUtf8(), "abc");
+    EXPECT_TRUE(h.Saved()) << "the saved state came back with the step";
+
+    // A step that changed something keeps its place, and what it cut off is gone.
+    h.Undo(a);
+    h.Cells(a, "NOTE", 0, 0, 1, true);
+    a.SetCell(0, 0, {25, 1, 0, 0});
+    h.Settle(a);
+    EXPECT_EQ(h.UndoCount(), 1u);
+    EXPECT_EQ(h.Redo(a), nullptr);
 }
 
 }  // namespace

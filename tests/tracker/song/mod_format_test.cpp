@@ -100,10 +100,11 @@ TEST(ModuleRoundTrip, EverySongTheWriterMakesReadsBackTheSame) {
          [](c_MyApp& app) {
              app.sampleLength[1] = 131070;
              app.sampleData[1] = SampleBytes(131070, 1);
+             app.sampleRepeatLength[1] = 131070;
              app.sampleLength[31] = 131070;
              app.sampleData[31] = SampleBytes(131070, 31);
-             app.sampleRepeatStart[31] = 131068;
-             app.sampleRepeatLength[31] = 131070;
+             app.sampleRepeatStart[31] = 131066;
+             app.sampleRepeatLength[31] = 4;
              app.songLength = 255;
              app.orderList[127] = 255;
              app.SetCell(3, 255 * 64 + 63, Cell{48, 31, 15, 255});
@@ -136,7 +137,7 @@ TEST(ModuleRoundTrip, ReadAndWrittenAgainDiffersOnlyWhereDocumented) {
         m[h + 23] = i % 3;           // length in words
         m[h + 24] = i * 9 & 255;     // finetune byte, some above 15
         m[h + 25] = i * 2;
-        m[h + 27] = i & 1;
+        m[h + 27] = i % 3 == 2 ? i & 1 : 0;  // loop start in words, inside the sample
         m[h + 29] = 1;
     }
     m[950] = 3;
@@ -165,6 +166,31 @@ TEST(ModuleRoundTrip, ReadAndWrittenAgainDiffersOnlyWhereDocumented) {
     }
     EXPECT_EQ(out.substr(1080, 4), "4CHN");
     EXPECT_EQ(out[951], 127);
+}
+
+// Other programs save loops that run past their sample's end; read, the loop ends at the end,
+// or is none when 2 bytes or fewer of it are inside.
+TEST(ModuleReader, LoopsPastTheSampleEndAreBroughtInside) {
+    ConsoleCapture quiet;
+    struct Slot { int length, start, loop, startAfter, loopAfter; };
+    const Slot slots[] = {{64, 40, 40, 40, 24}, {64, 70, 10, 0, 2}, {64, 62, 4, 0, 2}, {64, 0, 64, 0, 64}, {0, 0, 2, 0, 2}};
+    c_MyApp& source = NewApp();
+    for (int i = 1; i <= 5; ++i) {
+        source.sampleLength[i] = slots[i - 1].length;
+        source.sampleData[i] = SampleBytes(slots[i - 1].length, i);
+        source.sampleRepeatStart[i] = slots[i - 1].start;
+        source.sampleRepeatLength[i] = slots[i - 1].loop;
+    }
+    source.BuildModule(String(), 0);  // the writer keeps what it is given
+    c_MyApp& app = NewApp();
+    app.moduleText = source.moduleOut;
+    ASSERT_EQ(app.ParseModule(), 0);
+    for (int i = 1; i <= 5; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(app.sampleLength[i], slots[i - 1].length);
+        EXPECT_EQ(app.sampleRepeatStart[i], slots[i - 1].startAfter);
+        EXPECT_EQ(app.sampleRepeatLength[i], slots[i - 1].loopAfter);
+    }
 }
 
 // Byte 951 names the position a player loops back to: kept through a load and a save when
