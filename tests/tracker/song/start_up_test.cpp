@@ -23,13 +23,16 @@ std::string Colour(const Array<String>& list) {
 
 const char kNineItems[] = "3;255,0,16;1,2,3;4,5,6;7,8,9;10,11,12;13,14,15;16,17,18;19,20,21";
 
+// Line breaks, spaces and tabs may lay the items out.
 TEST(Config, ReadsScaleAndEightColoursWhateverTheLayout) {
     ConsoleCapture capture;
     c_MyApp& oneLine = *new c_MyApp();
     EXPECT_TRUE(oneLine.ApplyConfig(kNineItems));
     c_MyApp& spread = *new c_MyApp();
     EXPECT_TRUE(spread.ApplyConfig("3 ;\r\n 255, 0, 16;\n1,2,3;4,5,6;\r\n7,8,9; 10,11,12;13,14,15;16,17,18;19,20,21\n"));
-    for (c_MyApp* app : {&oneLine, &spread}) {
+    c_MyApp& tabbed = *new c_MyApp();
+    EXPECT_TRUE(tabbed.ApplyConfig("\t3\t;\n\t255,\t0,\t16;\n1,2,3;4,5,6;7,8,9;10,11,12;13,14,15;16,17,18;19,20,21\t\n"));
+    for (c_MyApp* app : {&oneLine, &spread, &tabbed}) {
         EXPECT_EQ(app->scale, 3);
         EXPECT_EQ(Colour(app->configList0), "255,0,16");
         EXPECT_EQ(Colour(app->configList7), "19,20,21");
