@@ -6,6 +6,8 @@
 // from there. Every operation ends with one status text: "ALL RIGHT", or "LOAD FAILED..."
 // / "SAVE FAILED..." when nothing was read or written (a refused WAV says what it is instead);
 // a failed operation leaves the song, the samples and any file at the chosen path as they were.
+// Each change of the samples or the song builds the module again in memory, for the size the
+// panel shows.
 #include "audio/audio_data.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
@@ -132,6 +134,7 @@ int c_MyApp::LoadSample() {
     sampleData[currentSample] = data;
     sampleLength[currentSample] = data.Length();
     MakeSampleSounds(currentSample);
+    BuildModule(String(), 0);
     statusText = "ALL RIGHT";
     editMode = 0;
     return 0;
@@ -167,6 +170,7 @@ int c_MyApp::ClearCurrentSample() {
     sampleVolume[i] = 64;
     previewSounds[i] = noSounds[0];
     loopSounds[i] = noSounds[0];
+    BuildModule(String(), 0);
     return 0;
 }
 
@@ -181,6 +185,7 @@ int c_MyApp::OpenClearDialog() {
 int c_MyApp::ClearDialogSamples() {
     history.Samples(*this, "CLEAR SAMPLES", true);
     ClearSamples();
+    BuildModule(String(), 0);
     clearDialogOpen = 0;
     return 0;
 }
@@ -208,6 +213,7 @@ int c_MyApp::ClearSong() {
     ClearPatterns();
     speed = 6;
     songTitle = "____________________";
+    BuildModule(String(), 0);
     clearDialogOpen = 0;
     return 0;
 }
