@@ -15,3 +15,6 @@ std::string CheckWavReader(const uint8_t* bytes, size_t size);
 std::string CheckWavImport(const uint8_t* bytes, size_t size);
 std::string CheckModuleReader(const uint8_t* bytes, size_t size);
 std::string CheckConfig(const uint8_t* bytes, size_t size);
+
+// settings_checks.cpp: the user's settings file read over the shipped items and saved again.
+std::string CheckUserSettings(const uint8_t* bytes, size_t size);

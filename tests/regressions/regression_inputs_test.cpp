@@ -34,6 +34,7 @@ TEST(RegressionInputs, EveryKeptInputPassesItsTargetsChecks) {
         {"wav_import", CheckWavImport},
         {"mod_reader", CheckModuleReader},
         {"config", CheckConfig},
+        {"user_settings", CheckUserSettings},
     };
     ConsoleCapture quiet;  // the module reader's lines
     for (const Target& t : targets) {
