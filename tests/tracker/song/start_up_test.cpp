@@ -113,8 +113,9 @@ TEST(Config, LargestScaleIsTheOneTheLargestMonitorHolds) {
     }
 }
 
-// A scale no screen holds (a typo such as 22 asks for 7480 x 6072) is reduced and named; one
-// that fits stays, silently. The monitors count over the desktop the host opened on.
+// A scale no screen holds (a typo such as 22 asks for 7480 x 6072) is reduced and named with the
+// file it came from; one that fits stays, silently. The monitors count over the desktop the host
+// opened on.
 TEST(Config, ScaleIsReducedToTheLargestThatFitsAMonitor) {
     MonitorHost host;
     currentHost = &host;
@@ -132,13 +133,14 @@ TEST(Config, ScaleIsReducedToTheLargestThatFitsAMonitor) {
         ConsoleCapture capture;
         c_MyApp& app = *new c_MyApp();
         app.scale = c.wanted;
+        app.scaleFile = "/home/u/.config/quillharbour/config.ini";  // where the scale was read
         app.FitScaleToScreens();
         EXPECT_EQ(app.scale, c.fitted);
         if (c.fitted == c.wanted) {
             EXPECT_TRUE(printed.empty());
         } else {
             ASSERT_EQ(printed.size(), 1u);
-            EXPECT_EQ(printed[0], "config.ini: scale " + std::to_string(c.wanted) + " does not fit the largest screen, using " +
+            EXPECT_EQ(printed[0], "/home/u/.config/quillharbour/config.ini: scale " + std::to_string(c.wanted) + " does not fit the largest screen, using " +
                                       std::to_string(c.fitted) + "\n");
         }
     }

@@ -312,6 +312,13 @@ TEST(UserSettings, WhatCannotBeUsedIsNamedWithTheFileSaidOnceAndNotWrittenBack) 
             if (line.rfind(file + ": ", 0) == 0) named.push_back(line);
         ASSERT_EQ(named.size(), c.named.size()) << testing::PrintToString(ConsoleCapture::Lines());
         for (size_t k = 0; k < named.size(); ++k) EXPECT_EQ(named[k].find(file + ": " + c.named[k]), 0u) << named[k];
+        // The file the scale came from, named if it does not fit the screen.
+        const std::string scaleFile = Utf8(app.scaleFile);
+        if (c.named.empty()) {
+            EXPECT_EQ(scaleFile, file);
+        } else {
+            EXPECT_EQ(scaleFile.substr(scaleFile.size() - 16), "/data/config.ini") << "the shipped file's";
+        }
         app.ShowTitle();
         EXPECT_EQ(Utf8(app.statusText), c.status);
         EXPECT_LE(app.statusText.Length(), 17) << "the status field's width";
