@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -34,9 +35,23 @@ String AppDirectory() {
     return appDirectory;
 }
 
+String DataDirectoryIn(const String& appDirectory) {
+    const String beside = appDirectory + "/data";
+    struct stat st {};
+    if (stat(beside.ToFileName().c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return beside;
+    // The executable's folder is already free of links (/proc/self/exe), so its parent is
+    // the folder name cut at the last "/".
+    const std::string folder = appDirectory.ToFileName();
+    const size_t slash = folder.rfind('/');
+    if (slash == std::string::npos) return beside;
+    const std::string shared = folder.substr(0, slash) + "/share/quillharbour";
+    if (stat(shared.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return String::FromFileName(shared);
+    return beside;
+}
+
 String MapDataPathIn(const String& appDirectory, const String& path) {
     if (!path.StartsWith("zanthrop:")) return path;
-    if (path.StartsWith("zanthrop://data/")) return appDirectory + "/data/" + path.Slice(16);
+    if (path.StartsWith("zanthrop://data/")) return DataDirectoryIn(appDirectory) + "/" + path.Slice(16);
     if (path.StartsWith("zanthrop://internal/")) return appDirectory + "/internal/" + path.Slice(20);
     if (path.StartsWith("zanthrop://external/")) return appDirectory + "/external/" + path.Slice(20);
     return String();

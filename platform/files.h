@@ -4,7 +4,7 @@
 // Paths are Strings; they reach the file system through String::ToFileName and come from
 // it through String::FromFileName, so any name keeps its exact bytes. Data paths start with
 // "zanthrop:" and name files beside the executable:
-//   zanthrop://data/x      -> <exe folder>/data/x
+//   zanthrop://data/x      -> <data folder>/x (see DataDirectoryIn)
 //   zanthrop://internal/x  -> <exe folder>/internal/x
 //   zanthrop://external/x  -> <exe folder>/external/x
 //   any other zanthrop: path -> "" (opens nothing)
@@ -19,6 +19,11 @@
 // Folder of the running executable (from /proc/self/exe), "/" separators, no
 // trailing "/". Read once and kept.
 String AppDirectory();
+// The data folder of a program in `appDirectory`: "data" beside it (the build tree, or a
+// copy of the program's folder), else "../share/quillharbour" (installed as
+// <prefix>/bin/quillharbour with <prefix>/share/quillharbour/), else "data" beside it
+// all the same, so a missing file is reported where the program looked first.
+String DataDirectoryIn(const String& appDirectory);
 // The mapping above with `appDirectory` as the executable's folder.
 String MapDataPathIn(const String& appDirectory, const String& path);
 String MapDataPath(const String& path);

@@ -13,6 +13,7 @@ PACKAGES=(
   clang libclang-rt-14-dev
   xvfb x11-utils xdotool x11-xkb-utils xauth
   sox
+  dpkg-dev lintian appstream
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -107,6 +107,44 @@ TEST(DataFolder, EqualsTheGeneratorsOutput) {
   std::remove(out.c_str());
 }
 
+// The desktop icon at every hicolor size the package installs: the 64-pixel one is the
+// data folder's, the larger ones repeat its pixels, the smaller ones keep its transparent
+// corners and opaque face.
+TEST(DataFolder, IconsAtEverySizeComeFromTheDataFoldersIcon) {
+  char tmpl[] = "/tmp/qh_gen_iconsXXXXXX";
+  ASSERT_NE(mkdtemp(tmpl), nullptr);
+  const std::string out = tmpl;
+  ASSERT_EQ(std::system((std::string(QH_GEN_DATA) + " --icons " + out).c_str()), 0);
+  const Picture base = Decode(ReadFile(kData + "/quillharbour.png"));
+  ASSERT_EQ(base.w, 64);
+  for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+    SCOPED_TRACE(size);
+    const std::string path = out + "/quillharbour_" + std::to_string(size) + ".png";
+    const std::string bytes = ReadFile(path);
+    std::remove(path.c_str());
+    const Picture p = Decode(bytes);
+    ASSERT_EQ(p.w, size);
+    ASSERT_EQ(p.h, size);
+    EXPECT_EQ(p.channels, 4);
+    if (size == 64) {
+      EXPECT_TRUE(bytes == ReadFile(kData + "/quillharbour.png"));
+    }
+    EXPECT_LT(p.At(0, 0)[3], 128) << "rounded corner";
+    EXPECT_LT(p.At(size - 1, size - 1)[3], 128) << "rounded corner";
+    EXPECT_EQ(p.At(size / 2, size / 2)[3], 255) << "opaque face";
+    if (size % 64 == 0) {
+      const int k = size / 64;
+      int differing = 0;
+      for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+          differing += !std::equal(p.At(x, y), p.At(x, y) + 4, base.At(x / k, y / k));
+      EXPECT_EQ(differing, 0) << "pixels repeated, not blurred";
+    }
+  }
+  EXPECT_EQ(FileNames(out).size(), 0u) << "only the listed sizes";
+  std::remove(out.c_str());
+}
+
 TEST(DataFolder, ImagesDecodeWithTheirSizesAndChannels) {
   struct Case { const char* name; int w, h, channels; };
   const Case cases[] = {

@@ -46,6 +46,22 @@ TEST(MapDataPath, UsesTheExecutablesFolder) {
     EXPECT_EQ(OpenFile("zanthrop://nowhere/x", "rb"), nullptr);
 }
 
+// Installed, the program is <prefix>/bin/quillharbour and its data <prefix>/share/quillharbour;
+// in the build tree and in a copied program folder the data folder sits beside it and wins.
+TEST(MapDataPath, FindsTheDataFolderBesideOrInstalledUnderShare) {
+    TempFolder t;
+    const std::string bin = t / "usr/bin", shared = t / "usr/share/quillharbour";
+    ASSERT_EQ(system(("mkdir -p '" + bin + "' '" + shared + "'").c_str()), 0);
+    EXPECT_EQ(MapDataPathIn(String::FromFileName(bin), "zanthrop://data/default.dat").EncodeUtf8(),
+              shared + "/default.dat");
+    EXPECT_EQ(MapDataPathIn(String::FromFileName(bin), "zanthrop://internal/s.bin").EncodeUtf8(), bin + "/internal/s.bin");
+    ASSERT_EQ(mkdir((bin + "/data").c_str(), 0755), 0);
+    EXPECT_EQ(MapDataPathIn(String::FromFileName(bin), "zanthrop://data/default.dat").EncodeUtf8(),
+              bin + "/data/default.dat");
+    // Neither folder: the first place looked, so a missing file is named there.
+    EXPECT_EQ(MapDataPathIn(String::FromFileName(t.path), "zanthrop://data/x").EncodeUtf8(), t.path + "/data/x");
+}
+
 TEST(ResolveDataPath, Table) {
     const PathCase cases[] = {
         {"skin.png", "zanthrop://data/skin.png"},

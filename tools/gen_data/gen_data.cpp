@@ -2,6 +2,8 @@
 // source (pixel art, palette, song), so the folder can be rebuilt byte for byte:
 //   qh_gen_data OUT_DIR                 write every data file into OUT_DIR
 //   qh_gen_data --preview PREVIEW_DIR   write screenshots of the composed panel
+//   qh_gen_data --icons ICON_DIR        write the desktop icon at every hicolor size
+//                                       (quillharbour_16.png ... quillharbour_256.png)
 #include <cstdio>
 #include <string>
 
@@ -82,8 +84,19 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (argc == 3 && std::string(argv[1]) == "--preview") return gen::WritePreviews(argv[2]) ? 0 : 1;
+  if (argc == 3 && std::string(argv[1]) == "--icons") {
+    const gen::Image icon = gen::AppIcon();
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+      const std::string path = std::string(argv[2]) + "/quillharbour_" + std::to_string(size) + ".png";
+      if (!WriteFile(path, gen::EncodePng(gen::ScaledIcon(icon, size)))) {
+        std::fprintf(stderr, "qh_gen_data: cannot write %s\n", path.c_str());
+        return 1;
+      }
+    }
+    return 0;
+  }
   if (argc != 2) {
-    std::fprintf(stderr, "usage: qh_gen_data OUT_DIR | --preview PREVIEW_DIR\n");
+    std::fprintf(stderr, "usage: qh_gen_data OUT_DIR | --preview PREVIEW_DIR | --icons ICON_DIR\n");
     return 2;
   }
   const std::string dir = argv[1];

@@ -46,6 +46,8 @@ Image ClearDialog();   // 112 x 40 at (110, 140)
 
 // Desktop icon, 64 x 64 with alpha (installed with the desktop entry).
 Image AppIcon();
+// The icon at size x size, resampled from AppIcon (the desktop's hicolor sizes).
+Image ScaledIcon(const Image& src, int size);
 
 // Nudges every channel of a non-placeholder pixel off the placeholder byte values, so
 // that the loader's byte-triple replacement can only ever hit whole placeholder pixels.

@@ -4,6 +4,9 @@
 #include "tools/gen_data/gen_data.h"
 #include "tools/gen_data/glyphs.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace gen {
 
 namespace {
@@ -47,6 +50,34 @@ Image AppIcon() {
   const int levels[4] = {18, 12, 21, 8};
   for (int ch = 0; ch < 4; ++ch) img.Fill(32 + ch * 6, 30 - levels[ch], 4, levels[ch], Colour(7));
   return img;
+}
+
+// Each target pixel averages the source area it covers, weighted by coverage and with
+// premultiplied alpha so transparent corners do not darken the edge. At whole multiples
+// of 64 this repeats pixels, so the pixel art stays sharp at 128 and 256.
+Image ScaledIcon(const Image& src, int size) {
+  Image out(size, size);
+  const double step = double(src.w) / size;
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      double r = 0, g = 0, b = 0, a = 0;
+      const double x0 = x * step, x1 = (x + 1) * step, y0 = y * step, y1 = (y + 1) * step;
+      for (int sy = int(y0); sy < src.h && sy < y1; ++sy)
+        for (int sx = int(x0); sx < src.w && sx < x1; ++sx) {
+          const double cover = (std::min(x1, sx + 1.0) - std::max(x0, double(sx))) *
+                               (std::min(y1, sy + 1.0) - std::max(y0, double(sy)));
+          const Rgba& c = src.At(sx, sy);
+          const double alpha = cover * c.a;
+          r += alpha * c.r;
+          g += alpha * c.g;
+          b += alpha * c.b;
+          a += alpha;
+        }
+      const double area = step * step;
+      auto channel = [a](double v) { return uint8_t(std::lround(a > 0 ? v / a : 0)); };
+      out.At(x, y) = Rgba{channel(r), channel(g), channel(b), uint8_t(std::lround(a / area))};
+    }
+  return out;
 }
 
 }  // namespace gen

@@ -28,6 +28,7 @@ int c_Editor::BlockOperations() {
             copySamples[i] = cell.sample;
             copyEffects[i] = cell.effect;
             copyParams[i] = cell.param;
+            copyPeriods[i] = cell.period;
         }
         blockMarking = 0;
         statusText = "BLOCK COPIED...";
@@ -38,7 +39,8 @@ int c_Editor::BlockOperations() {
         const int rows = blockLastOffset + 1 < kRows - currentRow ? blockLastOffset + 1 : kRows - currentRow;
         history.Cells(*this, "PASTE", cursorChannel, base + currentRow, rows, true);
         for (int i = 0; i <= blockLastOffset && currentRow + i <= 63; ++i)
-            SetCell(cursorChannel, base + currentRow + i, {copyNotes[i], copySamples[i], copyEffects[i], copyParams[i]});
+            SetCell(cursorChannel, base + currentRow + i,
+                    {copyNotes[i], copySamples[i], copyEffects[i], copyParams[i], copyPeriods[i]});
         statusText = "BLOCK PASTED...";
     }
     return 0;
@@ -55,6 +57,7 @@ int c_Editor::Transpose(int ch) {
             if (!kept) history.Cells(*this, "TRANSPOSE", cursorChannel, base, kRows, true);
             kept = true;
             cell.note += step;
+            cell.period = 0;  // from the nearest note: the file's own period goes
             SetCell(cursorChannel, base + r, cell);
         }
     }

@@ -68,6 +68,8 @@ public:
     // ---- pattern_view.cpp -----------------------------------------------------------
     int DrawPatternView();
     String PatternRowText(int r) const;    // 38 characters: row number and four cells
+    String PatternRowText(int r, bool blankKept) const;
+    int DrawPatternRow(int r, int y);
 
     // ---- meters.cpp -----------------------------------------------------------------
     int DrawVuMeter(int n, int x, int y);  // channel n 1..4, top-left corner (x, y)

@@ -60,6 +60,7 @@ int c_Editor::EnterPatternData(int ch) {
         Cell cell = GetCell(cursorChannel, here());
         cell.note = 0;
         cell.sample = 0;
+        cell.period = 0;
         SetCell(cursorChannel, here(), cell);
         AdvanceRow();
     };
@@ -69,6 +70,7 @@ int c_Editor::EnterPatternData(int ch) {
         Cell cell = GetCell(cursorChannel, here());
         cell.note = noteKey + 24 + octaveOffset;
         cell.sample = currentSample;
+        cell.period = 0;  // a file's own period belonged to the note replaced
         SetCell(cursorChannel, here(), cell);
         AdvanceRow();
     }

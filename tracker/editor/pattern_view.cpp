@@ -2,19 +2,53 @@
 // seven above and seven below in the pattern colour, the current row in the big font and the
 // text colour. Rows outside 0..63 stay blank (never a neighbouring pattern's rows). A marked
 // block shows as grey bars in the cursor's channel behind the text, never on the current row.
+// A note kept at a file's own period (finetuned, slightly off, or outside the three octaves)
+// shows as its nearest note in the level meters' colour, so it stands out in any row.
 #include "tracker/editor/editor.h"
 #include "tracker/editor/formatters.h"
 
-String c_Editor::PatternRowText(int r) const {
+namespace {
+
+const int kNoteColumn = 3;    // characters before channel 1's note
+const int kCellColumns = 9;   // characters from one channel's note to the next
+
+}  // namespace
+
+String c_Editor::PatternRowText(int r) const { return PatternRowText(r, false); }
+
+// With `blankKept`, kept notes are left as spaces for DrawPatternView to draw in their colour.
+String c_Editor::PatternRowText(int r, bool blankKept) const {
     int p = CurrentPattern();
     TextLine line;
     line.AddHex2(static_cast<float>(r));
     for (int channel = 0; channel < 4; ++channel) {
         Cell c = GetCell(channel, p * kRows + r);
-        line.Add(' ').AddNote(noteNames, c.note).AddHex2(static_cast<float>(c.sample));
+        line.Add(' ');
+        if (blankKept && c.period != 0) line.Add("   ");
+        else line.AddNote(noteNames, c.note);
+        line.AddHex2(static_cast<float>(c.sample));
         line.AddHexDigit(c.effect).AddHex2(static_cast<float>(c.param));
     }
     return line.ToString();
+}
+
+// Row r's text at (8, y) in the current colour and font, its kept notes in their own colour.
+int c_Editor::DrawPatternRow(int r, int y) {
+    const int base = CurrentPattern() * kRows + r;
+    bool kept = false;
+    for (int channel = 0; channel < 4; ++channel) kept = kept || GetCell(channel, base).period != 0;
+    DrawText(PatternRowText(r, kept), 8, static_cast<float>(y));
+    if (!kept) return 0;
+    const int glyph = charSize;
+    for (int channel = 0; channel < 4; ++channel) {
+        Cell c = GetCell(channel, base);
+        if (c.period == 0) continue;
+        SetColorOf(configList7);
+        DrawText(NoteText(noteNames, c.note), static_cast<float>(8 + glyph * (kNoteColumn + kCellColumns * channel)),
+                 static_cast<float>(y));
+    }
+    SetColorOf(r == currentRow ? configList3 : configList4);
+    return 0;
 }
 
 int c_Editor::DrawPatternView() {
@@ -32,7 +66,7 @@ int c_Editor::DrawPatternView() {
         int y = 194 + pitch * (r - cur);
         highlight(r, y);
         SetColorOf(configList4);
-        if (r >= 0 && r < kRows && r != cur) DrawText(PatternRowText(r), 8, y);
+        if (r >= 0 && r < kRows && r != cur) DrawPatternRow(r, y);
     }
     for (int r = cur - n; r <= cur; ++r) {
         int y = 187 + pitch * (r - cur);
@@ -42,7 +76,7 @@ int c_Editor::DrawPatternView() {
             SetColorOf(configList3);
             SetFont(bigFont);
         }
-        if (r >= 0 && r < kRows) DrawText(PatternRowText(r), 8, r == cur ? 186 : y);
+        if (r >= 0 && r < kRows) DrawPatternRow(r, r == cur ? 186 : y);
     }
     return 0;
 }

@@ -43,7 +43,7 @@ int c_MyApp::LoadModule() {
         result = LoadModuleFile(requestedPath);
     }
     modulePath = requestedPath;
-    statusText = LoadStatus(result);
+    statusText = LoadOutcome(result);
     editMode = 0;
     return 0;
 }
@@ -53,7 +53,7 @@ int c_MyApp::OpenStartupFile() {
     const String path = startupFile;
     startupFile = String();
     modulePath = path;
-    statusText = LoadStatus(LoadModuleFile(path));
+    statusText = LoadOutcome(LoadModuleFile(path));
     return 0;
 }
 
@@ -89,8 +89,15 @@ String c_MyApp::LoadStatus(int result) {
         case kNotAModule: return String("NOT A MODULE...");
         case kTooManyChannels: return String("OVER 4 CHANNELS");
         case kDamagedModule: return String("DAMAGED FILE...");
+        case kCutShortModule: return String("FILE CUT SHORT...");
         default: return String("LOAD FAILED...");
     }
+}
+
+// A file whose sample data ends early is still read (the missing part is silence), but the
+// user is told, so a damaged copy is not mistaken for the song.
+String c_MyApp::LoadOutcome(int result) const {
+    return LoadStatus(result == 0 && moduleCutShort == 1 ? kCutShortModule : result);
 }
 
 // Playback goes on while saving.

@@ -41,7 +41,7 @@ void SongHistory::Clear() {
 size_t SongHistory::PayloadBytes(const Change& c) const {
     if (!c.payload) return 0;
     const Payload& p = *c.payload;
-    return sizeof(Payload) + p.cells.capacity() * sizeof(uint32_t) + p.ints.capacity() * sizeof(int) +
+    return sizeof(Payload) + p.cells.capacity() * sizeof(uint64_t) + p.ints.capacity() * sizeof(int) +
            2 * size_t(p.text.Length() + p.data.Length());
 }
 

@@ -35,7 +35,7 @@ public:
     // >> Records, called before the change. `fresh` seals the open step first, so a one-shot
     // action (a typed note, a paste) is a step of its own.
     void Cells(c_MyApp& app, const char* label, int channel, int index, int count, bool fresh = false);
-    void Order(c_MyApp& app, const char* label, int from, int count, bool fresh = false);  // and length, restart
+    void Order(c_MyApp& app, const char* label, int from, int count, bool fresh = false);  // and length, restart, signature
     void Slot(c_MyApp& app, const char* label, int slot, bool fresh = false);  // fields, data, sounds
     void Title(c_MyApp& app, const char* label, bool fresh = false);
     void Samples(c_MyApp& app, const char* label, bool fresh = false);  // slots 1..31
@@ -63,8 +63,8 @@ public:
 private:
     enum Kind : uint8_t { kCells = 1, kOrder, kSlot, kTitle };
     struct Payload {
-        std::vector<uint32_t> cells;  // kCells with more than one cell
-        std::vector<int> ints;        // kOrder: the entries, songLength, restartPosition; kSlot: the five numbers
+        std::vector<uint64_t> cells;  // kCells with more than one cell
+        std::vector<int> ints;        // kOrder: the entries, songLength, restartPosition, signature; kSlot: the five numbers
         String text;                  // kSlot: name; kTitle: title
         String data;                  // kSlot: sample data
         c_Sound* preview = nullptr;   // kSlot: the slot's sounds, so undo needs no rebuild
@@ -75,7 +75,7 @@ private:
         uint8_t channel = 0;
         int index = 0;
         int count = 0;
-        uint32_t cell = 0;                 // one packed cell, kept inline
+        uint64_t cell = 0;                 // one packed cell, kept inline
         std::unique_ptr<Payload> payload;  // anything larger
     };
     struct Step {

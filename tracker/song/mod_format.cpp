@@ -9,7 +9,12 @@
 //
 // An old 15-sample module (no signature) is recognised by strict checks and
 // rewritten into the 31-sample layout before it is read, so it loads into
-// slots 1..15 and saves as an ordinary "M.K." module.
+// slots 1..15 and saves as an ordinary "M.K." module. A four-channel module saves
+// with the signature it was read with, so players treat it as they did.
+//
+// A cell's period that is not exactly one of the three octaves' (a finetuned or
+// slightly-off period, or a note outside C-1..B-3) is shown as its nearest note and
+// kept beside it (Cell::period), and written back as it was.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -36,6 +41,8 @@ const int kPatternSize = 1024;           // 64 rows x 4 channels x 4 bytes
 const int kMaxWords = 65535;             // largest 16-bit word count
 
 const char* const kSignatures[] = {"M.K.", "M!K!", "4CHN", "FLT4"};  // four-channel 31-sample modules
+const int kManyPatterns = 1;             // "M!K!": the mark of a module with more than 64 patterns
+const int kMostPlainPatterns = 64;
 
 // The walkers write and read in file order; these pin the order to the offsets above.
 static_assert(kSampleHeaders + 31 * kSampleHeaderSize == kSongLengthOffset, "song length follows the samples");
@@ -66,7 +73,11 @@ struct ModuleWriter {
     }
     void SampleLength(const int& bytes) { Word(LengthWords(bytes)); }
     void LoopWords(const int& bytes) { Word(PlainWords(bytes)); }
-    void Signature() { Text(String(kSignatures[0]), 4); }
+    void Signature() {
+        int s = app.signature >= 0 && app.signature < 4 ? app.signature : 0;
+        if (app.highestPattern >= kMostPlainPatterns) s = kManyPatterns;
+        Text(String(kSignatures[s]), 4);
+    }
     void Cell(int channel, int index) {
         int b[4];
         app.PackCell(app.GetCell(channel, index), b);
@@ -79,7 +90,7 @@ struct ModuleReader {
     const String& text;
     c_MyApp& app;
     int& cursor;
-    int offTable = 0;  // cells whose period matched no note
+    int kept = 0;  // cells whose period is kept beside their note
 
     int Next() { return ModuleByte(text, cursor++); }
     void Byte(int& v) { v = Next(); }
@@ -96,7 +107,7 @@ struct ModuleReader {
     void Cell(int channel, int index) {
         int b[4] = {Next(), Next(), Next(), Next()};
         ::Cell c = app.UnpackCell(b);
-        if (c.note == 0 && ((b[0] & 15) * 256 + b[1]) != 0) ++offTable;
+        if (c.period != 0) ++kept;
         app.SetCell(channel, index, c);
     }
 };
@@ -148,10 +159,27 @@ bool SignatureIs(const String& text, const char* s) {
     return same;
 }
 
-bool KnownSignature(const String& text) {
-    for (const char* s : kSignatures)
-        if (SignatureIs(text, s)) return true;
-    return false;
+// Index into kSignatures; -1 for any other.
+int SignatureIndex(const String& text) {
+    for (int k = 0; k < 4; ++k)
+        if (SignatureIs(text, kSignatures[k])) return k;
+    return -1;
+}
+
+bool KnownSignature(const String& text) { return SignatureIndex(text) >= 0; }
+
+int StoredSampleTotal(const String& text) {
+    int total = 0;
+    for (int i = 1; i <= 31; ++i) total += StoredSampleBytes(text, i);
+    return total;
+}
+
+// Some programs write eight-channel modules under "M.K.": players tell them by their size,
+// which is exactly that of 2048-byte patterns and the announced samples.
+bool EightChannelsByItsSize(const String& text) {
+    if (!SignatureIs(text, kSignatures[0])) return false;
+    const int patterns = HighestPattern(text) + 1;
+    return text.Length() == kPatternDataOffset + 2 * kPatternSize * patterns + StoredSampleTotal(text);
 }
 
 bool IsDigit(int c) { return c >= '0' && c <= '9'; }
@@ -218,9 +246,10 @@ bool OldHeaderPlausible(const String& text) {
     return true;
 }
 
-int OldHighestPattern(const String& text) {
+// Highest pattern named by the first `entries` order entries.
+int OldHighestPattern(const String& text, int entries = kOrderEntries) {
     int highest = 0;
-    for (int k = 0; k < kOrderEntries; ++k) highest = std::max(highest, ModuleByte(text, kOldOrderTableOffset + k));
+    for (int k = 0; k < entries; ++k) highest = std::max(highest, ModuleByte(text, kOldOrderTableOffset + k));
     return highest;
 }
 
@@ -241,12 +270,25 @@ int OldSampleBytes(const String& text) {
     return total;
 }
 
+// The highest pattern an old module stores; -1 when its patterns are cut short. Other programs
+// left pattern numbers past the song length in the order table without storing those patterns:
+// a file that holds exactly the patterns the song plays and the samples stores no more.
+int OldStoredPatterns(const String& text) {
+    const int highest = OldHighestPattern(text);
+    if (text.Length() >= kOldPatternDataOffset + kPatternSize * (highest + 1)) return highest;
+    const int played = OldHighestPattern(text, ModuleByte(text, kOldSongLengthOffset));
+    if (text.Length() == kOldPatternDataOffset + kPatternSize * (played + 1) + OldSampleBytes(text)) return played;
+    return -1;
+}
+
 // The old module rewritten into the 31-sample layout: slots 16..31 empty as a cleared
 // slot is, loop starts in words, and the restart byte of a song that names none. The
 // old format's byte at 471 is no restart position (the oldest files keep a replay
 // tempo there, later ones a fixed value; their players start again from the first
 // position), so it is dropped.
+// Order entries naming patterns the file does not store (past the song length) become 0.
 String OldToModule(const String& text) {
+    const int stored = OldStoredPatterns(text);
     StringBuilder b(text.Length() + kPatternDataOffset - kOldPatternDataOffset);
     for (int k = 0; k < kOldSongLengthOffset; ++k) {
         int i = (k - kSampleHeaders) / kSampleHeaderSize + 1, field = (k - kSampleHeaders) % kSampleHeaderSize;
@@ -262,27 +304,29 @@ String OldToModule(const String& text) {
     }
     b.Append(ModuleByte(text, kOldSongLengthOffset));
     b.Append(kNoRestart);
-    for (int k = 0; k < kOrderEntries; ++k) b.Append(ModuleByte(text, kOldOrderTableOffset + k));
+    for (int k = 0; k < kOrderEntries; ++k) {
+        int p = ModuleByte(text, kOldOrderTableOffset + k);
+        b.Append(p <= stored ? p : 0);
+    }
     for (const char* s = kSignatures[0]; *s; ++s) b.Append(*s);
     for (int k = kOldPatternDataOffset; k < text.Length(); ++k) b.Append(text[k] & 255);
     return b.ToString();
 }
 
-// Nearest note of every 12-bit period: within half a semitone of a finetune-0
-// period, else -1. Finetuned periods written by other programs land on their note.
+// Nearest note of every 12-bit period among the finetune-0 periods, by pitch: finetuned
+// periods land on their note, periods beyond the three octaves on C-1 or B-3.
 struct PeriodLookup {
     int8_t note[4096];
     explicit PeriodLookup(const Array<int>& periods) {
-        const double halfSemitone = std::log(2.0) / 24.0;
         note[0] = 0;
         for (int period = 1; period < 4096; ++period) {
-            int best = -1;
-            double bestDistance = halfSemitone + 1e-12;
+            int best = 0;
+            double bestDistance = 1e9;
             for (int m = 0; m < c_MyApp::kNotes; ++m) {
                 double d = std::fabs(std::log(static_cast<double>(period) / periods[m]));
                 if (d < bestDistance) bestDistance = d, best = m;
             }
-            note[period] = static_cast<int8_t>(best < 0 ? -1 : 48 - best);
+            note[period] = static_cast<int8_t>(48 - best);
         }
     }
 };
@@ -291,16 +335,18 @@ struct PeriodLookup {
 
 void c_MyApp::PackCell(const ::Cell& c, int b[4]) const {
     bool hasNote = c.note >= 13 && c.note <= 48;  // anything else is stored as period 0
-    int i = 48 - c.note;
-    b[0] = (c.sample & 0xF0) + (hasNote ? periodHigh[i] : 0);
-    b[1] = hasNote ? periodLow[i] : 0;
+    int period = c.period > 0 && c.period < 4096 ? c.period : hasNote ? periodTable[48 - c.note] : 0;
+    b[0] = (c.sample & 0xF0) + (period >> 8);
+    b[1] = period & 255;
     b[2] = (c.sample & 15) * 16 + (c.effect & 15);
     b[3] = c.param & 255;
 }
 
 ::Cell c_MyApp::UnpackCell(const int b[4]) const {
-    int note = NoteOfPeriod((b[0] & 15) * 256 + b[1]);
-    return {note < 0 ? 0 : note, (b[0] & 0xF0) + (b[2] >> 4), b[2] & 15, b[3]};
+    const int period = (b[0] & 15) * 256 + b[1];
+    const int note = NoteOfPeriod(period);
+    const bool exact = period == 0 || periodTable[48 - note] == period;
+    return {note, (b[0] & 0xF0) + (b[2] >> 4), b[2] & 15, b[3], exact ? 0 : period};
 }
 
 bool c_MyApp::ValidRestart(int position) const {
@@ -309,7 +355,7 @@ bool c_MyApp::ValidRestart(int position) const {
 
 int c_MyApp::NoteOfPeriod(int period) const {
     static const PeriodLookup lookup(periodTable);
-    return period >= 0 && period < 4096 ? lookup.note[period] : -1;
+    return period >= 0 && period < 4096 ? lookup.note[period] : 0;
 }
 
 String c_MyApp::BuildModule(const String& path, int writeFile) {
@@ -349,19 +395,18 @@ String c_MyApp::BuildModule(const String& path, int writeFile) {
 }
 
 int c_MyApp::ModuleLayout(const String& text) const {
+    if (EightChannelsByItsSize(text)) return kTooManyChannels;
     if (KnownSignature(text))
         return text.Length() < kPatternDataOffset + kPatternSize * (HighestPattern(text) + 1) ? kDamagedModule : 31;
     if (MultiChannelSignature(text)) return kTooManyChannels;
     if (!OldHeaderPlausible(text)) return kNotAModule;
-    int highest = OldHighestPattern(text);
-    int patternsEnd = kOldPatternDataOffset + kPatternSize * (highest + 1);
-    if (text.Length() < patternsEnd) return kDamagedModule;
+    int highest = OldStoredPatterns(text);
+    if (highest < 0) return kDamagedModule;
     int lowest = periodTable[0], highestPeriod = periodTable[0];
     for (int k = 0; k < periodTable.Length(); ++k)
         lowest = std::min(lowest, periodTable[k]), highestPeriod = std::max(highestPeriod, periodTable[k]);
     if (!OldPatternsPlausible(text, highest, lowest, highestPeriod)) return kNotAModule;
-    // Without a signature the file's size is part of the evidence: all sample data must be there.
-    if (text.Length() - patternsEnd < OldSampleBytes(text)) return kDamagedModule;
+    // Past these checks a short sample area is read as a 31-sample module's is: what is there.
     return kOldSlots;
 }
 
@@ -371,6 +416,7 @@ int c_MyApp::ParseModule() {
     if (layout == kOldSlots) moduleText = OldToModule(moduleText);
     const String text = moduleText;
     int highest = HighestPattern(text);
+    signature = std::max(SignatureIndex(text), 0);
 
     orderList = Array<int>(255);
     ModuleReader r{text, *this, moduleCursor};
@@ -384,9 +430,10 @@ int c_MyApp::ParseModule() {
     moduleCursor = patternDataOffset;
     // Kept on purpose: songPosition ends at highestPattern + 1; callers reset it.
     WalkPatterns(r, highestPattern, songPosition);
-    if (r.offTable > 0) Print(String("Notes off the period table, read as empty: ") + String::FromInt(r.offTable));
+    if (r.kept > 0) Print(String("Notes kept at the file's own periods: ") + String::FromInt(r.kept));
 
     CutSampleData();
+    moduleCutShort = text.Length() < sampleDataOffset + StoredSampleTotal(text) ? 1 : 0;
     return 0;
 }
 

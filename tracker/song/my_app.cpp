@@ -67,6 +67,7 @@ c_MyApp::c_MyApp() {
 
     for (const ChannelFields& ch : kChannelFields)
         for (Array<int> c_MyApp::*track : {ch.note, ch.sample, ch.effect, ch.param}) this->*track = Array<int>(kTrackCells);
+    keptPeriods = Array<int>(4 * kTrackCells);
 
     periodTable = Array<int>(kFinetunes * kNotes);
     for (int f = 0; f < kFinetunes; ++f)
@@ -90,6 +91,7 @@ c_MyApp::c_MyApp() {
     copySamples = Array<int>(kRows);
     copyEffects = Array<int>(kRows);
     copyParams = Array<int>(kRows);
+    copyPeriods = Array<int>(kRows);
     spectrumBins = Array<float>(36);
     spectrumLeftBins = Array<float>(36);
     spectrumRightBins = Array<float>(36);
@@ -112,6 +114,7 @@ void c_MyApp::Mark() {
     MarkObject(noSounds);
     for (const ChannelFields& ch : kChannelFields)
         for (Array<int> c_MyApp::*track : {ch.note, ch.sample, ch.effect, ch.param}) MarkObject(this->*track);
+    MarkObject(keptPeriods);
     MarkObject(periodTable);
     MarkObject(noteNumbers);
     MarkObject(periodHigh);
@@ -135,6 +138,7 @@ void c_MyApp::Mark() {
     MarkObject(bigFont);
     MarkObject(altFont);
     MarkObject(copyNotes), MarkObject(copySamples), MarkObject(copyEffects), MarkObject(copyParams);
+    MarkObject(copyPeriods);
     MarkObject(spectrumBins);
     MarkObject(spectrumLeftBins);
     MarkObject(spectrumRightBins);
@@ -162,6 +166,7 @@ int c_MyApp::ClearPatterns() {
     orderList = Array<int>(255);
     songLength = 1;
     restartPosition = 127;
+    signature = 0;
     // Patterns 0..127 and row 0 of pattern 128: the editor never reaches further.
     for (int k = 0; k <= 8192; ++k)
         for (int channel = 0; channel < 4; ++channel) SetCell(channel, k, Cell{0, 0, 0, 0});
@@ -183,6 +188,7 @@ namespace {
 
 // Any channel number past 3 reads and writes channel 4.
 const ChannelFields& FieldsOf(int channel) { return kChannelFields[channel >= 0 && channel <= 2 ? channel : 3]; }
+int KeptIndex(int channel, int index) { return (channel >= 0 && channel <= 2 ? channel : 3) * c_MyApp::kTrackCells + index; }
 
 }  // namespace
 
@@ -200,7 +206,8 @@ int c_MyApp::CurrentPattern() const {
 
 Cell c_MyApp::GetCell(int channel, int index) const {
     const ChannelFields& ch = FieldsOf(channel);
-    return {(this->*ch.note)[index], (this->*ch.sample)[index], (this->*ch.effect)[index], (this->*ch.param)[index]};
+    return {(this->*ch.note)[index], (this->*ch.sample)[index], (this->*ch.effect)[index], (this->*ch.param)[index],
+            keptPeriods[KeptIndex(channel, index)]};
 }
 
 void c_MyApp::SetCell(int channel, int index, const Cell& c) {
@@ -209,4 +216,5 @@ void c_MyApp::SetCell(int channel, int index, const Cell& c) {
     (this->*ch.sample)[index] = c.sample;
     (this->*ch.effect)[index] = c.effect;
     (this->*ch.param)[index] = c.param;
+    keptPeriods[KeptIndex(channel, index)] = c.period;
 }

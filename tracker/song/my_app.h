@@ -30,6 +30,10 @@ struct Cell {
     int sample;  // 0 = none, 1..31; a file may hold up to 255
     int effect;  // 0..15
     int param;   // 0..255
+    // The file's own period when the note cannot say it (finetuned, slightly off, or outside
+    // C-1..B-3; note is then the nearest one), so the song saves and plays as it was loaded.
+    // 0 = the note's period. Any edit that writes the note drops it.
+    int period = 0;
 };
 
 class c_MyApp : public c_App {
@@ -46,6 +50,8 @@ public:
     Array<int> orderList;             // pattern per song position, 0..99 when edited; 80000, then 255 entries
     int restartPosition = 127;        // position a player loops back to (file byte 951): kept from a loaded
                                       // module when it names a position of the song; 127 = none (new songs)
+    int signature = 0;                // four-channel signature the song is saved with, kept from a loaded
+                                      // module: 0 "M.K." (new songs), 1 "M!K!", 2 "4CHN", 3 "FLT4"
     int highestPattern = 0;           // max of orderList[0..127]; set by the module reader and writer
     int songPosition = 0;             // current song position; the reader's pattern counter
 
@@ -66,6 +72,7 @@ public:
     Array<int> chan2Note, chan2Sample, chan2Effect, chan2Param;  // [80000] each, channel 2
     Array<int> chan3Note, chan3Sample, chan3Effect, chan3Param;  // [80000] each, channel 3
     Array<int> chan4Note, chan4Sample, chan4Effect, chan4Param;  // [80000] each, channel 4
+    Array<int> keptPeriods;           // [4 * 80000] channel * 80000 + cell: Cell::period, 0 for most cells
 
     // ---- Constant tables, filled by the constructor, never changed ----------------
     Array<int> periodTable;           // [576] row f (finetune nibble) * 36 + i; i = 48 - note, B-3 first
@@ -83,6 +90,7 @@ public:
     int patternDataOffset = 1084;     // bytes, first pattern in a module
     int sampleDataOffset = 0;         // bytes, first sample's data: 1084 + (highestPattern + 1) * 1024
     int sampleDataCursor = 0;         // bytes, running offset while sample data is cut out
+    int moduleCutShort = 0;           // 0/1: the last module read held less sample data than its headers announce
     String modulePath;                // module chosen in the last load request
     String requestedPath;             // the file requester's last answer
     String moduleName;                // "default.dat" once started; playback tests only that it is set
@@ -169,6 +177,7 @@ public:
     int blockLastOffset = 0;          // rows in the copy buffer minus 1; negative = nothing
     int blockCopyStart = 0;           // 0..63, start row of the last copy
     Array<int> copyNotes, copySamples, copyEffects, copyParams;  // [64] index = row within the block
+    Array<int> copyPeriods;           // [64] the copied cells' kept periods (Cell::period)
 
     // ---- Drawing state: written only while a frame is drawn (timer, meters, scopes, spectrum)
     int timerSeconds = 0;             // seconds shown
@@ -218,13 +227,13 @@ public:
     String BuildModule(const String& path, int writeFile);
     static constexpr int kNotAModule = -1;       // ParseModule's refusals; the song stays untouched
     static constexpr int kTooManyChannels = -2;  //   a module of more than four channels
-    static constexpr int kDamagedModule = -3;    //   a module cut short
+    static constexpr int kDamagedModule = -3;    //   a module cut short in its header or patterns
     int ParseModule();                     // 0 read; a refusal above
     int ModuleLayout(const String& text) const;  // 31 or 15 sample slots, or a refusal
     int RefreshSampleData(int slot);       // after slot 1..31's length or loop changed
     void PackCell(const Cell& cell, int bytes[4]) const;
     Cell UnpackCell(const int bytes[4]) const;
-    int NoteOfPeriod(int period) const;    // note 13..48, 0 for period 0, -1 off the table
+    int NoteOfPeriod(int period) const;    // nearest note 13..48 by pitch; 0 for period 0
     bool ValidRestart(int position) const; // a position of the song (below songLength and 128)
     void CutSampleData(int changedSlot = 0);  // slots out of moduleText, sounds rebuilt; 0: all slots
 
@@ -334,7 +343,9 @@ public:
     static constexpr int kUnreadableFile = -4;   // LoadModuleFile: the file could not be read
     int LoadModule();
     int LoadModuleFile(const String& path);  // 0 loaded; a refusal, the song untouched
+    static constexpr int kCutShortModule = 1;    // LoadStatus: read, but sample data was missing
     static String LoadStatus(int result);    // status line after a load: "ALL RIGHT" or why not
+    String LoadOutcome(int result) const;    // LoadStatus of a load's result, saying when the file was cut short
     int OpenStartupFile();                   // loads startupFile once, keeping the song if it fails
     int SaveModule();
     int LoadSample();

@@ -10,14 +10,15 @@ namespace {
 
 const int kClearedCells = 8193;  // the cells of each track that ClearPatterns zeroes
 
-// Four fields in one word: every value a cell can hold fits a byte (the note signed).
-uint32_t Pack(const Cell& c) {
-    return uint32_t(uint8_t(c.note)) | uint32_t(c.sample & 255) << 8 | uint32_t(c.effect & 255) << 16 |
-           uint32_t(c.param & 255) << 24;
+// The fields in one word: every value a cell can hold fits a byte (the note signed), the
+// kept period its 12 bits.
+uint64_t Pack(const Cell& c) {
+    return uint64_t(uint8_t(c.note)) | uint64_t(c.sample & 255) << 8 | uint64_t(c.effect & 255) << 16 |
+           uint64_t(c.param & 255) << 24 | uint64_t(c.period & 4095) << 32;
 }
 
-Cell Unpack(uint32_t v) {
-    return {int(int8_t(v & 255)), int(v >> 8 & 255), int(v >> 16 & 255), int(v >> 24 & 255)};
+Cell Unpack(uint64_t v) {
+    return {int(int8_t(v & 255)), int(v >> 8 & 255), int(v >> 16 & 255), int(v >> 24 & 255), int(v >> 32 & 4095)};
 }
 
 template <class T>
@@ -51,10 +52,11 @@ void SongHistory::Order(c_MyApp& app, const char* label, int from, int count, bo
     if (!c) return;
     c->payload.reset(new Payload);
     std::vector<int>& v = c->payload->ints;
-    v.reserve(count + 2);
+    v.reserve(count + 3);
     for (int k = 0; k < count; ++k) v.push_back(app.orderList[from + k]);
     v.push_back(app.songLength);
     v.push_back(app.restartPosition);
+    v.push_back(app.signature);  // a cleared song is a new one; undoing the clear brings the file's back
     Account(c);
 }
 
@@ -103,14 +105,14 @@ void SongHistory::Swap(c_MyApp& app, Change& c) {
     switch (c.kind) {
         case kCells:
             if (!c.payload) {
-                uint32_t now = Pack(app.GetCell(c.channel, c.index));
+                uint64_t now = Pack(app.GetCell(c.channel, c.index));
                 app.SetCell(c.channel, c.index, Unpack(c.cell));
                 c.cell = now;
                 break;
             }
             for (int k = 0; k < c.count; ++k) {
-                uint32_t& kept = c.payload->cells[k];
-                uint32_t now = Pack(app.GetCell(c.channel, c.index + k));
+                uint64_t& kept = c.payload->cells[k];
+                uint64_t now = Pack(app.GetCell(c.channel, c.index + k));
                 app.SetCell(c.channel, c.index + k, Unpack(kept));
                 kept = now;
             }
@@ -122,6 +124,7 @@ void SongHistory::Swap(c_MyApp& app, Change& c) {
             for (int k = 0; k < n; ++k) std::swap(app.orderList[c.index + k], v[k]);
             std::swap(app.songLength, v[c.count]);
             std::swap(app.restartPosition, v[c.count + 1]);
+            std::swap(app.signature, v[c.count + 2]);
             break;
         }
         case kSlot: {

@@ -222,6 +222,52 @@ TEST_F(Screen, FifteenRowsAroundTheCurrentOneAndBlanksOutsideThePattern) {
     }
 }
 
+// The characters of the pattern line at y as drawn, whatever pieces they came in, with the red
+// component of each one's colour (-1 where nothing was drawn).
+std::pair<std::string, std::vector<float>> LineAt(const std::vector<DrawnText>& texts, float y) {
+    std::string text(38, ' ');
+    std::vector<float> red(38, -1);
+    for (const DrawnText& t : texts) {
+        if (t.y != y) continue;
+        for (size_t i = 0; i < t.text.size(); ++i) {
+            int column = static_cast<int>((t.x - 8) / 8) + static_cast<int>(i);
+            if (column < 0 || column >= 38 || t.text[i] == ' ') continue;
+            text[size_t(column)] = t.text[i];
+            red[size_t(column)] = t.r;
+        }
+    }
+    return {text, red};
+}
+
+// A note kept at a file's own period reads as its nearest note in the level meters' colour
+// (red 22 here), in the current row and the others alike; the rest of its row is unchanged.
+TEST_F(Screen, NotesKeptAtTheFilesPeriodStandOutInTheirOwnColour) {
+    app.SetCell(0, 0, {13, 2, 0, 0, 1712});   // current row, channel 1: C-0 shown as C-1
+    app.SetCell(1, 5, {48, 1, 0, 0, 56});     // row 5, channel 2: B-4 shown as B-3
+    app.SetCell(2, 5, {25, 1, 0, 0});         // an ordinary note beside it
+    app.SetCell(3, 6, {25, 1, 12, 0x20, 0x1A9});  // row 6, channel 4: a slightly sharp C-2
+    struct Case { int row; float y; c_Font* font; float rowRed; int keptColumn; };
+    const Case cases[] = {
+        {0, 186, app.bigFont.get(), 10, 3},
+        {5, 194 + 7 * 5, app.panelFont.get(), 13, 12},
+        {6, 194 + 7 * 6, app.panelFont.get(), 13, 30},
+        {1, 194 + 7 * 1, app.panelFont.get(), 13, -1},
+    };
+    f.BeginFrame();
+    app.OnRender();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        auto [text, red] = LineAt(TextsOf(*f.device, c.font), c.y);
+        EXPECT_EQ(text, app.PatternRowText(c.row).ToNarrow());
+        for (int k = 0; k < 38; ++k) {
+            if (text[size_t(k)] == ' ') continue;
+            const bool kept = c.keptColumn >= 0 && k >= c.keptColumn && k < c.keptColumn + 3;
+            EXPECT_EQ(red[size_t(k)], kept ? 22 : c.rowRed) << "column " << k;
+        }
+    }
+    EXPECT_EQ(app.PatternRowText(5).ToNarrow(), "05 ---00000 B-301000 C-201000 ---00000");
+}
+
 TEST_F(Screen, BlockHighlightMarksTheCursorChannelButNotTheCurrentRow) {
     app.currentRow = 10;
     app.blockMarking = 1;

@@ -57,6 +57,75 @@ TEST(Undo, KeysUndoAndRedoEachUserActionAndSayWhat) {
     EXPECT_FALSE(f.app.SongSaved());
 }
 
+// A loaded song's own periods (kept beside the nearest note) belong to their cells: a digit
+// keeps one, a copy carries it, a new note, Delete or a transposition replaces it with an
+// ordinary note, and undo and redo bring back the module byte for byte.
+TEST(Undo, KeptPeriodsGoWithTheirCellsThroughEditsBlocksAndUndo) {
+    EditorFixture f;
+    f.SetCellAt(0, 0, {25, 1, 0, 0, 0x1AC - 3});  // C-2, slightly sharp
+    f.SetCellAt(0, 1, {48, 2, 0, 0, 56});         // B-4: shown as B-3
+    f.SetCellAt(0, 2, {13, 3, 0, 0, 1712});       // C-0: shown as C-1
+    f.app.history.Clear();
+    auto module = [&f] {
+        f.app.BuildModule(String(), 0);
+        return f.app.moduleOut.ToBytes();
+    };
+    std::vector<std::string> states{module()};
+    f.Tap(kKeySpace);  // edit mode
+
+    f.app.cursorColumn = 40;  // effect digit of row 0: the note and its period stay
+    f.TypeCode('c');
+    EXPECT_EQ(f.CellAt(0, 0).period, 0x1AC - 3);
+    EXPECT_EQ(f.CellAt(0, 0).effect, 12);
+    states.push_back(module());
+
+    f.app.currentRow = 0;  // rows 0..2 copied, pasted at 10..12 with their periods
+    f.Down(kKeyShift);
+    f.Update();
+    f.Tap(kKeyDown);
+    f.Tap(kKeyDown);
+    f.Update();
+    f.Tap(kKeyF7);
+    f.Up(kKeyShift);
+    f.app.currentRow = 10;
+    f.Tap(kKeyF8);
+    for (int r = 0; r < 3; ++r) EXPECT_EQ(f.CellAt(0, 10 + r).period, f.CellAt(0, r).period) << r;
+    states.push_back(module());
+
+    f.app.cursorColumn = 0;
+    f.app.currentRow = 1;
+    f.PressKey(kKeyC3, 'q');  // a typed note replaces B-4
+    EXPECT_EQ(f.CellAt(0, 1).note, 37);
+    EXPECT_EQ(f.CellAt(0, 1).period, 0);
+    states.push_back(module());
+
+    f.app.currentRow = 2;
+    f.Tap(kKeyDelete);
+    EXPECT_EQ(f.CellAt(0, 2).note, 0);
+    EXPECT_EQ(f.CellAt(0, 2).period, 0);
+    states.push_back(module());
+    EXPECT_EQ(states.back().substr(1084 + 2 * 16, 2), std::string("\0\0", 2)) << "no period left behind";
+
+    f.TypeCode('+');  // C-2 on row 10 becomes C#2, C-1 on row 12 C#1; B-3 on row 11 cannot rise
+    EXPECT_EQ(f.CellAt(0, 10).note, 26);
+    EXPECT_EQ(f.CellAt(0, 10).period, 0);
+    EXPECT_EQ(f.CellAt(0, 11).period, 56);
+    EXPECT_EQ(f.CellAt(0, 12).note, 14);
+    EXPECT_EQ(f.CellAt(0, 12).period, 0);
+    states.push_back(module());
+
+    for (size_t k = states.size() - 1; k > 0; --k) {
+        f.Tap(kKeyBackspace);
+        EXPECT_EQ(module(), states[k - 1]) << "undoing step " << k;
+    }
+    EXPECT_EQ(f.CellAt(0, 1).period, 56);
+    EXPECT_EQ(f.CellAt(0, 2).period, 1712);
+    for (size_t k = 1; k < states.size(); ++k) {
+        Redo(f);
+        EXPECT_EQ(module(), states[k]) << "redoing step " << k;
+    }
+}
+
 TEST(Undo, AHeldArrowATypedNameAndEachPressAreOneStepEach) {
     EditorFixture f;
     f.app.history.Clear();

@@ -169,6 +169,9 @@ TEST(LoadModule, UnreadableOrRefusedFilesLeaveTheSongAsItWas) {
         {"too short for its patterns", "short.mod", std::string(1080, '\0') + "M.K.", "DAMAGED FILE..."},
         {"a text file", "notes.mod", std::string(3000, 'x'), "NOT A MODULE..."},
         {"six channels", "six.mod", std::string(1080, '\0') + "6CHN" + std::string(1536, '\0'), "OVER 4 CHANNELS"},
+        // Eight-channel patterns are 2048 bytes: only the size tells this file from a four-channel one.
+        {"eight channels signed M.K.", "eight.mod", std::string(1080, '\0') + "M.K." + std::string(2048, '\0'),
+         "OVER 4 CHANNELS"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
@@ -184,6 +187,33 @@ TEST(LoadModule, UnreadableOrRefusedFilesLeaveTheSongAsItWas) {
         EXPECT_EQ(SongState(f.app), before);
         EXPECT_TRUE(f.app.moduleText == moduleText);
     }
+}
+
+// A file whose sample data ends early loads (the missing part is silence) and the status line
+// says it was cut short; the text fits the 17-character status field.
+TEST(LoadModule, AFileCutShortInItsSamplesLoadsAndSaysSo) {
+    DiskFixture f;
+    c_MyApp& source = *new c_MyApp();
+    source.ClearSamples();
+    source.ClearPatterns();
+    FillSong(source, "cut song____________", 30);
+    source.BuildModule(String(), 0);
+    const std::string whole = source.moduleOut.ToBytes();
+    WriteBytes(f.t / "whole.mod", whole);
+    WriteBytes(f.t / "cut.mod", whole.substr(0, whole.size() - 3));
+
+    FakeDialogs::answer = f.t / "cut.mod";
+    f.app.LoadModule();
+    EXPECT_EQ(f.Status(), "FILE CUT SHORT...");
+    EXPECT_LE(f.Status().size(), 17u);
+    EXPECT_EQ(f.app.songTitle.EncodeUtf8(), "cut song____________");
+    EXPECT_EQ(f.app.GetCell(1, 2 * 64 + 7).note, 30);
+    EXPECT_EQ(f.app.sampleLength[2], 4);
+    EXPECT_EQ(f.app.sampleData[2].ToBytes(), "\x10"s);
+
+    FakeDialogs::answer = f.t / "whole.mod";
+    f.app.LoadModule();
+    EXPECT_EQ(f.Status(), "ALL RIGHT");
 }
 
 TEST(SaveModule, WritesTheChosenPathWithoutStoppingPlayback) {

@@ -124,7 +124,7 @@ TEST(ModuleRoundTrip, EverySongTheWriterMakesReadsBackTheSame) {
 }
 
 // A module as another program may write it: its own signature and restart byte,
-// finetuned periods, a pattern beyond the order list and bytes after the samples.
+// table periods, a pattern beyond the order list and bytes after the samples.
 TEST(ModuleRoundTrip, ReadAndWrittenAgainDiffersOnlyWhereDocumented) {
     ConsoleCapture quiet;
     c_MyApp& app = NewApp();
@@ -160,10 +160,10 @@ TEST(ModuleRoundTrip, ReadAndWrittenAgainDiffersOnlyWhereDocumented) {
     std::string in = Raw(Bytes(m)), out = Raw(app.moduleOut);
     ASSERT_EQ(out.size(), in.size() - 5);
     for (size_t k = 0; k < out.size(); ++k) {
-        if (k == 951 || (k >= 1080 && k < 1084)) continue;
+        if (k == 951) continue;
         ASSERT_EQ(out[k], in[k]) << "byte " << k;
     }
-    EXPECT_EQ(out.substr(1080, 4), "M.K.");
+    EXPECT_EQ(out.substr(1080, 4), "4CHN");
     EXPECT_EQ(out[951], 127);
 }
 
@@ -329,6 +329,49 @@ TEST(ModuleReader, OldFifteenSampleModulesLoadIntoTheFirstFifteenSlots) {
     ExpectSameSong(app, back);
 }
 
+// Other players read these old modules: the order table may name patterns past the song length
+// that the file does not store, and the last sample may be cut short.
+TEST(ModuleReader, OldModulesWithLeftoverOrderEntriesOrAShortLastSampleLoad) {
+    ConsoleCapture quiet;
+    {
+        SCOPED_TRACE("leftover entries past the song length name patterns 5 and 9, which are not stored");
+        auto m = OldModule();
+        m[472 + 2] = 5, m[472 + 40] = 9;  // song length 2: entries 2 and 40 are never played
+        c_MyApp& app = NewApp();
+        app.moduleText = Bytes(m);
+        ASSERT_EQ(app.ParseModule(), 0);
+        EXPECT_EQ(app.highestPattern, 1);
+        EXPECT_EQ(app.orderList[0], 1);
+        EXPECT_EQ(app.orderList[1], 0);
+        EXPECT_EQ(app.orderList[2], 0) << "an entry naming a pattern the file lacks";
+        EXPECT_EQ(app.orderList[40], 0);
+        EXPECT_EQ(app.GetCell(0, 64).note, 25);
+        EXPECT_EQ(Raw(app.sampleData[1]), "\x01\x02\x03\x04\x05\x06\x07\x08");
+        EXPECT_EQ(Raw(app.sampleData[3]), "\x09\x0A\x0B\x0C");
+        EXPECT_EQ(app.moduleCutShort, 0);
+    }
+    {
+        SCOPED_TRACE("leftover entries naming stored patterns stay");
+        auto m = OldModule();
+        m[472 + 2] = 1;
+        c_MyApp& app = NewApp();
+        app.moduleText = Bytes(m);
+        ASSERT_EQ(app.ParseModule(), 0);
+        EXPECT_EQ(app.orderList[2], 1);
+    }
+    {
+        SCOPED_TRACE("the last sample cut short");
+        auto m = OldModule();
+        m.resize(m.size() - 3);
+        c_MyApp& app = NewApp();
+        app.moduleText = Bytes(m);
+        ASSERT_EQ(app.ParseModule(), 0);
+        EXPECT_EQ(app.sampleLength[3], 4);
+        EXPECT_EQ(Raw(app.sampleData[3]), "\x09");
+        EXPECT_EQ(app.moduleCutShort, 1);
+    }
+}
+
 TEST(ModuleReader, OldModuleDetectionRefusesWhatOnlyLooksLikeOne) {
     struct Spoiled { const char* why; void (*spoil)(std::vector<int>&); };
     const Spoiled cases[] = {
@@ -374,7 +417,12 @@ TEST(ModuleReader, RefusesTextsItCannotReadAndKeepsTheSong) {
         {"six-channel signature", [] { auto m = MinimalModule(); m[1080] = '6'; m[1081] = 'C', m[1082] = 'H', m[1083] = 'N'; return m; }, wide},
         {"sixteen-channel signature", [] { auto m = MinimalModule(); m[1080] = '1'; m[1081] = '6', m[1082] = 'C', m[1083] = 'H'; return m; }, wide},
         {"old module cut in its pattern", [] { auto m = OldModule(); m.resize(1000); return m; }, damaged},
-        {"old module missing sample data", [] { auto m = OldModule(); m.pop_back(); return m; }, damaged},
+        {"old module whose leftover order entries name patterns it lacks, one byte too long",
+         [] { auto m = OldModule(); m[480] = 5; m.push_back(0); return m; }, damaged},
+        {"eight channels signed M.K., known by the size",
+         [] { auto m = MinimalModule(); m.resize(1084 + 2048); return m; }, wide},
+        {"eight channels signed M.K. with samples",
+         [] { auto m = MinimalModule(); m[20 + 23] = 3; m.resize(1084 + 2048 + 6, 0x11); return m; }, wide},
     };
     ConsoleCapture quiet;
     for (const Refused& c : cases) {
@@ -424,6 +472,24 @@ TEST(ModuleReader, SampleDataPastTheEndGivesShortSlots) {
     EXPECT_EQ(app.songPosition, 1);  // the pattern counter ends one past the highest pattern
 }
 
+// A 31-sample module whose sample data ends early is read, and says so for the status line.
+TEST(ModuleReader, SampleDataCutShortIsReadAndFlagged) {
+    ConsoleCapture quiet;
+    struct Case { int present; int cutShort; };
+    const Case cases[] = {{108, 0}, {109, 0}, {107, 1}, {40, 1}, {0, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.present);
+        auto m = MinimalModule();
+        m[20 + 23] = 50;   // slot 1: 100 bytes announced
+        m[50 + 23] = 4;    // slot 2: 8 bytes announced
+        for (int k = 0; k < c.present; ++k) m.push_back(k + 1);
+        c_MyApp& app = NewApp();
+        app.moduleText = Bytes(m);
+        ASSERT_EQ(app.ParseModule(), 0);
+        EXPECT_EQ(app.moduleCutShort, c.cutShort);
+    }
+}
+
 TEST(ModuleReader, PrintsPatternAndSongLength) {
     ConsoleCapture capture;
     c_MyApp& app = NewApp();
@@ -436,46 +502,131 @@ TEST(ModuleReader, PrintsPatternAndSongLength) {
     EXPECT_EQ(printed[1], "Songlength: 2\n");
 }
 
-TEST(ModuleReader, PeriodsOffTheTableReadAsNearestNoteOrNone) {
-    struct PeriodCase { int period; int note; const char* why; };
+// Other programs write finetuned and slightly-off periods and notes of more octaves. Such a
+// cell shows its nearest note and keeps the file's period, so the song saves (and plays, since
+// playback builds the module) exactly as loaded.
+TEST(ModuleReader, PeriodsOffTheTableShowTheNearestNoteAndSaveAsTheyWere) {
+    struct PeriodCase { int period; int note; bool kept; const char* why; };
     const PeriodCase cases[] = {
-        {0, 0, "no note"},
-        {0x358, 13, "C-1 exactly"},
-        {0x35A, 13, "two above C-1"},
-        {850, 13, "C-1 at finetune +1"},
-        {832, 13, "C-1 at finetune +4"},
-        {814, 14, "C-1 at finetune +7 is nearer C#1"},
-        {880, 13, "just inside half a semitone below C-1"},
-        {882, 0, "just outside half a semitone below C-1"},
-        {113, 48, "B-3 exactly"},
-        {110, 48, "just inside above B-3"},
-        {109, 0, "just outside above B-3"},
-        {1712, 0, "an octave below the table"},
-        {4095, 0, "largest period"},
+        {0, 0, false, "no note"},
+        {0x358, 13, false, "C-1 exactly"},
+        {0x35A, 13, true, "two above C-1"},
+        {850, 13, true, "C-1 at finetune +1"},
+        {832, 13, true, "C-1 at finetune +4"},
+        {814, 14, true, "C-1 at finetune +7 is nearer C#1"},
+        {880, 13, true, "just inside half a semitone below C-1"},
+        {882, 13, true, "just outside half a semitone below C-1"},
+        {1712, 13, true, "C-0, an octave below the table"},
+        {4095, 13, true, "largest period"},
+        {113, 48, false, "B-3 exactly"},
+        {110, 48, true, "just inside above B-3"},
+        {109, 48, true, "just outside above B-3"},
+        {57, 48, true, "B-4, an octave above the table"},
+        {1, 48, true, "smallest period"},
+        {0x1AC, 25, false, "C-2 exactly"},
     };
+    const int n = sizeof cases / sizeof cases[0];
     ConsoleCapture capture;
     auto m = MinimalModule();
-    for (size_t k = 0; k < sizeof cases / sizeof cases[0]; ++k) {
+    for (int k = 0; k < n; ++k) {
         m[1084 + 4 * k] = 0x20 | cases[k].period >> 8;  // sample 33 (> 31) stays in the cell
         m[1085 + 4 * k] = cases[k].period & 255;
-        m[1086 + 4 * k] = 0x1A;
-        m[1087 + 4 * k] = 0x40;
+        m[1086 + 4 * k] = 0x1A;                          // sample 33's low nibble 1, effect A
+        m[1087 + 4 * k] = 0x40;                          // parameter
     }
     c_MyApp& app = NewApp();
     app.moduleText = Bytes(m);
     ASSERT_EQ(app.ParseModule(), 0);
-    int off = 0;
-    for (size_t k = 0; k < sizeof cases / sizeof cases[0]; ++k) {
+    int kept = 0;
+    for (int k = 0; k < n; ++k) {
         SCOPED_TRACE(cases[k].why);
         Cell c = app.GetCell(k % 4, k / 4);
         EXPECT_EQ(c.note, cases[k].note);
+        EXPECT_EQ(c.period, cases[k].kept ? cases[k].period : 0);
         EXPECT_EQ(c.sample, 33);
         EXPECT_EQ(c.effect, 10);
         EXPECT_EQ(c.param, 0x40);
-        if (cases[k].period != 0 && cases[k].note == 0) ++off;
+        kept += cases[k].kept;
     }
     ASSERT_EQ(printed.size(), 3u);
-    EXPECT_EQ(printed[2], "Notes off the period table, read as empty: " + std::to_string(off) + "\n");
+    EXPECT_EQ(printed[2], "Notes kept at the file's own periods: " + std::to_string(kept) + "\n");
+
+    app.BuildModule(String(), 0);
+    EXPECT_EQ(Raw(app.moduleOut), Raw(Bytes(m))) << "saved byte for byte as loaded";
+}
+
+// Kept periods go through the writer (which also makes the player's module and the recovery
+// copy) and a second load unchanged, in their own cells only; loading another song drops them.
+TEST(ModuleRoundTrip, KeptPeriodsSurviveASecondLoadAndOnlyTheirCells) {
+    ConsoleCapture quiet;
+    c_MyApp& a = NewApp();
+    FillSmallSong(a);
+    a.SetCell(0, 3, Cell{25, 1, 0, 0, 0x1AC - 3});     // a slightly sharp C-2
+    a.SetCell(2, 64 + 9, Cell{48, 2, 12, 0x20, 56});   // an octave above B-3
+    a.SetCell(3, 2 * 64 + 63, Cell{13, 3, 0, 0, 1712}); // an octave below C-1
+    a.BuildModule(String(), 0);
+    c_MyApp& b = NewApp();
+    b.moduleText = a.moduleText;
+    ASSERT_EQ(b.ParseModule(), 0);
+    ExpectSameSong(a, b);
+    EXPECT_EQ(b.GetCell(0, 3).period, 0x1AC - 3);
+    EXPECT_EQ(b.GetCell(2, 64 + 9).period, 56);
+    EXPECT_EQ(b.GetCell(3, 2 * 64 + 63).period, 1712);
+    int keptCells = 0;
+    for (int k = 0; k < 3 * 64; ++k)
+        for (int c = 0; c < 4; ++c) keptCells += b.GetCell(c, k).period != 0;
+    EXPECT_EQ(keptCells, 3);
+    b.BuildModule(String(), 0);
+    EXPECT_EQ(Raw(b.moduleOut), Raw(a.moduleOut));
+
+    // Loading another song leaves none of them behind.
+    c_MyApp& other = NewApp();
+    FillSmallSong(other);
+    other.BuildModule(String(), 0);
+    b.ClearPatterns();
+    b.moduleText = other.moduleText;
+    ASSERT_EQ(b.ParseModule(), 0);
+    for (int k = 0; k < 3 * 64; ++k)
+        for (int c = 0; c < 4; ++c) ASSERT_EQ(b.GetCell(c, k).period, 0) << k;
+}
+
+// The signature tells other players how to play the song: kept as loaded, "M!K!" when the
+// patterns need it, "M.K." for a new song.
+TEST(ModuleRoundTrip, FourChannelSignatureKeptAsLoaded) {
+    ConsoleCapture quiet;
+    struct Case { const char* loaded; int highest; const char* written; };
+    const Case cases[] = {
+        {"M.K.", 0, "M.K."}, {"M!K!", 0, "M!K!"}, {"4CHN", 0, "4CHN"}, {"FLT4", 0, "FLT4"},
+        {"FLT4", 63, "FLT4"}, {"FLT4", 64, "M!K!"}, {"M.K.", 64, "M!K!"}, {"4CHN", 99, "M!K!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.loaded) + ", highest pattern " + std::to_string(c.highest));
+        auto m = MinimalModule();
+        for (int k = 0; k < 4; ++k) m[1080 + k] = c.loaded[k];
+        c_MyApp& app = NewApp();
+        app.moduleText = Bytes(m);
+        ASSERT_EQ(app.ParseModule(), 0);
+        app.orderList[1] = c.highest;  // edited after the load
+        app.BuildModule(String(), 0);
+        EXPECT_EQ(Raw(app.moduleOut).substr(1080, 4), c.written);
+    }
+
+    auto m = MinimalModule();
+    m[1080] = 'F', m[1081] = 'L', m[1082] = 'T', m[1083] = '4';
+    c_MyApp& app = NewApp();
+    app.moduleText = Bytes(m);
+    ASSERT_EQ(app.ParseModule(), 0);
+    app.history.Song(app, "CLEAR SONG", true);
+    app.ClearSong();
+    app.BuildModule(String(), 0);
+    EXPECT_EQ(Raw(app.moduleOut).substr(1080, 4), "M.K.") << "a cleared song is a new one";
+    app.history.Undo(app);
+    app.BuildModule(String(), 0);
+    EXPECT_EQ(Raw(app.moduleOut).substr(1080, 4), "FLT4") << "undoing the clear brings the song's back";
+    app.moduleText = Bytes(OldModule());
+    ASSERT_EQ(app.ParseModule(), 0);
+    app.BuildModule(String(), 0);
+    EXPECT_EQ(Raw(app.moduleOut).substr(1080, 4), "M.K.") << "an old module has none of its own";
 }
 
 // The cell coding is one inverse pair over every sample, note, effect and parameter.
@@ -510,6 +661,13 @@ TEST(ModuleCells, PackAndUnpackAreInverseOverTheWholeDomain) {
                 app.PackCell(app.UnpackCell(in), out);
                 ASSERT_TRUE(in[0] == out[0] && in[1] == out[1] && in[2] == out[2] && in[3] == out[3]) << i << " " << b0 << " " << b2;
             }
+    // Every 12-bit period, on the table or not, with every sample number, packs back to itself.
+    for (int period = 0; period < 4096; ++period)
+        for (int s = 0; s < 256; ++s) {
+            int in[4] = {(s & 0xF0) | period >> 8, period & 255, (s & 15) << 4 | 0xC, 0x33}, out[4];
+            app.PackCell(app.UnpackCell(in), out);
+            ASSERT_TRUE(in[0] == out[0] && in[1] == out[1] && in[2] == out[2] && in[3] == out[3]) << period << " " << s;
+        }
 }
 
 // A held arrow re-cuts one slot; the song must end as a whole rebuild leaves it, also when
