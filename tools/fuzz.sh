@@ -10,7 +10,8 @@ BUILD=build-fuzz
 CC=clang CXX=clang++ cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DQH_BUILD_FUZZ=ON -DQH_BUILD_TESTS=OFF -DQH_BUILD_BENCH=OFF >/dev/null
 cmake --build "$BUILD" -j2 --target qh_fuzz
-# Every run starts from small real inputs (a module, WAV shapes, configuration texts, an Ogg file).
+# Every run starts from small real inputs (a module, WAV shapes, configuration texts, the user's
+# settings file, an Ogg file).
 "$BUILD/tests/fuzz/qh_fuzz_seeds" "$BUILD/corpus"
 # Kept findings start every run too, so a fixed fault is searched around again.
 for kept in tests/regressions/*/; do

@@ -20,3 +20,6 @@ std::string CheckConfig(const uint8_t* bytes, size_t size);
 // Only the copies' own names are removed, moved or offered; another's file, a link, a live run's
 // files and anything outside the folder stay as they were; a gone run's copy is offered once.
 std::string CheckRecoveryScan(const uint8_t* bytes, size_t size);
+
+// settings_checks.cpp: the user's settings file read over the shipped items and saved again.
+std::string CheckUserSettings(const uint8_t* bytes, size_t size);

@@ -1,7 +1,8 @@
 // qh_fuzz_seeds DIR: writes small valid inputs for the fuzz targets into DIR/<target>/, so each
 // run starts from files the program really reads: a module with notes, effects and a sample (in
 // both layouts), WAV
-// files in the shapes users import, configuration texts in one and in several lines.
+// files in the shapes users import, configuration texts in one and in several lines, the user's
+// settings file.
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -111,5 +112,10 @@ int main(int argc, char** argv) {
     Put("config_fuzz", "one-line", "2;176,208,240;60,78,104;14,20,32;250,236,170;112,160,208;110,230,150;8,10,16;255,170,70");
     Put("config_fuzz", "lines", "3 ;\r\n 255, 0, 16;\n1,2,3;4,5,6;7,8,9;10,11,12;13,14,15;16,17,18;19,20,21\n");
     Put("config_fuzz", "short", "2;1,2,3");
+    // The user's file as the program writes it, one the user wrote with tabs, and one with only a scale.
+    Put("user_settings_fuzz", "saved",
+        "3;\n1,2,3;\n;\n;\n;\n;\n;\n;\n;\n2;\n/home/u/My%20Songs;\n/home/u/caf%C3%A9%3Bsamples\n");
+    Put("user_settings_fuzz", "tabs", "\t4\t;\t255,\t0,\t16\t;;;;;;;;1");
+    Put("user_settings_fuzz", "scale", "3");
     return 0;
 }

@@ -35,6 +35,7 @@ TEST(RegressionInputs, EveryKeptInputPassesItsTargetsChecks) {
         {"mod_reader", CheckModuleReader},
         {"config", CheckConfig},
         {"recovery_scan", CheckRecoveryScan},
+        {"user_settings", CheckUserSettings},
     };
     ConsoleCapture quiet;  // the module reader's lines
     for (const Target& t : targets) {

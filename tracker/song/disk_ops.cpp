@@ -2,9 +2,12 @@
 // file, load and save the current sample as a WAV file, clear the current sample after
 // asking, and the clear dialog's four actions.
 //
-// A chosen file is read straight into memory, so loading needs no writable folder. Every operation ends with one status text: "ALL RIGHT", or "LOAD FAILED..."
+// A chosen file is read straight into memory, so loading needs no writable folder. Every
+// operation ends with one status text: "ALL RIGHT", or "LOAD FAILED..."
 // / "SAVE FAILED..." when nothing was read or written (a refused WAV says what it is instead);
 // a failed operation leaves the song, the samples and any file at the chosen path as they were.
+// Each change of the samples or the song builds the module again in memory, for the size the
+// panel shows.
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -156,6 +159,7 @@ int c_MyApp::LoadSample() {
     sampleLength[currentSample] = data.Length();
     ClampLoop(currentSample);
     MakeSampleSounds(currentSample);
+    BuildModule(String(), 0);
     statusText = "ALL RIGHT";
     editMode = 0;
     return 0;
@@ -191,6 +195,7 @@ int c_MyApp::ClearCurrentSample() {
     sampleVolume[i] = 64;
     previewSounds[i] = noSounds[0];
     loopSounds[i] = noSounds[0];
+    BuildModule(String(), 0);
     return 0;
 }
 
@@ -205,6 +210,7 @@ int c_MyApp::OpenClearDialog() {
 int c_MyApp::ClearDialogSamples() {
     history.Samples(*this, "CLEAR SAMPLES", true);
     ClearSamples();
+    BuildModule(String(), 0);
     clearDialogOpen = 0;
     return 0;
 }
@@ -232,6 +238,7 @@ int c_MyApp::ClearSong() {
     ClearPatterns();
     speed = 6;
     songTitle = "____________________";
+    BuildModule(String(), 0);
     clearDialogOpen = 0;
     return 0;
 }

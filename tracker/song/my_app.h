@@ -155,6 +155,8 @@ public:
     Array<String> userConfigItems;    // that file's items as last read or written; "" = as shipped
     String songFolder;                // folder of the last song chosen; "" = the music or home folder
     String sampleFolder;              // folder of the last sample chosen; "" likewise
+    String scaleFile;                 // the settings file the scale came from; "" = config.ini
+    int settingsReplaced = 0;         // 0/1: the user's file or an item of it could not be used
     Ref<c_Image> backgroundImage;     // whole panel; none when its file is missing
     Ref<c_Image> sampleDisplayImage;  // sample view background
     Ref<c_Image> mouseCursorImage;    // the drawn mouse pointer
@@ -266,27 +268,45 @@ public:
     int LoadDefaultSong();                 // default.dat and the WAV header; an empty song when unreadable
     int LoadMeterImages();
     int ShowTitle();                       // the first status: the program's name and version
+    // The settings files: config.ini beside the program (`shippedPath`), then the user's file
+    // over it; what cannot be read or used is named on the console.
+    int LoadSettings(const String& shippedPath);
+    // A settings file's text (UTF-16 by byte-order mark, else UTF-8, else one unit per byte).
+    // Only a regular file of at most kMaxSettingsBytes is read, after links are followed, and
+    // opening never waits; otherwise *text is "" and the result says why.
+    static constexpr int kSettingsRead = 0, kSettingsMissing = 1, kSettingsNotAFile = 2, kSettingsTooLarge = 3,
+                         kSettingsUnreadable = 4;
+    static constexpr int kMaxSettingsBytes = 64 * 1024;
+    static int ReadSettingsFile(const String& path, String* text);
+    static String SettingsFileProblem(int result);  // "not a regular file" and so on; "" when read or missing
     // config.ini's text: every item missing or unusable takes the shipped value and is named on
-    // the console; false when any was replaced.
-    bool ApplyConfig(const String& text);
+    // the console as an item of `source`; false when any was replaced.
+    bool ApplyConfig(const String& text, const String& source = String("config.ini"));
+    // Item k of the settings form: 0 a whole number from 1, 1..8 three numbers 0..255 with ",".
+    static bool UsableConfigItem(int k, const String& item);
     static Array<String> DefaultConfigItems();  // the nine items of the shipped config.ini
-    static Array<String> ConfigTextItems(const String& text);  // line breaks and spaces removed, split at ";"
+    static Array<String> ConfigTextItems(const String& text);  // line breaks, spaces, tabs removed, split at ";"
     // The items of `text` (config.ini's form) laid over `base` (nine items): each one missing,
     // empty or unusable (a scale that is not a whole number from 1, a colour that is not three
     // numbers 0..255) keeps base's. Every unusable item, and every missing or empty one when
     // `nameMissing`, is named on the console as an item of `source`. Items after the ninth are
     // ignored. *replaced, when given, counts the items taken from base.
-    static Array<String> OverlayConfig(const Array<String>& base, const String& text, const char* source,
+    static Array<String> OverlayConfig(const Array<String>& base, const String& text, const String& source,
                                        bool nameMissing, int* replaced);
     int UseConfigItems(const Array<String>& items);  // configText, configItems, scale, configList0..7
     String RecolourSkin(const String& bitmap) const;  // placeholders "OOO", "nnn", "222" -> colours
 
     // ---- user_settings.cpp ---------------------------------------------------------
     static String UserSettingsPath();      // $XDG_CONFIG_HOME or ~/.config, then quillharbour/config.ini
-    static String MergeConfig(const String& shipped, const String& user);  // the user's items over the shipped ones
+    // The user's items over the shipped ones; the unusable ones are named as items of `userFile`
+    // and counted in *unusable when given.
+    static String MergeConfig(const String& shipped, const String& user, const String& userFile, int* unusable = nullptr);
     static String EncodeFolder(const String& folder);  // a folder as a settings item, %XX for unsafe bytes
     static String DecodeFolder(const String& item);
-    int ReadUserSettings(const String& text);  // separation and folders from the user's file
+    // Separation and folders from the user's file; its items kept for the next save, less the
+    // unusable ones (an unusable separation is named and sets settingsReplaced).
+    int ReadUserSettings(const String& text);
+    String UserSettingsText();             // the user's file as the next save writes it
     int SaveUserSettings();                // writes the user's file; nothing when userSettingsPath is ""
     int RememberFolder(int kind, const String& chosen);  // kind 0 songs, 1 samples; saved when it changed
     // The largest scale whose window fits one of `screens`, at least 1; 0 when none is known.

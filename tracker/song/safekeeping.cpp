@@ -193,13 +193,16 @@ String BaseName(const String& path) {
 
 // >> Undo and redo
 
+// A step may give back samples or positions: the module is built again for the size the panel shows.
 int c_MyApp::UndoStep() {
     statusText = Said("UNDO", history.Undo(*this));
+    BuildModule(String(), 0);
     return 0;
 }
 
 int c_MyApp::RedoStep() {
     statusText = Said("REDO", history.Redo(*this));
+    BuildModule(String(), 0);
     return 0;
 }
 

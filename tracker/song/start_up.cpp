@@ -5,6 +5,13 @@
 // Every data file is optional: a missing one costs one console line and the
 // drawing skips what it would have shown. Each item config.ini lacks or holds
 // in a form that cannot be used takes the shipped value and is named on the console.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
 #include "audio/mod_player.h"
 #include "graphics/graphics_context.h"
 #include "host/game.h"
@@ -17,6 +24,8 @@
 namespace {
 
 const int kMaxDigits = 6;  // a longer number is a typo, not a scale
+// Said once, instead of the title, when the user's settings could not all be used.
+const char* const kSettingsReplacedStatus = "SETTINGS REPLACED";
 
 // 1..kMaxDigits decimal digits and nothing else, within lo..hi.
 bool DecimalIn(const String& s, int lo, int hi) {
@@ -25,16 +34,6 @@ bool DecimalIn(const String& s, int lo, int hi) {
         if (s[k] < '0' || s[k] > '9') return false;
     int v = s.ToInt();
     return v >= lo && v <= hi;
-}
-
-// Item 0 is the scale, items 1..8 the colours "red,green,blue".
-bool UsableConfigItem(int k, const String& item) {
-    if (k == 0) return DecimalIn(item, 1, 999999);
-    Array<String> parts = item.Split(",");
-    if (parts.Length() != 3) return false;
-    for (int c = 0; c < 3; ++c)
-        if (!DecimalIn(parts[c], 0, 255)) return false;
-    return true;
 }
 
 String ConfigItemName(int k) {
@@ -72,6 +71,59 @@ c_Font* LoadListedFont(const char* name) {
 
 }  // namespace
 
+// >> Settings files
+
+// Looked at before it is opened, through any link: a FIFO would wait for a writer for ever and a
+// device such as /dev/zero would be read until memory runs out. Opened without waiting as well,
+// in case the file was swapped between the look and the open.
+int c_MyApp::ReadSettingsFile(const String& path, String* text) {
+    *text = String();
+    const std::string name = path.ToFileName();
+    struct stat st {};
+    if (name.empty() || stat(name.c_str(), &st) != 0)
+        return errno == ENOENT || errno == ENOTDIR || name.empty() ? kSettingsMissing : kSettingsUnreadable;
+    if (!S_ISREG(st.st_mode)) return kSettingsNotAFile;
+    if (st.st_size > kMaxSettingsBytes) return kSettingsTooLarge;
+    const int fd = open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return errno == ENOENT ? kSettingsMissing : kSettingsUnreadable;
+    int result = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? kSettingsRead : kSettingsNotAFile;
+    std::string bytes;
+    char piece[4096];
+    while (result == kSettingsRead) {
+        const ssize_t n = read(fd, piece, sizeof piece);
+        if (n == 0) break;
+        if (n < 0) {
+            if (errno != EINTR) result = kSettingsUnreadable;
+            continue;
+        }
+        bytes.append(piece, size_t(n));
+        if (bytes.size() > size_t(kMaxSettingsBytes)) result = kSettingsTooLarge;  // it grew while read
+    }
+    close(fd);
+    if (result == kSettingsRead)
+        *text = String::DecodeText(reinterpret_cast<const uint8_t*>(bytes.data()), int(bytes.size()));
+    return result;
+}
+
+String c_MyApp::SettingsFileProblem(int result) {
+    switch (result) {
+        case kSettingsNotAFile: return String("not a regular file");
+        case kSettingsTooLarge: return String("larger than ") + String::FromInt(kMaxSettingsBytes / 1024) + " KiB";
+        case kSettingsUnreadable: return String("cannot be read");
+        default: return String();
+    }
+}
+
+// Item 0 is the scale, items 1..8 the colours "red,green,blue".
+bool c_MyApp::UsableConfigItem(int k, const String& item) {
+    if (k == 0) return DecimalIn(item, 1, 999999);
+    Array<String> parts = item.Split(",");
+    if (parts.Length() != 3) return false;
+    for (int c = 0; c < 3; ++c)
+        if (!DecimalIn(parts[c], 0, 255)) return false;
+    return true;
+}
+
 Array<String> c_MyApp::DefaultConfigItems() {
     Array<String> items(kConfigItemCount);
     items[0] = String::FromInt(kDefaultScale);
@@ -82,11 +134,16 @@ Array<String> c_MyApp::DefaultConfigItems() {
     return items;
 }
 
+// Tabs count as spaces: an editor may indent with them.
 Array<String> c_MyApp::ConfigTextItems(const String& text) {
-    return text.Replace(String::FromChar(10), String()).Replace(String::FromChar(13), String()).Replace(" ", String()).Split(";");
+    return text.Replace(String::FromChar(10), String())
+        .Replace(String::FromChar(13), String())
+        .Replace(" ", String())
+        .Replace(String::FromChar(9), String())
+        .Split(";");
 }
 
-Array<String> c_MyApp::OverlayConfig(const Array<String>& base, const String& text, const char* source,
+Array<String> c_MyApp::OverlayConfig(const Array<String>& base, const String& text, const String& source,
                                      bool nameMissing, int* replaced) {
     Array<String> given = ConfigTextItems(text);
     Array<String> items(kConfigItemCount);
@@ -99,9 +156,9 @@ Array<String> c_MyApp::OverlayConfig(const Array<String>& base, const String& te
         items[k] = base[k];
         if (replaced) ++*replaced;
         if (!item.IsEmpty())
-            Print(String(source) + ": " + ConfigItemName(k) + " \"" + item + "\" cannot be used, using " + items[k]);
+            Print(source + ": " + ConfigItemName(k) + " \"" + item + "\" cannot be used, using " + items[k]);
         else if (nameMissing)
-            Print(String(source) + ": " + ConfigItemName(k) + " missing, using " + items[k]);
+            Print(source + ": " + ConfigItemName(k) + " missing, using " + items[k]);
     }
     return items;
 }
@@ -117,13 +174,13 @@ int c_MyApp::UseConfigItems(const Array<String>& items) {
     return 0;
 }
 
-bool c_MyApp::ApplyConfig(const String& text) {
+bool c_MyApp::ApplyConfig(const String& text, const String& source) {
     const Array<String> given = ConfigTextItems(text);
     bool empty = true;  // no file, or (merged with no user file) nothing but separators
     for (int k = 0; k < given.Length(); ++k) empty = empty && given[k].IsEmpty();
-    if (empty) Print(String("config.ini missing or empty: the shipped scale and colours are used"));
+    if (empty) Print(source + String(" missing or empty: the shipped scale and colours are used"));
     int replaced = 0;
-    UseConfigItems(OverlayConfig(DefaultConfigItems(), text, "config.ini", !empty, &replaced));
+    UseConfigItems(OverlayConfig(DefaultConfigItems(), text, source, !empty, &replaced));
     return replaced == 0;
 }
 
@@ -133,12 +190,35 @@ String c_MyApp::RecolourSkin(const String& bitmap) const {
         .Replace("222", ColourBytes(configList2));
 }
 
+// The shipped file's faults are the installation's and stay on the console; the user's own are
+// also said once on the status line, since the user made them and may not watch a console.
+int c_MyApp::LoadSettings(const String& shippedPath) {
+    String shipped, user;
+    const int shippedRead = ReadSettingsFile(shippedPath, &shipped);
+    if (shippedRead != kSettingsRead && shippedRead != kSettingsMissing)
+        Print(shippedPath + ": " + SettingsFileProblem(shippedRead) + ", not read");
+    settingsReplaced = 0;
+    userSettingsPath = UserSettingsPath();
+    const String userFile = userSettingsPath;
+    const int userRead = userFile.IsEmpty() ? kSettingsMissing : ReadSettingsFile(userFile, &user);
+    if (userRead != kSettingsRead && userRead != kSettingsMissing) {
+        Print(userFile + ": " + SettingsFileProblem(userRead) + ", not read; the shipped settings are used and " +
+              "nothing is remembered in it");
+        userSettingsPath = String();  // what could not be read is not written over either
+        settingsReplaced = 1;
+    }
+    int unusable = 0;
+    ApplyConfig(MergeConfig(shipped, user, userFile, &unusable), shippedPath);
+    if (unusable > 0) settingsReplaced = 1;
+    const Array<String> userItems = ConfigTextItems(user);
+    scaleFile = userItems.Length() > 0 && UsableConfigItem(0, userItems[0]) ? userFile : shippedPath;
+    ReadUserSettings(user);
+    return 0;
+}
+
 int c_MyApp::LoadConfigAndSkin() {
     // The user's own settings file, when there is one, over the shipped config.ini.
-    userSettingsPath = UserSettingsPath();
-    const String user = userSettingsPath.Length() > 0 ? LoadString(userSettingsPath) : String();
-    ApplyConfig(MergeConfig(LoadString("config.ini"), user));
-    ReadUserSettings(user);
+    LoadSettings(MapDataPath("zanthrop://data/config.ini"));
     for (const SkinFile& f : kSkinFiles) {
         this->*f.field = nullptr;
         String bitmap = LoadBytes(String(f.name));
@@ -195,7 +275,12 @@ int c_MyApp::LoadMeterImages() {
     return 0;
 }
 
+// The console has named what was replaced; the status line says it once, where the user looks.
 int c_MyApp::ShowTitle() {
+    if (settingsReplaced == 1) {
+        statusText = kSettingsReplacedStatus;
+        return 0;
+    }
     for (int k = 0; k < 17; ++k) statusText += String::FromChar(titleCodes[k]);
     return 0;
 }

@@ -98,27 +98,41 @@ String c_MyApp::UserSettingsPath() {
 
 // An item the user's file leaves empty means "as shipped" and is not named; one it holds in a
 // form that cannot be used is named and the shipped one taken, as config.ini's own items are.
-String c_MyApp::MergeConfig(const String& shipped, const String& user) {
+String c_MyApp::MergeConfig(const String& shipped, const String& user, const String& userFile, int* unusable) {
     Array<String> mine = ConfigTextItems(shipped);
     Array<String> base(kShippedItems);
     for (int k = 0; k < kShippedItems; ++k) base[k] = Item(mine, k);
-    Array<String> merged = OverlayConfig(base, user, "user config.ini", false, nullptr);
+    const Array<String> given = ConfigTextItems(user);
+    int replaced = 0, empty = 0;
+    for (int k = 0; k < kShippedItems; ++k) empty += Item(given, k).IsEmpty() ? 1 : 0;
+    Array<String> merged = OverlayConfig(base, user, userFile, false, &replaced);
+    if (unusable) *unusable = replaced - empty;
     String out;
     for (int k = 0; k < kShippedItems; ++k) out += merged[k] + String(k + 1 < kShippedItems ? ";" : "");
     return out;
 }
 
+// An item that could not be used is not kept: the next save would write it back, and the user
+// would meet the same message at every start.
 int c_MyApp::ReadUserSettings(const String& text) {
     userConfigItems = ConfigTextItems(text);
-    const int separation = Item(userConfigItems, kSeparationItem).ToInt();
-    if (separation >= 0 && separation <= 2) stereoSeparation = separation;
+    for (int k = 0; k < kShippedItems && k < userConfigItems.Length(); ++k)
+        if (!UsableConfigItem(k, userConfigItems[k])) userConfigItems[k] = String();
+    const String separation = Item(userConfigItems, kSeparationItem);
+    if (separation == "0" || separation == "1" || separation == "2") {
+        stereoSeparation = separation.ToInt();
+    } else if (!separation.IsEmpty()) {
+        Print(userSettingsPath + ": stereo separation \"" + separation + "\" cannot be used, using " +
+              String::FromInt(stereoSeparation));
+        userConfigItems[kSeparationItem] = String();
+        settingsReplaced = 1;
+    }
     songFolder = DecodeFolder(Item(userConfigItems, kSongFolderItem));
     sampleFolder = DecodeFolder(Item(userConfigItems, kSampleFolderItem));
     return 0;
 }
 
-int c_MyApp::SaveUserSettings() {
-    if (userSettingsPath.Length() == 0) return 0;
+String c_MyApp::UserSettingsText() {
     Array<String> items(kUserItems);
     for (int k = 1; k < kShippedItems; ++k) items[k] = Item(userConfigItems, k);
     items[0] = String::FromInt(scale);
@@ -126,9 +140,15 @@ int c_MyApp::SaveUserSettings() {
     items[kSongFolderItem] = EncodeFolder(songFolder);
     items[kSampleFolderItem] = EncodeFolder(sampleFolder);
     userConfigItems = items;
+    return Join(items, kUserItems);
+}
+
+int c_MyApp::SaveUserSettings() {
+    if (userSettingsPath.Length() == 0) return 0;
+    const String text = UserSettingsText();
     const std::string path = userSettingsPath.ToFileName();
     MakeParents(path);
-    if (WriteWholeFile(userSettingsPath, Join(items, kUserItems).EncodeUtf8()) != 0)
+    if (WriteWholeFile(userSettingsPath, text.EncodeUtf8()) != 0)
         Print(String("Cannot write the settings file ") + userSettingsPath);
     return 0;
 }
@@ -176,8 +196,8 @@ int c_MyApp::MaxScale() const {
 int c_MyApp::FitScaleToScreens() {
     const int fits = MaxScale();
     if (scale <= fits) return 0;
-    Print(String("config.ini: scale ") + String::FromInt(scale) + " does not fit the largest screen, using " +
-          String::FromInt(fits));
+    Print((scaleFile.IsEmpty() ? String("config.ini") : scaleFile) + ": scale " + String::FromInt(scale) +
+          " does not fit the largest screen, using " + String::FromInt(fits));
     scale = fits;
     return 0;
 }

@@ -7,6 +7,11 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <functional>
+#include <regex>
+#include <set>
+#include <sstream>
 
 #include "audio/audio_data.h"
 #include "platform/stream.h"
@@ -442,6 +447,87 @@ TEST(ClearCurrentSample, AsksFirstAndKeepsTheName) {
         EXPECT_EQ(f.app.sampleRepeatStart[9], yes ? 0 : 1);
         EXPECT_EQ(f.app.sampleRepeatLength[9], yes ? 2 : 3);
     }
+}
+
+// >> The module size on the panel
+
+// The panel shows the size of the module in memory; every change of the samples or the song
+// must leave it equal to a fresh build's, as a length arrow already does.
+TEST(ModuleSize, FollowsEveryClearLoadAndUndo) {
+    struct Case { const char* why; std::function<void(DiskFixture&)> act; };
+    const Case cases[] = {
+        {"CLR SMP", [](DiskFixture& f) { f.app.currentSample = 2; f.app.ClearCurrentSample(); }},
+        {"clear dialog: samples", [](DiskFixture& f) { f.app.ClearDialogSamples(); }},
+        {"clear dialog: song", [](DiskFixture& f) { f.app.ClearDialogSong(); }},
+        {"clear dialog: all", [](DiskFixture& f) { f.app.ClearDialogAll(); }},
+        {"LOAD of a sample", [](DiskFixture& f) {
+             WriteBytes(f.t / "in.wav", Wav(1, 8, std::string(3000, '\x90')));
+             FakeDialogs::answer = f.t / "in.wav";
+             f.app.LoadSample();
+         }},
+        {"undo of CLR SMP", [](DiskFixture& f) {
+             f.app.currentSample = 2;
+             f.app.ClearCurrentSample();
+             f.app.BuildModule(String(), 0);  // the size after the clear, so the undo must change it
+             f.app.UndoStep();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        DiskFixture f;
+        FakeDialogs::confirm = kMessageResultOk;
+        FillSong(f.app, "sized_______________", 20);
+        f.app.sampleData[2] = Bytes(std::string(1000, '\x11'));
+        f.app.sampleLength[2] = 1000;
+        f.app.BuildModule(String(), 0);
+        const int before = f.app.moduleText.Length();
+        c.act(f);
+        const int shown = f.app.moduleText.Length();
+        f.app.BuildModule(String(), 0);
+        EXPECT_EQ(shown, f.app.moduleText.Length());
+        EXPECT_NE(shown, c.why == std::string("undo of CLR SMP") ? before - 1000 : before) << "the case changes the size";
+    }
+}
+
+// >> README
+
+// The status texts README quotes for a refused sample and for a song given on the command line
+// are the ones the status line shows.
+TEST(DiskOperations, ReadmeQuotesTheStatusTextsAsShown) {
+    std::ifstream in(QH_README);
+    ASSERT_TRUE(in) << QH_README;
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string readme = text.str();
+    auto quoted = [&](const std::string& from, const std::string& to) {
+        const size_t start = readme.find(from);
+        const size_t end = readme.find(to, start);
+        EXPECT_NE(start, std::string::npos) << from;
+        EXPECT_NE(end, std::string::npos) << to;
+        std::set<std::string> texts;
+        if (start == std::string::npos || end == std::string::npos) return texts;
+        const std::string part = readme.substr(start, end - start);
+        // A quoted text in capitals, or capitals ending in "...".
+        static const std::regex status("\"([A-Z][A-Z0-9 .]*)\"|([A-Z][A-Z0-9 ]*\\.\\.\\.)");
+        for (std::sregex_iterator m(part.begin(), part.end(), status), none; m != none; ++m)
+            texts.insert((*m)[1].matched ? (*m)[1].str() : (*m)[2].str());
+        return texts;
+    };
+
+    std::set<std::string> refusals;
+    for (const std::string& wav : {std::string(100, 'x'), Wav(1, 4, std::string(8, '\x10'), 2), Wav(1, 8, "", 1, false)}) {
+        DiskFixture f;
+        WriteBytes(f.t / "in.wav", wav);
+        FakeDialogs::answer = f.t / "in.wav";
+        f.app.LoadSample();
+        refusals.insert(f.Status());
+    }
+    EXPECT_EQ(quoted("| LOAD, SAVE SMP |", "\n"), refusals);
+
+    std::set<std::string> loads;
+    for (int result : {c_MyApp::kUnreadableFile, c_MyApp::kNotAModule, c_MyApp::kTooManyChannels, c_MyApp::kDamagedModule})
+        loads.insert(c_MyApp::LoadStatus(result).EncodeUtf8());
+    EXPECT_EQ(quoted("`quillharbour FILE` opens FILE", "and the default song stays"), loads);
 }
 
 }  // namespace

@@ -23,13 +23,16 @@ std::string Colour(const Array<String>& list) {
 
 const char kNineItems[] = "3;255,0,16;1,2,3;4,5,6;7,8,9;10,11,12;13,14,15;16,17,18;19,20,21";
 
+// Line breaks, spaces and tabs may lay the items out.
 TEST(Config, ReadsScaleAndEightColoursWhateverTheLayout) {
     ConsoleCapture capture;
     c_MyApp& oneLine = *new c_MyApp();
     EXPECT_TRUE(oneLine.ApplyConfig(kNineItems));
     c_MyApp& spread = *new c_MyApp();
     EXPECT_TRUE(spread.ApplyConfig("3 ;\r\n 255, 0, 16;\n1,2,3;4,5,6;\r\n7,8,9; 10,11,12;13,14,15;16,17,18;19,20,21\n"));
-    for (c_MyApp* app : {&oneLine, &spread}) {
+    c_MyApp& tabbed = *new c_MyApp();
+    EXPECT_TRUE(tabbed.ApplyConfig("\t3\t;\n\t255,\t0,\t16;\n1,2,3;4,5,6;7,8,9;10,11,12;13,14,15;16,17,18;19,20,21\t\n"));
+    for (c_MyApp* app : {&oneLine, &spread, &tabbed}) {
         EXPECT_EQ(app->scale, 3);
         EXPECT_EQ(Colour(app->configList0), "255,0,16");
         EXPECT_EQ(Colour(app->configList7), "19,20,21");
@@ -110,8 +113,9 @@ TEST(Config, LargestScaleIsTheOneTheLargestMonitorHolds) {
     }
 }
 
-// A scale no screen holds (a typo such as 22 asks for 7480 x 6072) is reduced and named; one
-// that fits stays, silently. The monitors count over the desktop the host opened on.
+// A scale no screen holds (a typo such as 22 asks for 7480 x 6072) is reduced and named with the
+// file it came from; one that fits stays, silently. The monitors count over the desktop the host
+// opened on.
 TEST(Config, ScaleIsReducedToTheLargestThatFitsAMonitor) {
     MonitorHost host;
     currentHost = &host;
@@ -129,13 +133,14 @@ TEST(Config, ScaleIsReducedToTheLargestThatFitsAMonitor) {
         ConsoleCapture capture;
         c_MyApp& app = *new c_MyApp();
         app.scale = c.wanted;
+        app.scaleFile = "/home/u/.config/quillharbour/config.ini";  // where the scale was read
         app.FitScaleToScreens();
         EXPECT_EQ(app.scale, c.fitted);
         if (c.fitted == c.wanted) {
             EXPECT_TRUE(printed.empty());
         } else {
             ASSERT_EQ(printed.size(), 1u);
-            EXPECT_EQ(printed[0], "config.ini: scale " + std::to_string(c.wanted) + " does not fit the largest screen, using " +
+            EXPECT_EQ(printed[0], "/home/u/.config/quillharbour/config.ini: scale " + std::to_string(c.wanted) + " does not fit the largest screen, using " +
                                       std::to_string(c.fitted) + "\n");
         }
     }

@@ -1,9 +1,13 @@
 // The user's settings file: where it lives, its items over the shipped config.ini, what is
-// remembered in it (scale, stereo separation, the choosers' folders) and where the choosers
-// open the first time and after.
+// remembered in it (scale, stereo separation, the choosers' folders), where the choosers
+// open the first time and after, and what is not read in its place.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -12,6 +16,7 @@
 
 #include "platform/stream.h"
 #include "tests/platform/temp_folder.h"
+#include "tests/runtime/child_process.h"
 #include "tests/support/console_capture.h"
 #include "tests/tracker/song/fake_dialogs.h"
 #include "tracker/song/my_app.h"
@@ -49,6 +54,22 @@ struct Environment {
     }
 };
 
+const char kUserFile[] = "/home/u/.config/quillharbour/config.ini";
+
+// Runs `body` in a child that a file which blocks or never ends cannot hold up: it is killed after
+// a few seconds, and (outside AddressSanitizer, which reserves its own address space) it runs
+// out of memory at 1 GB instead of taking the machine's. Its printed lines come back.
+ChildResult Bounded(const std::function<void()>& body) {
+    return RunInChild([&] {
+        alarm(5);
+#ifndef __SANITIZE_ADDRESS__
+        rlimit limit{rlim_t(1) << 30, rlim_t(1) << 30};
+        setrlimit(RLIMIT_AS, &limit);
+#endif
+        body();
+    });
+}
+
 }  // namespace
 
 TEST(UserSettings, FileLivesInTheXdgConfigFolderElseInDotConfig) {
@@ -81,16 +102,21 @@ TEST(UserSettings, TheUsersItemsOverTheShippedOnesOneByOne) {
          "3;176,208,240;60,78,104;14,20,32;250,236,170;112,160,208;110,230,150;8,10,16;255,170,70", {}},
         {"unusable items keep the shipped ones", "0;1,2;;;;;;300,0,0;9,9,9",
          "2;176,208,240;60,78,104;14,20,32;250,236,170;112,160,208;110,230,150;8,10,16;9,9,9",
-         {"user config.ini: scale \"0\" cannot be used, using 2\n",
-          "user config.ini: colour 1 (\"OOO\" labels; muted-channel box (drawn blue/red swapped)) \"1,2\" cannot be used, "
-          "using 176,208,240\n",
-          "user config.ini: colour 7 (canvas clear colour, sample view background) \"300,0,0\" cannot be used, using 8,10,16\n"}},
+         {"/home/u/.config/quillharbour/config.ini: scale \"0\" cannot be used, using 2\n",
+          "/home/u/.config/quillharbour/config.ini: colour 1 (\"OOO\" labels; muted-channel box (drawn blue/red swapped)) "
+          "\"1,2\" cannot be used, using 176,208,240\n",
+          "/home/u/.config/quillharbour/config.ini: colour 7 (canvas clear colour, sample view background) \"300,0,0\" "
+          "cannot be used, using 8,10,16\n"}},
+        {"tabs are spaces", "\t3\t;\t1,\t2,\t3\t",
+         "3;1,2,3;60,78,104;14,20,32;250,236,170;112,160,208;110,230,150;8,10,16;255,170,70", {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
         ConsoleCapture capture;
-        EXPECT_EQ(Utf8(c_MyApp::MergeConfig(String(kShipped), String(c.user))), c.merged);
+        int unusable = -1;
+        EXPECT_EQ(Utf8(c_MyApp::MergeConfig(String(kShipped), String(c.user), kUserFile, &unusable)), c.merged);
         EXPECT_EQ(ConsoleCapture::Lines(), c.named);
+        EXPECT_EQ(unusable, int(c.named.size()));
     }
 }
 
@@ -114,7 +140,7 @@ TEST(UserSettings, SavedAndReadBackWithTheUsersOwnColoursKept) {
     c_MyApp& app = *new c_MyApp();
     app.userSettingsPath = c_MyApp::UserSettingsPath();
     app.ReadUserSettings(String(";1,2,3"));  // the user chose the first colour only
-    app.ApplyConfig(c_MyApp::MergeConfig(String(kShipped), String(";1,2,3")));
+    app.ApplyConfig(c_MyApp::MergeConfig(String(kShipped), String(";1,2,3"), kUserFile));
     app.scale = 3;
     app.stereoSeparation = 2;
     app.songFolder = FromUtf8("/home/u/My Songs");
@@ -128,7 +154,7 @@ TEST(UserSettings, SavedAndReadBackWithTheUsersOwnColoursKept) {
 
     c_MyApp& again = *new c_MyApp();
     const String text = LoadString(String((t / ".config/quillharbour/config.ini").c_str()));
-    ASSERT_TRUE(again.ApplyConfig(c_MyApp::MergeConfig(String(kShipped), text)));
+    ASSERT_TRUE(again.ApplyConfig(c_MyApp::MergeConfig(String(kShipped), text, kUserFile)));
     again.ReadUserSettings(text);
     EXPECT_EQ(again.scale, 3);
     EXPECT_EQ(again.stereoSeparation, 2);
@@ -182,4 +208,157 @@ TEST(UserSettings, ChoosersOpenInTheHomeOrMusicFolderThenWhereTheyWereLastAnswer
     rmdir((t / "sounds").c_str());
     next.LoadSample();
     EXPECT_EQ(folderAsked(), t / "Music");
+}
+
+// >> What is read as a settings file
+
+// Links are followed; what they reach must be a regular file of at most 64 KiB. Nothing blocks:
+// the whole table runs in a child that a wait or an endless read would have killed.
+TEST(UserSettings, OnlyARegularFileOfASaneSizeIsReadAndNothingWaits) {
+    TempFolder t;
+    WriteBytes(t / "plain.ini", "3;\t1,2,3");
+    WriteBytes(t / "largest.ini", std::string(64 * 1024, ';'));
+    WriteBytes(t / "too-large.ini", std::string(64 * 1024 + 1, ';'));
+    ASSERT_EQ(symlink((t / "plain.ini").c_str(), (t / "link.ini").c_str()), 0);
+    ASSERT_EQ(mkfifo((t / "fifo.ini").c_str(), 0600), 0);
+    ASSERT_EQ(symlink("/dev/zero", (t / "zero.ini").c_str()), 0);
+    ASSERT_EQ(symlink((t / "fifo.ini").c_str(), (t / "link-to-fifo.ini").c_str()), 0);
+    ASSERT_EQ(mkdir((t / "folder.ini").c_str(), 0700), 0);
+    ASSERT_EQ(symlink((t / "gone").c_str(), (t / "dangling.ini").c_str()), 0);
+    struct Case { const char* name; int result; int length; };
+    const Case cases[] = {
+        {"plain.ini", c_MyApp::kSettingsRead, 8},
+        {"link.ini", c_MyApp::kSettingsRead, 8},
+        {"largest.ini", c_MyApp::kSettingsRead, 64 * 1024},
+        {"too-large.ini", c_MyApp::kSettingsTooLarge, 0},
+        {"fifo.ini", c_MyApp::kSettingsNotAFile, 0},
+        {"link-to-fifo.ini", c_MyApp::kSettingsNotAFile, 0},
+        {"zero.ini", c_MyApp::kSettingsNotAFile, 0},
+        {"folder.ini", c_MyApp::kSettingsNotAFile, 0},
+        {"missing.ini", c_MyApp::kSettingsMissing, 0},
+        {"dangling.ini", c_MyApp::kSettingsMissing, 0},
+    };
+    std::string expected;
+    for (const Case& c : cases)
+        expected += std::string(c.name) + " " + std::to_string(c.result) + " " + std::to_string(c.length) + "\n";
+    ChildResult r = Bounded([&] {
+        for (const Case& c : cases) {
+            String text("left over");
+            const int result = c_MyApp::ReadSettingsFile(String::FromFileName(t / c.name), &text);
+            std::printf("%s %d %d\n", c.name, result, text.Length());
+        }
+    });
+    EXPECT_EQ(r.signal, 0) << "killed: a file was waited for or read without end";
+    EXPECT_EQ(r.out, expected);
+    EXPECT_EQ(Utf8(c_MyApp::SettingsFileProblem(c_MyApp::kSettingsTooLarge)), "larger than 64 KiB");
+}
+
+// A FIFO or a link to a device in place of the user's file: start-up goes on with the shipped
+// settings, names the file on the console, says so on the status line, and never writes over it.
+TEST(UserSettings, AFifoOrADeviceInPlaceOfTheUsersFileIsNamedAndLeftAlone) {
+    for (const char* kind : {"fifo", "link to /dev/zero"}) {
+        SCOPED_TRACE(kind);
+        TempFolder t;
+        const std::string file = t / "xdg/quillharbour/config.ini";
+        ASSERT_EQ(system(("mkdir -p '" + t.path + "/xdg/quillharbour'").c_str()), 0);
+        if (std::string(kind) == "fifo") ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
+        else ASSERT_EQ(symlink("/dev/zero", file.c_str()), 0);
+        ChildResult r = Bounded([&] {
+            Environment e(t.path, (t / "xdg").c_str());
+            c_MyApp& app = *new c_MyApp();
+            app.LoadConfigAndSkin();
+            app.ShowTitle();
+            app.scale = 3;
+            app.SaveUserSettings();
+            std::printf("status %s scale %d\n", Utf8(app.statusText).c_str(), app.scale);
+        });
+        EXPECT_EQ(r.signal, 0) << "start-up waited for the file or read it without end";
+        EXPECT_NE(r.out.find(file + ": not a regular file, not read"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("status SETTINGS REPLACED scale 3"), std::string::npos) << r.out;
+        struct stat st {};
+        ASSERT_EQ(lstat(file.c_str(), &st), 0);
+        EXPECT_TRUE(std::string(kind) == "fifo" ? S_ISFIFO(st.st_mode) : S_ISLNK(st.st_mode)) << "written over";
+    }
+}
+
+// Items that cannot be used are named with the file's own path, said once on the status line,
+// and dropped, so the next save does not write them back; a clean file changes nothing.
+TEST(UserSettings, WhatCannotBeUsedIsNamedWithTheFileSaidOnceAndNotWrittenBack) {
+    struct Case {
+        const char* why;
+        std::string text;
+        std::vector<std::string> named;  // after the file's path and ": "
+        const char* status;
+        const char* saved;               // after a save at scale 2
+    };
+    const Case cases[] = {
+        {"clean, tabs for spaces", "\t3\t;\n\t1,2,3;;;;;;;;\t2", {}, "QUILLHARBOUR V1.0",
+         "2;\n1,2,3;\n;\n;\n;\n;\n;\n;\n;\n2;\n;\n\n"},
+        {"unusable colours, scale and separation", "0;1,2;4,5,6;;;;;300,0,0;;7", {"scale \"0\"", "colour 1 ", "colour 7 ",
+         "stereo separation \"7\""}, "SETTINGS REPLACED", "2;\n;\n4,5,6;\n;\n;\n;\n;\n;\n;\n0;\n;\n\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        TempFolder t;
+        Environment e(t.path, nullptr);
+        const std::string file = t / ".config/quillharbour/config.ini";
+        ASSERT_EQ(system(("mkdir -p '" + t.path + "/.config/quillharbour'").c_str()), 0);
+        WriteBytes(file, c.text);
+        ConsoleCapture capture;
+        c_MyApp& app = *new c_MyApp();
+        app.LoadConfigAndSkin();
+        std::vector<std::string> named;
+        for (const std::string& line : ConsoleCapture::Lines())
+            if (line.rfind(file + ": ", 0) == 0) named.push_back(line);
+        ASSERT_EQ(named.size(), c.named.size()) << testing::PrintToString(ConsoleCapture::Lines());
+        for (size_t k = 0; k < named.size(); ++k) EXPECT_EQ(named[k].find(file + ": " + c.named[k]), 0u) << named[k];
+        // The file the scale came from, named if it does not fit the screen.
+        const std::string scaleFile = Utf8(app.scaleFile);
+        if (c.named.empty()) {
+            EXPECT_EQ(scaleFile, file);
+        } else {
+            EXPECT_EQ(scaleFile.substr(scaleFile.size() - 16), "/data/config.ini") << "the shipped file's";
+        }
+        app.ShowTitle();
+        EXPECT_EQ(Utf8(app.statusText), c.status);
+        EXPECT_LE(app.statusText.Length(), 17) << "the status field's width";
+        app.scale = 2;
+        app.SaveUserSettings();
+        EXPECT_EQ(ReadText(file), c.saved);
+    }
+}
+
+// config.ini beside the program is read the same way; its faults are the installation's and stay
+// on the console, so the first status is still the title.
+TEST(UserSettings, TheShippedFileIsReadTheSameWay) {
+    struct Case { const char* kind; const char* named; int scale; };
+    const Case cases[] = {
+        {"fifo", ": not a regular file, not read", 2},
+        {"link to /dev/zero", ": not a regular file, not read", 2},
+        {"tabs", nullptr, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        TempFolder t;
+        const std::string shipped = t / "config.ini";
+        const std::string kind = c.kind;
+        if (kind == "fifo") ASSERT_EQ(mkfifo(shipped.c_str(), 0600), 0);
+        else if (kind == "tabs") WriteBytes(shipped, "\t3;\t1,\t2,\t3\t;" + std::string(kShipped).substr(16));
+        else ASSERT_EQ(symlink("/dev/zero", shipped.c_str()), 0);
+        ChildResult r = Bounded([&] {
+            Environment e(t.path, nullptr);  // no user file
+            c_MyApp& app = *new c_MyApp();
+            app.LoadSettings(String::FromFileName(shipped));
+            app.ShowTitle();
+            std::printf("status %s scale %d colour %s\n", Utf8(app.statusText).c_str(), app.scale,
+                        Utf8(app.configList0[0]).c_str());
+        });
+        EXPECT_EQ(r.signal, 0) << "start-up waited for the file or read it without end";
+        if (c.named) {
+            EXPECT_NE(r.out.find(shipped + c.named), std::string::npos) << r.out;
+        }
+        const std::string colour = kind == "tabs" ? "1" : "176";
+        EXPECT_NE(r.out.find("status QUILLHARBOUR V1.0 scale " + std::to_string(c.scale) + " colour " + colour),
+                  std::string::npos) << r.out;
+    }
 }
