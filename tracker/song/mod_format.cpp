@@ -423,7 +423,6 @@ int c_MyApp::ParseModule() {
     moduleCursor = 0;
     WalkHeader(*this, r);
     if (!ValidRestart(restartPosition)) restartPosition = kNoRestart;
-    for (int i = 1; i <= 31; ++i) ClampLoop(i);  // other programs save loops past the sample's end
     highestPattern = highest;
     Print(String("Patternlength: ") + String::FromInt(highestPattern));
     Print(String("Songlength: ") + String::FromInt(songLength));

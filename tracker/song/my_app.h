@@ -226,7 +226,8 @@ public:
     void SetCell(int channel, int index, const Cell& cell);
     // Slot 1..31's loop kept inside its sample: one running past the end is cut at the end; one
     // that would keep 2 bytes or fewer becomes no loop (start 0, length 2). Every change of a
-    // slot's length or loop goes through it: the arrows, a loaded sample, a loaded module.
+    // slot's length or loop goes through it: the arrows and a loaded sample. A loaded song is no
+    // edit and keeps its loops as the file has them.
     int ClampLoop(int slot);
 
     // ---- mod_format.cpp ------------------------------------------------------------

@@ -168,12 +168,12 @@ TEST(ModuleRoundTrip, ReadAndWrittenAgainDiffersOnlyWhereDocumented) {
     EXPECT_EQ(out[951], 127);
 }
 
-// Other programs save loops that run past their sample's end; read, the loop ends at the end,
-// or is none when 2 bytes or fewer of it are inside.
-TEST(ModuleReader, LoopsPastTheSampleEndAreBroughtInside) {
+// Other programs save loops that run past their sample's end. Players differ in what they make
+// of them, so the song keeps them as the file has them until the musician changes that slot.
+TEST(ModuleReader, LoopsPastTheSampleEndAreKeptAsTheFileHasThem) {
     ConsoleCapture quiet;
-    struct Slot { int length, start, loop, startAfter, loopAfter; };
-    const Slot slots[] = {{64, 40, 40, 40, 24}, {64, 70, 10, 0, 2}, {64, 62, 4, 0, 2}, {64, 0, 64, 0, 64}, {0, 0, 2, 0, 2}};
+    struct Slot { int length, start, loop; };
+    const Slot slots[] = {{64, 40, 40}, {64, 70, 10}, {64, 62, 4}, {64, 0, 64}, {0, 0, 2}};
     c_MyApp& source = NewApp();
     for (int i = 1; i <= 5; ++i) {
         source.sampleLength[i] = slots[i - 1].length;
@@ -188,9 +188,12 @@ TEST(ModuleReader, LoopsPastTheSampleEndAreBroughtInside) {
     for (int i = 1; i <= 5; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(app.sampleLength[i], slots[i - 1].length);
-        EXPECT_EQ(app.sampleRepeatStart[i], slots[i - 1].startAfter);
-        EXPECT_EQ(app.sampleRepeatLength[i], slots[i - 1].loopAfter);
+        EXPECT_EQ(app.sampleRepeatStart[i], slots[i - 1].start);
+        EXPECT_EQ(app.sampleRepeatLength[i], slots[i - 1].loop);
     }
+    // Loading is no edit: the song saves back as the file was, loops and all.
+    app.BuildModule(String(), 0);
+    EXPECT_TRUE(app.moduleOut == source.moduleOut);
 }
 
 // Byte 951 names the position a player loops back to: kept through a load and a save when
