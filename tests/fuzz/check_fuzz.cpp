@@ -1,5 +1,7 @@
-// Any byte string given to the module reader: the properties in fuzz_checks.h.
-// A finding's input belongs in tests/regressions/mod_reader/, named for what it caught.
+// The entry of every fuzz target that runs one check of fuzz_checks.h over the tracker's code:
+// the build names the check (QH_FUZZ_CHECK) and the target (QH_FUZZ_NAME). What each target feeds
+// its reader is said beside its check in fuzz_checks.h. A finding's input belongs in
+// tests/regressions/<target>/, named for what it caught.
 #include <cstdio>
 #include <cstdlib>
 
@@ -12,9 +14,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
         return true;
     }();
     (void)quiet;
-    const std::string broken = CheckModuleReader(bytes, size);
+    const std::string broken = QH_FUZZ_CHECK(bytes, size);
     if (!broken.empty()) {
-        std::fprintf(stderr, "mod_reader: %s\n", broken.c_str());
+        std::fprintf(stderr, "%s: %s\n", QH_FUZZ_NAME, broken.c_str());
         std::abort();
     }
     return 0;
