@@ -3,11 +3,15 @@
 # its own folder or a lower one (runtime < platform < audio, graphics < host < tracker/song <
 # tracker/editor < tracker/app; audio and graphics may not include each other), never tests/ or
 # tools/, and no two modules (a .h with its .cpp) may reach each other through includes.
+# The song's own files (SONG_FILES) stand alone: they include runtime/, platform/ and each other
+# only, never the application that shares their folder.
 # Prints every offending include and exits 1; CTest runs it as include_layers.
 set -euo pipefail
 ROOT=${1:-$(cd "$(dirname "$0")/.." && pwd)}
 cd "$ROOT"
 FOLDERS=(runtime platform audio graphics host tracker/song tracker/editor tracker/app)
+SONG_FILES=(tracker/song/song.h tracker/song/song.cpp tracker/song/mod_format.cpp tracker/song/wav_codec.cpp
+            tracker/song/history.h tracker/song/history.cpp tracker/song/song_changes.cpp)
 
 # Rank of a path's folder; audio and graphics share one and are told apart by the folder test.
 rank() {
@@ -45,6 +49,22 @@ for folder in "${FOLDERS[@]}"; do
             [ "$from_module" = "$to_module" ] || echo "$from_module $to_module" >> "$edges"
         done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$file")
     done
+done
+
+for file in "${SONG_FILES[@]}"; do
+    if [ ! -e "$file" ]; then
+        echo "$file: listed as a song file but missing"
+        status=1
+        continue
+    fi
+    while IFS= read -r target; do
+        case " ${SONG_FILES[*]} " in *" $target "*) continue ;; esac
+        case "$target" in
+            runtime/* | platform/*) ;;
+            *) echo "$file includes $target: a song file includes only runtime/, platform/ and the song's files"
+               status=1 ;;
+        esac
+    done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$file")
 done
 
 # tsort reports a loop on its standard error; the modules it names form the cycle.

@@ -4,10 +4,12 @@
 
 #include <cstdio>
 
+#include "audio/mod_player.h"
 #include "platform/replace_file.h"
 #include "platform/stream.h"
 #include "runtime/error.h"
 #include "tracker/song/my_app.h"
+#include "tracker/song/song.h"
 #include "tracker/song/wav_export.h"
 
 namespace {
@@ -24,40 +26,45 @@ int ExportCommand(const std::string& input, const std::string& output) {
         return 1;
     }
     SetConsoleSink(Quiet);  // the reader's pattern and song lengths are no news here
-    c_MyApp* app = new c_MyApp();
-    app->ClearSamples();
-    app->ClearPatterns();
-    // Mixed with the stereo separation the user left the panel at.
+    Song song;
+    song.ClearSamples();
+    song.ClearPatterns();
+    // Mixed as a started panel plays: no channel muted, smooth replay, and the stereo
+    // separation the user left the panel at.
+    const int noneMuted[4] = {0, 0, 0, 0};
     const String settings = c_MyApp::UserSettingsPath();
-    if (settings.Length() > 0) app->ReadUserSettings(LoadString(settings));
-    const int loaded = app->LoadModuleFile(String::FromFileName(input));
+    const RenderSettings mix =
+        SongExport::Mix(settings.Length() > 0 ? c_MyApp::SeparationIn(LoadString(settings)) : 0, noneMuted, 1);
+    String bytes;
+    const int loaded = c_MyApp::ReadChosenFile(String::FromFileName(input), &bytes) ? song.ReadModule(bytes)
+                                                                                     : c_MyApp::kUnreadableFile;
     SetConsoleSink(nullptr);
     if (loaded != 0) {
         std::fprintf(stderr, "quillharbour: cannot export %s: %s\n", input.c_str(),
                      c_MyApp::LoadStatus(loaded).EncodeUtf8().c_str());
         return 1;
     }
-    SongExport song;
+    SongExport wav;
     std::string error;
-    if (!song.Begin(*app, String::FromFileName(output), &error)) {
+    if (!wav.Begin(song, mix, String::FromFileName(output), &error)) {
         std::fprintf(stderr, "quillharbour: cannot export to %s: %s\n", output.c_str(), error.c_str());
         return 1;
     }
     std::printf("exporting %s to %s\n", input.c_str(), output.c_str());
     int shown = 0;
-    while (song.Step(5.0)) {
-        if (song.Percent() / 10 > shown / 10) {
-            shown = song.Percent();
+    while (wav.Step(5.0)) {
+        if (wav.Percent() / 10 > shown / 10) {
+            shown = wav.Percent();
             std::printf("%3d %%\n", shown);
             std::fflush(stdout);
         }
     }
-    if (!song.Finish(&error)) {
+    if (!wav.Finish(&error)) {
         std::fprintf(stderr, "quillharbour: cannot export to %s: %s\n", output.c_str(), error.c_str());
         return 1;
     }
-    const long seconds = song.Frames() / SongExport::kRate;
+    const long seconds = wav.Frames() / SongExport::kRate;
     std::printf("100 %%\nwrote %s: %ld:%02ld, %ld frames of 44100 Hz 16-bit stereo\n", output.c_str(), seconds / 60,
-                seconds % 60, song.Frames());
+                seconds % 60, wav.Frames());
     return 0;
 }

@@ -23,8 +23,10 @@ namespace {
 const char* const kLoadTitle = "Select a File to Load!";
 const char* const kSaveTitle = "Enter Filename to save file!";
 
+}  // namespace
+
 // The chosen file's bytes (a file-system path, never a data path); false when it cannot be read.
-bool ReadChosenFile(const String& path, String* bytes) {
+bool c_MyApp::ReadChosenFile(const String& path, String* bytes) {
     FILE* f = std::fopen(path.ToFileName().c_str(), "rb");
     if (!f) return false;
     struct stat st;
@@ -35,8 +37,6 @@ bool ReadChosenFile(const String& path, String* bytes) {
     if (ok) *bytes = String::FromBytes(read.data(), read.size());
     return ok;
 }
-
-}  // namespace
 
 // >> Modules
 
@@ -83,14 +83,18 @@ int c_MyApp::LoadModuleFile(const String& path) {
     return result;
 }
 
-// A whole module's bytes become the song with a new history. A file the reader would refuse
-// is turned away before the song is touched.
+// A failed write throws the stream write error and keeps the old file; the caller reports it.
+String c_MyApp::BuildModule(const String& path, int writeFile) {
+    Song::BuildModule();
+    if (writeFile == 1) SaveBytes(moduleOut, path, moduleOut.Length());
+    return String();
+}
+
+// A whole module's bytes become the song (Song::ReadModule) with its sounds and a new history.
 int c_MyApp::ReadSong(const String& bytes) {
-    const int layout = ModuleLayout(bytes);
-    if (layout < 0) return layout;
-    moduleText = bytes;
-    ClearPatterns();
-    ParseModule();
+    const int result = ReadModule(bytes);
+    if (result < 0) return result;
+    MakeSlotSounds(kAllSlots);
     history.Clear();
     speed = 6;
     tick = 0;
@@ -187,12 +191,7 @@ int c_MyApp::ClearCurrentSample() {
     if (!Confirm("Clear Current Sample!", "Are you sure ?", true)) return 0;
     const int i = currentSample;
     history.Slot(*this, "CLEAR SMP", i, true);
-    sampleData[i] = String();
-    sampleLength[i] = 0;
-    sampleRepeatStart[i] = 0;
-    sampleRepeatLength[i] = 2;
-    sampleFinetune[i] = 0;
-    sampleVolume[i] = 64;
+    ResetSlot(i);
     previewSounds[i] = noSounds[0];
     loopSounds[i] = noSounds[0];
     BuildModule(String(), 0);

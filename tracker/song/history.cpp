@@ -4,8 +4,6 @@
 
 #include <cstring>
 
-#include "audio/audio_device.h"
-
 namespace {
 
 const uint64_t kNever = ~uint64_t(0);
@@ -48,7 +46,7 @@ size_t SongHistory::PayloadBytes(const Change& c) const {
            2 * size_t(p.text.Length() + p.data.Length());
 }
 
-SongHistory::Change* SongHistory::Add(c_MyApp& app, const char* label, int kind, int channel, int index, int count,
+SongHistory::Change* SongHistory::Add(::Song& song, const char* label, int kind, int channel, int index, int count,
                                       bool fresh) {
     revision += 1;
     if (fresh) open = false;
@@ -61,7 +59,7 @@ SongHistory::Change* SongHistory::Add(c_MyApp& app, const char* label, int kind,
             if (c.kind == kind && c.channel == channel && c.index == index && c.count == count) return nullptr;
         }
     } else {
-        Settle(app);
+        Settle(song);
         // A new action after undoing: the undone steps cannot be redone any more, unless the
         // action turns out to change nothing. A saved state among them is never current again.
         cutSteps.clear();
@@ -92,14 +90,14 @@ SongHistory::Change* SongHistory::Add(c_MyApp& app, const char* label, int kind,
     return &c;
 }
 
-void SongHistory::Settle(c_MyApp& app) {
+void SongHistory::Settle(::Song& song) {
     if (!unsettled) return;
     unsettled = false;
     const Step& s = steps.back();
     // Changed, it keeps what it cut off while it stays open: a name typed and rubbed out again
     // over several updates may still turn out to change nothing.
     for (size_t k = s.first - changeBase; k < s.first - changeBase + s.count; ++k)
-        if (!Unchanged(app, changes[k])) return;
+        if (!Unchanged(song, changes[k])) return;
     const uint64_t id = s.id;
     bytes -= s.bytes;
     changes.resize(changes.size() - s.count);
@@ -139,8 +137,8 @@ void SongHistory::Mark() {
     for (const std::deque<Change>* list : {&changes, &cutChanges}) {
         for (const Change& c : *list) {
             if (c.kind != kSlot) continue;
-            MarkObject(static_cast<gc_object*>(c.payload->preview));
-            MarkObject(static_cast<gc_object*>(c.payload->loop));
+            MarkObject(c.payload->preview);
+            MarkObject(c.payload->loop);
         }
     }
 }

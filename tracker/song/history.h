@@ -22,10 +22,21 @@
 #include <memory>
 #include <vector>
 
+#include "runtime/gc.h"
 #include "runtime/string.h"
 
-class c_MyApp;
-class c_Sound;
+struct Song;
+
+// The objects the application builds from a slot's data (its two sounds, k = 0 and 1). Slot
+// records keep them with the data, so undo puts back what was there without building it again.
+class SlotObjects {
+public:
+    virtual gc_object* SlotObject(int slot, int k) = 0;
+    virtual void SetSlotObject(int slot, int k, gc_object* object) = 0;
+
+protected:
+    ~SlotObjects() = default;
+};
 
 class SongHistory {
 public:
@@ -36,24 +47,27 @@ public:
     SongHistory(const SongHistory&) = delete;
     SongHistory& operator=(const SongHistory&) = delete;
 
+    // What slot records keep beside a slot's data; none (a song without an application): the data only.
+    void KeepWithSlots(SlotObjects* objects) { slotObjects = objects; }
+
     // >> Records, called before the change. `fresh` seals the open step first, so a one-shot
     // action (a typed note, a paste) is a step of its own.
-    void Cells(c_MyApp& app, const char* label, int channel, int index, int count, bool fresh = false);
-    void Order(c_MyApp& app, const char* label, int from, int count, bool fresh = false);  // and length, restart, signature
-    void Slot(c_MyApp& app, const char* label, int slot, bool fresh = false);  // fields, data, sounds
-    void Title(c_MyApp& app, const char* label, bool fresh = false);
-    void Samples(c_MyApp& app, const char* label, bool fresh = false);  // slots 1..31
+    void Cells(::Song& song, const char* label, int channel, int index, int count, bool fresh = false);
+    void Order(::Song& song, const char* label, int from, int count, bool fresh = false);  // and length, restart, signature
+    void Slot(::Song& song, const char* label, int slot, bool fresh = false);  // fields, data, slot objects
+    void Title(::Song& song, const char* label, bool fresh = false);
+    void Samples(::Song& song, const char* label, bool fresh = false);  // slots 1..31
     // Every pattern cell up to the last one in use, the whole order list, the length and the title.
-    void Song(c_MyApp& app, const char* label, bool fresh = false);
+    void Song(::Song& song, const char* label, bool fresh = false);
     void Seal() { open = false; }
     // The newest step taken back when it changed nothing. Runs before a new step begins and
     // before undo and redo; the program runs it after each update's input, and before the
     // saved state is asked.
-    void Settle(c_MyApp& app);
+    void Settle(::Song& song);
 
     // The label of the step undone or redone; null when there is none.
-    const char* Undo(c_MyApp& app);
-    const char* Redo(c_MyApp& app);
+    const char* Undo(::Song& song);
+    const char* Redo(::Song& song);
 
     // A new song: no steps, and its start counts as saved.
     void Clear();
@@ -66,7 +80,7 @@ public:
     size_t StepCount() const { return steps.size(); }
     size_t UndoCount() const { return applied; }
     void SetBudget(size_t limit) { budget = limit; }
-    void Mark();  // the sounds kept by slot records
+    void Mark();  // the slot objects kept by slot records
 
 private:
     enum Kind : uint8_t { kCells = 1, kOrder, kSlot, kTitle };
@@ -75,8 +89,8 @@ private:
         std::vector<int> ints;        // kOrder: the entries, songLength, restartPosition, signature; kSlot: the five numbers
         String text;                  // kSlot: name; kTitle: title
         String data;                  // kSlot: sample data
-        c_Sound* preview = nullptr;   // kSlot: the slot's sounds, so undo needs no rebuild
-        c_Sound* loop = nullptr;
+        gc_object* preview = nullptr;  // kSlot: the slot's objects (SlotObjects 0 and 1)
+        gc_object* loop = nullptr;
     };
     struct Change {
         uint8_t kind = 0;
@@ -94,11 +108,11 @@ private:
         uint32_t bytes;
     };
 
-    Change* Add(c_MyApp& app, const char* label, int kind, int channel, int index, int count, bool fresh);
-    bool Unchanged(c_MyApp& app, const Change& c) const;  // the place holds what the change kept
+    Change* Add(::Song& song, const char* label, int kind, int channel, int index, int count, bool fresh);
+    bool Unchanged(::Song& song, const Change& c) const;  // the place holds what the change kept
     void Account(Change* c);
-    void Swap(c_MyApp& app, Change& c);
-    void SwapCounted(c_MyApp& app, Step& s, Change& c);
+    void Swap(::Song& song, Change& c);
+    void SwapCounted(::Song& song, Step& s, Change& c);
     size_t PayloadBytes(const Change& c) const;
     uint64_t CurrentId() const;
     void DropOldest();
@@ -117,4 +131,5 @@ private:
     size_t bytes = 0;
     int revision = 0;
     size_t budget = kDefaultBudget;
+    SlotObjects* slotObjects = nullptr;  // the application's, when it keeps objects per slot
 };

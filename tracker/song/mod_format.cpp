@@ -4,7 +4,7 @@
 // the reader, which reads the same fields in the same order. Reading refuses a
 // text that is too short for its header and patterns, carries a foreign or
 // multi-channel signature, or is no old 15-sample module either, and then
-// leaves the song as it was; the refusal says which (my_app.h). The reader uses
+// leaves the song as it was; the refusal says which (song.h). The reader uses
 // songPosition as its pattern counter; sample data that runs past the end is cut short.
 //
 // An old 15-sample module (no signature) is recognised by strict checks and
@@ -19,9 +19,8 @@
 #include <cmath>
 #include <cstdint>
 
-#include "platform/stream.h"
 #include "runtime/error.h"
-#include "tracker/song/my_app.h"
+#include "tracker/song/song.h"
 
 namespace {
 
@@ -62,11 +61,11 @@ int PlainWords(int bytes) { return Clamp(bytes / 2, 0, kMaxWords); }
 // Writer side: every field appended to one builder, one byte per unit.
 struct ModuleWriter {
     StringBuilder& out;
-    const c_MyApp& app;
+    const Song& song;
 
     void Byte(const int& v) { out.Append(v & 255); }
     // A position the song no longer has (it was shortened since) would send other players astray.
-    void Restart(const int& position) { out.Append(app.ValidRestart(position) ? position : kNoRestart); }
+    void Restart(const int& position) { out.Append(song.ValidRestart(position) ? position : kNoRestart); }
     void Word(int w) { out.Append(w >> 8 & 255), out.Append(w & 255); }
     void Text(const String& s, int n) {  // padded with "_" to n
         for (int k = 0; k < n; ++k) out.Append(k < s.Length() ? s[k] & 255 : '_');
@@ -74,13 +73,13 @@ struct ModuleWriter {
     void SampleLength(const int& bytes) { Word(LengthWords(bytes)); }
     void LoopWords(const int& bytes) { Word(PlainWords(bytes)); }
     void Signature() {
-        int s = app.signature >= 0 && app.signature < 4 ? app.signature : 0;
-        if (app.highestPattern >= kMostPlainPatterns) s = kManyPatterns;
+        int s = song.signature >= 0 && song.signature < 4 ? song.signature : 0;
+        if (song.highestPattern >= kMostPlainPatterns) s = kManyPatterns;
         Text(String(kSignatures[s]), 4);
     }
     void Cell(int channel, int index) {
         int b[4];
-        app.PackCell(app.GetCell(channel, index), b);
+        song.PackCell(song.GetCell(channel, index), b);
         for (int x : b) out.Append(x);
     }
 };
@@ -88,7 +87,7 @@ struct ModuleWriter {
 // Reader side: the same fields read at the cursor, which advances by each field's size.
 struct ModuleReader {
     const String& text;
-    c_MyApp& app;
+    Song& song;
     int& cursor;
     int kept = 0;  // cells whose period is kept beside their note
 
@@ -106,27 +105,27 @@ struct ModuleReader {
     void Signature() { cursor += 4; }  // checked before anything is read
     void Cell(int channel, int index) {
         int b[4] = {Next(), Next(), Next(), Next()};
-        ::Cell c = app.UnpackCell(b);
+        ::Cell c = song.UnpackCell(b);
         if (c.period != 0) ++kept;
-        app.SetCell(channel, index, c);
+        song.SetCell(channel, index, c);
     }
 };
 
 // The header, sample headers, song length and order table, in file order.
-template <class Walker, class App>
-void WalkHeader(App& app, Walker& w) {
-    w.Text(app.songTitle, kTitleSize);
+template <class Walker, class S>
+void WalkHeader(S& song, Walker& w) {
+    w.Text(song.songTitle, kTitleSize);
     for (int i = 1; i <= 31; ++i) {
-        w.Text(app.sampleNames[i], kSampleNameSize);
-        w.SampleLength(app.sampleLength[i]);
-        w.Byte(app.sampleFinetune[i]);
-        w.Byte(app.sampleVolume[i]);
-        w.LoopWords(app.sampleRepeatStart[i]);
-        w.LoopWords(app.sampleRepeatLength[i]);
+        w.Text(song.sampleNames[i], kSampleNameSize);
+        w.SampleLength(song.sampleLength[i]);
+        w.Byte(song.sampleFinetune[i]);
+        w.Byte(song.sampleVolume[i]);
+        w.LoopWords(song.sampleRepeatStart[i]);
+        w.LoopWords(song.sampleRepeatLength[i]);
     }
-    w.Byte(app.songLength);
-    w.Restart(app.restartPosition);
-    for (int k = 0; k < kOrderEntries; ++k) w.Byte(app.orderList[k]);
+    w.Byte(song.songLength);
+    w.Restart(song.restartPosition);
+    for (int k = 0; k < kOrderEntries; ++k) w.Byte(song.orderList[k]);
     w.Signature();
 }
 
@@ -134,8 +133,8 @@ void WalkHeader(App& app, Walker& w) {
 template <class Walker>
 void WalkPatterns(Walker& w, int highest, int& p) {
     for (p = 0; p <= highest; ++p)
-        for (int r = 0; r < c_MyApp::kRows; ++r)
-            for (int c = 0; c < 4; ++c) w.Cell(c, p * c_MyApp::kRows + r);
+        for (int r = 0; r < Song::kRows; ++r)
+            for (int c = 0; c < 4; ++c) w.Cell(c, p * Song::kRows + r);
 }
 
 int HighestPattern(const String& text) {
@@ -322,7 +321,7 @@ struct PeriodLookup {
         for (int period = 1; period < 4096; ++period) {
             int best = 0;
             double bestDistance = 1e9;
-            for (int m = 0; m < c_MyApp::kNotes; ++m) {
+            for (int m = 0; m < Song::kNotes; ++m) {
                 double d = std::fabs(std::log(static_cast<double>(period) / periods[m]));
                 if (d < bestDistance) bestDistance = d, best = m;
             }
@@ -333,7 +332,7 @@ struct PeriodLookup {
 
 }  // namespace
 
-void c_MyApp::PackCell(const ::Cell& c, int b[4]) const {
+void Song::PackCell(const ::Cell& c, int b[4]) const {
     bool hasNote = c.note >= 13 && c.note <= 48;  // anything else is stored as period 0
     int period = c.period > 0 && c.period < 4096 ? c.period : hasNote ? periodTable[48 - c.note] : 0;
     b[0] = (c.sample & 0xF0) + (period >> 8);
@@ -342,23 +341,23 @@ void c_MyApp::PackCell(const ::Cell& c, int b[4]) const {
     b[3] = c.param & 255;
 }
 
-::Cell c_MyApp::UnpackCell(const int b[4]) const {
+::Cell Song::UnpackCell(const int b[4]) const {
     const int period = (b[0] & 15) * 256 + b[1];
     const int note = NoteOfPeriod(period);
     const bool exact = period == 0 || periodTable[48 - note] == period;
     return {note, (b[0] & 0xF0) + (b[2] >> 4), b[2] & 15, b[3], exact ? 0 : period};
 }
 
-bool c_MyApp::ValidRestart(int position) const {
+bool Song::ValidRestart(int position) const {
     return position >= 0 && position < songLength && position < kOrderEntries;
 }
 
-int c_MyApp::NoteOfPeriod(int period) const {
+int Song::NoteOfPeriod(int period) const {
     static const PeriodLookup lookup(periodTable);
     return period >= 0 && period < 4096 ? lookup.note[period] : 0;
 }
 
-String c_MyApp::BuildModule(const String& path, int writeFile) {
+void Song::BuildModule() {
     highestPattern = 0;
     for (int k = 0; k < kOrderEntries; ++k)
         if ((orderList[k] & 255) > highestPattern) highestPattern = orderList[k] & 255;
@@ -389,12 +388,9 @@ String c_MyApp::BuildModule(const String& path, int writeFile) {
 
     moduleOut = out.ToString();
     moduleText = moduleOut;
-    // A failed write throws the stream write error and keeps the old file; the caller reports it.
-    if (writeFile == 1) SaveBytes(moduleOut, path, moduleOut.Length());
-    return String();
 }
 
-int c_MyApp::ModuleLayout(const String& text) const {
+int Song::ModuleLayout(const String& text) const {
     if (EightChannelsByItsSize(text)) return kTooManyChannels;
     if (KnownSignature(text))
         return text.Length() < kPatternDataOffset + kPatternSize * (HighestPattern(text) + 1) ? kDamagedModule : 31;
@@ -410,7 +406,7 @@ int c_MyApp::ModuleLayout(const String& text) const {
     return kOldSlots;
 }
 
-int c_MyApp::ParseModule() {
+int Song::ParseModule() {
     const int layout = ModuleLayout(moduleText);
     if (layout < 0) return layout;
     if (layout == kOldSlots) moduleText = OldToModule(moduleText);
@@ -437,20 +433,28 @@ int c_MyApp::ParseModule() {
     return 0;
 }
 
+int Song::ReadModule(const String& bytes) {
+    const int layout = ModuleLayout(bytes);
+    if (layout < 0) return layout;
+    moduleText = bytes;
+    ClearPatterns();
+    return ParseModule();
+}
+
 // A slot's length or loop changed: the module image is built again in memory (the panel shows
-// its size, and a whole build is what it must equal), the slot is cut from it and its two sounds
-// made again. The other slots already hold what the image holds for them unless their data
-// did not match their length, and only those are cut again.
-int c_MyApp::RefreshSampleData(int slot) {
+// its size, and a whole build is what it must equal) and the slot is cut from it. The other
+// slots already hold what the image holds for them unless their data did not match their
+// length, and only those are cut again.
+uint32_t Song::RefreshSampleData(int slot) {
     ClampLoop(slot);
-    BuildModule(String(), 0);
-    CutSampleData(slot);
-    return 0;
+    BuildModule();
+    return CutSampleData(slot);
 }
 
 // Every slot's data cut out of moduleText again, at most its declared length;
 // the cursor steps by the bytes the header announces, so slots stay aligned.
-void c_MyApp::CutSampleData(int changedSlot) {
+uint32_t Song::CutSampleData(int changedSlot) {
+    uint32_t cut = 0;
     sampleDataCursor = 0;
     sampleDataOffset = kPatternDataOffset + kPatternSize * (highestPattern + 1);
     sampleData[0] = String();
@@ -462,6 +466,7 @@ void c_MyApp::CutSampleData(int changedSlot) {
         // Data of exactly n bytes was written whole, so cutting it again gives the same bytes.
         if (changedSlot != 0 && i != changedSlot && sampleData[i].Length() == n) continue;
         sampleData[i] = moduleText.Slice(start, start + n);
-        MakeSampleSounds(i);
+        cut |= uint32_t(1) << i;
     }
+    return cut;
 }

@@ -1,9 +1,9 @@
 // my_app.h: c_MyApp, the tracker's one application object.
 //
-// It holds the song (title, 31 sample slots, order list, sixteen tracks of
-// pattern cells) and every piece of editor, playback, skin and screen state.
-// All fields are declared here, once, in the groups below. The operations
-// declared here are the song's, in blocks headed by the file that defines them;
+// It is the song (a Song: title, 31 sample slots, order list, sixteen tracks of pattern
+// cells, song.h) and holds every piece of editor, playback, skin and screen state beside it.
+// Its own fields are declared here, once, in the groups below. The operations declared
+// here are the application's, in blocks headed by the file that defines them;
 // the editor's input and drawing are c_Editor's (tracker/editor/editor.h), and
 // the program's update and frame are c_Tracker's (tracker/app/tracker.h). The
 // constructor only fills fields and tables, so tests start from `new c_MyApp()`.
@@ -21,76 +21,18 @@
 #include "runtime/ref.h"
 #include "runtime/string.h"
 #include "tracker/song/history.h"
+#include "tracker/song/song.h"
 
 class BBDisplayMode;
 
-// One pattern cell as the tracks hold it.
-struct Cell {
-    int note;    // 0 = none, 13..48 = C-1..B-3
-    int sample;  // 0 = none, 1..31; a file may hold up to 255
-    int effect;  // 0..15
-    int param;   // 0..255
-    // The file's own period when the note cannot say it (finetuned, slightly off, or outside
-    // C-1..B-3; note is then the nearest one), so the song saves and plays as it was loaded.
-    // 0 = the note's period. Any edit that writes the note drops it.
-    int period = 0;
-};
-
-class c_MyApp : public c_App {
+class c_MyApp : public c_App, public Song, private SlotObjects {
 public:
-    static const int kSlots = 33;            // sample arrays: index 1..31, elements 0 and 32 unused
-    static const int kTrackCells = 80000;    // cells per track: room for 1250 patterns
-    static const int kRows = 64;             // rows per pattern
-    static const int kNotes = 36;            // C-1..B-3
-    static const int kFinetunes = 16;        // period table rows
-
-    // ---- Song header and order list ----------------------------------------------
-    String songTitle;                 // 20 characters, padded with "_"
-    int songLength = 0;               // positions played: 1..127 when edited, up to 255 from a file
-    Array<int> orderList;             // pattern per song position, 0..99 when edited; 80000, then 255 entries
-    int restartPosition = 127;        // position a player loops back to (file byte 951): kept from a loaded
-                                      // module when it names a position of the song; 127 = none (new songs)
-    int signature = 0;                // four-channel signature the song is saved with, kept from a loaded
-                                      // module: 0 "M.K." (new songs), 1 "M!K!", 2 "4CHN", 3 "FLT4"
-    int highestPattern = 0;           // max of orderList[0..127]; set by the module reader and writer
-    int songPosition = 0;             // current song position; the reader's pattern counter
-
-    // ---- Sample slots, index 1..31 (elements 0 and 32 unused) ----------------------
-    Array<String> sampleNames;        // [33] 22 characters, padded with "_"
-    Array<int> sampleLength;          // [33] bytes; a file stores 16-bit words
-    Array<int> sampleFinetune;        // [33] nibble: 0..7 = +0..+7, 8..15 = -8..-1 (a file byte may exceed 15)
-    Array<int> sampleVolume;          // [33] 0..64
-    Array<int> sampleRepeatStart;     // [33] loop start, bytes
-    Array<int> sampleRepeatLength;    // [33] loop length, bytes; 2 = no loop
-    Array<String> sampleData;         // [33] signed 8-bit values, one byte 0..255 per unit
+    // ---- Sample slots' sounds, index 1..31 (elements 0 and 32 unused) ---------------
     Array<c_Sound*> previewSounds;    // [33] plays the sample's first part; none when unbuilt
     Array<c_Sound*> loopSounds;       // [33] plays the sample's loop; none when unbuilt
     Array<c_Sound*> noSounds;         // [33] every element none; element 0 blanks a slot's sounds
 
-    // ---- Patterns: cell of pattern p, row r is element p*64 + r -------------------
-    Array<int> chan1Note, chan1Sample, chan1Effect, chan1Param;  // [80000] each, channel 1
-    Array<int> chan2Note, chan2Sample, chan2Effect, chan2Param;  // [80000] each, channel 2
-    Array<int> chan3Note, chan3Sample, chan3Effect, chan3Param;  // [80000] each, channel 3
-    Array<int> chan4Note, chan4Sample, chan4Effect, chan4Param;  // [80000] each, channel 4
-    Array<int> keptPeriods;           // [4 * 80000] channel * 80000 + cell: Cell::period, 0 for most cells
-
-    // ---- Constant tables, filled by the constructor, never changed ----------------
-    Array<int> periodTable;           // [576] row f (finetune nibble) * 36 + i; i = 48 - note, B-3 first
-    Array<int> noteNumbers;           // [36] element i = 48 - i
-    Array<int> periodHigh;            // [36] periodTable[i] >> 8, finetune 0
-    Array<int> periodLow;             // [36] periodTable[i] & 255, finetune 0
-    Array<String> noteNames;          // [36] "B-3" .. "C-1", index 48 - note
-
-    // ---- Module images and file layout ---------------------------------------------
-    String moduleText;                // bytes of the current module (default, loaded or built)
-    String moduleOut;                 // bytes built by the module writer
-    String wavHeaderTemplate;         // first 40 bytes of every WAV header (a built-in one if unusable)
-    int moduleCursor = 0;             // byte offset of the reader inside moduleText
-    int orderTableOffset = 952;       // bytes, order table in a module
-    int patternDataOffset = 1084;     // bytes, first pattern in a module
-    int sampleDataOffset = 0;         // bytes, first sample's data: 1084 + (highestPattern + 1) * 1024
-    int sampleDataCursor = 0;         // bytes, running offset while sample data is cut out
-    int moduleCutShort = 0;           // 0/1: the last module read held less sample data than its headers announce
+    // ---- Module requests -------------------------------------------------------------
     String modulePath;                // module chosen in the last load request
     String requestedPath;             // the file requester's last answer
     String moduleName;                // "default.dat" once started; playback tests only that it is set
@@ -215,43 +157,14 @@ public:
     // ---- my_app.cpp ----------------------------------------------------------------
     c_MyApp();
     void Mark() override;
-    int ClearSamples();
-    int ClearPatterns();
-    String NoteName(int note) const;       // "C-1".."B-3", else "---"
-    static int SampleSlot(int sample);     // 1..31 as is; anything else 0 (no sample)
-    static int FinetuneRow(int finetune);  // low nibble: the period row and display value
-    static float FinetuneSemitones(int finetune);  // -1..+7/8: eighths of a semitone
-    int CurrentPattern() const;            // pattern at songPosition, read within the order list
-    Cell GetCell(int channel, int index) const;      // channel 0..3, index p*64 + r
-    void SetCell(int channel, int index, const Cell& cell);
-    // Slot 1..31's loop kept inside its sample: one running past the end is cut at the end; one
-    // that would keep 2 bytes or fewer becomes no loop (start 0, length 2). Every change of a
-    // slot's length or loop goes through it: the arrows and a loaded sample. A loaded song is no
-    // edit and keeps its loops as the file has them.
-    int ClampLoop(int slot);
-
-    // ---- mod_format.cpp ------------------------------------------------------------
-    String BuildModule(const String& path, int writeFile);
-    static constexpr int kNotAModule = -1;       // ParseModule's refusals; the song stays untouched
-    static constexpr int kTooManyChannels = -2;  //   a module of more than four channels
-    static constexpr int kDamagedModule = -3;    //   a module cut short in its header or patterns
-    int ParseModule();                     // 0 read; a refusal above
-    int ModuleLayout(const String& text) const;  // 31 or 15 sample slots, or a refusal
-    int RefreshSampleData(int slot);       // after slot 1..31's length or loop changed
-    void PackCell(const Cell& cell, int bytes[4]) const;
-    Cell UnpackCell(const int bytes[4]) const;
-    int NoteOfPeriod(int period) const;    // nearest note 13..48 by pitch; 0 for period 0
-    bool ValidRestart(int position) const; // a position of the song (below songLength and 128)
-    void CutSampleData(int changedSlot = 0);  // slots out of moduleText, sounds rebuilt; 0: all slots
+    int ClearSamples();                    // the song's, and every slot's sounds none
 
     // ---- sample_sounds.cpp ---------------------------------------------------------
-    static bool IsUsableWavTemplate(const String& t);  // 40 bytes of 8-bit mono PCM up to the "data" tag
-    bool CheckWavHeaderTemplate() const;  // false, and a console line, when the built-in header stands in
-    String WavHeader(int n) const;         // template's 40 bytes + n, 32-bit little-endian
-    // Signed 8-bit mono from any PCM WAV (integer 8..32-bit or float, any channels), at most
-    // 131070 bytes; data is written only when the verdict is kPcm.
-    static WavVerdict WavToSampleData(const String& wav, String* data);
-    static String WavBytes(const String& header, const String& data, int from, int to);  // data[from, to)
+    // The song read from moduleText (Song::ParseModule), then the slots' sounds built from it.
+    int ParseModule();
+    int RefreshSampleData(int slot);       // after slot 1..31's length or loop changed; its sounds too
+    void CutSampleData(int changedSlot = 0);  // the song's, then the sounds of the slots cut again
+    int MakeSlotSounds(uint32_t slots);    // MakeSampleSounds of each slot i whose bit i is set
     int WriteWavFile(const String& header, const String& data, const String& path, int from, int to);
     int MakeSampleSounds(int i);
     int PreviewNote(int n);                // n = key note 1..24, 1 = the keyboard's lowest C
@@ -307,6 +220,7 @@ public:
     // Separation and folders from the user's file; its items kept for the next save, less the
     // unusable ones (an unusable separation is named and sets settingsReplaced).
     int ReadUserSettings(const String& text);
+    static int SeparationIn(const String& text);  // the user's file's separation 0..2; 0 when it names no usable one
     String UserSettingsText();             // the user's file as the next save writes it
     int SaveUserSettings();                // writes the user's file; nothing when userSettingsPath is ""
     int RememberFolder(int kind, const String& chosen);  // kind 0 songs, 1 samples; saved when it changed
@@ -348,7 +262,10 @@ public:
     int WarnNoRecovery(const String& why); // once: status line and console
 
     // ---- disk_ops.cpp --------------------------------------------------------------
+    using Song::BuildModule;
+    String BuildModule(const String& path, int writeFile);  // built; written to path when writeFile is 1
     static constexpr int kUnreadableFile = -4;   // LoadModuleFile: the file could not be read
+    static bool ReadChosenFile(const String& path, String* bytes);  // a file-system path; false when unreadable
     int LoadModule();
     int LoadModuleFile(const String& path);  // 0 loaded; a refusal, the song untouched
     static constexpr int kCutShortModule = 1;    // LoadStatus: read, but sample data was missing
@@ -370,6 +287,11 @@ public:
     // ---- wav_export.cpp ------------------------------------------------------------
     int ExportWav();                       // F3: choose a file and start the export
     int ExportStep();                      // one update of a running export; Escape stops it
+
+private:
+    // ---- sample_sounds.cpp: the sounds as the undo history keeps them with their slot
+    gc_object* SlotObject(int slot, int k) override;  // k 0 preview, 1 loop
+    void SetSlotObject(int slot, int k, gc_object* object) override;
 };
 
 // The fields of one channel, so logic loops over channels instead of naming fields 1..4:

@@ -132,6 +132,11 @@ int c_MyApp::ReadUserSettings(const String& text) {
     return 0;
 }
 
+int c_MyApp::SeparationIn(const String& text) {
+    const String separation = Item(ConfigTextItems(text), kSeparationItem);
+    return separation == "0" || separation == "1" || separation == "2" ? separation.ToInt() : 0;
+}
+
 String c_MyApp::UserSettingsText() {
     Array<String> items(kUserItems);
     for (int k = 1; k < kShippedItems; ++k) items[k] = Item(userConfigItems, k);

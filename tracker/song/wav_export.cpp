@@ -34,7 +34,25 @@ void WavHeader(unsigned char* h, long frames) {
 
 }  // namespace
 
+RenderSettings SongExport::Mix(int stereoSeparation, const int muted[4], int interpolation) {
+    RenderSettings settings;
+    const int separations[3] = {0, 64, 128};
+    settings.separation = separations[stereoSeparation >= 0 && stereoSeparation <= 2 ? stereoSeparation : 0];
+    for (int c = 0; c < 4; ++c) settings.muted[c] = muted[c] != 0;
+    settings.interpolation = interpolation == 1;
+    return settings;
+}
+
+RenderSettings SongExport::MixOf(const c_MyApp& app) {
+    const int muted[4] = {app.chanMuted1, app.chanMuted2, app.chanMuted3, app.chanMuted4};
+    return Mix(app.stereoSeparation, muted, app.interpolation);
+}
+
 bool SongExport::Begin(c_MyApp& app, const String& wavPath, std::string* error) {
+    return Begin(app, MixOf(app), wavPath, error);
+}
+
+bool SongExport::Begin(Song& song, const RenderSettings& mix, const String& wavPath, std::string* error) {
     Cancel();
     if (!BeginReplace(wavPath.ToFileName(), &file)) {
         *error = "cannot write " + wavPath.ToFileName();
@@ -43,24 +61,18 @@ bool SongExport::Begin(c_MyApp& app, const String& wavPath, std::string* error) 
     unsigned char header[kHeaderBytes] = {};
     writeFailed = std::fwrite(header, 1, kHeaderBytes, file.file) != kHeaderBytes;
 
-    app.BuildModule(String(), 0);  // in memory: an export needs no scratch folder
-    RenderSettings settings;
-    const int separations[3] = {0, 64, 128};
-    settings.separation = separations[app.stereoSeparation >= 0 && app.stereoSeparation <= 2 ? app.stereoSeparation : 0];
-    const int muted[4] = {app.chanMuted1, app.chanMuted2, app.chanMuted3, app.chanMuted4};
-    for (int c = 0; c < 4; ++c) settings.muted[c] = muted[c] != 0;
-    settings.interpolation = app.interpolation == 1;
-    if (!BeginRenderImage(app.moduleOut.ToBytes(), settings, error)) {
+    song.BuildModule();  // in memory: an export needs no scratch folder
+    if (!BeginRenderImage(song.moduleOut.ToBytes(), mix, error)) {
         AbandonReplace(&file);
         return false;
     }
 
-    songLength = app.songLength >= 1 && app.songLength <= 128 ? app.songLength : 1;
+    songLength = song.songLength >= 1 && song.songLength <= 128 ? song.songLength : 1;
     loopsInPattern.assign(128, false);
     for (int pos = 0; pos < 128; ++pos)
-        for (int r = 0; r < c_MyApp::kRows; ++r)
+        for (int r = 0; r < Song::kRows; ++r)
             for (int c = 0; c < 4; ++c) {
-                Cell cell = app.GetCell(c, (app.orderList[pos] & 255) * c_MyApp::kRows + r);
+                Cell cell = song.GetCell(c, (song.orderList[pos] & 255) * Song::kRows + r);
                 if (cell.effect == kLoopEffect && (cell.param >> 4) == 6) loopsInPattern[pos] = true;
             }
     visits.assign(256 * 64, 0);

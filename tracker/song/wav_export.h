@@ -15,6 +15,8 @@
 #include "runtime/string.h"
 
 class c_MyApp;
+struct RenderSettings;
+struct Song;
 
 class SongExport {
 public:
@@ -25,9 +27,14 @@ public:
     ~SongExport() {
         if (running) AbandonReplace(&file);
     }
-    // Starts writing app's song to wavPath (replaced only when the export completes). False,
-    // with a one-line reason in *error, when the file or the player cannot start.
-    bool Begin(c_MyApp& app, const String& wavPath, std::string* error);
+    // The player's mix for a stereo separation 0, 1, 2, channel mutes 0/1 and replay setting
+    // (1 smooth), as the panel's fields hold them.
+    static RenderSettings Mix(int stereoSeparation, const int muted[4], int interpolation);
+    static RenderSettings MixOf(const c_MyApp& app);  // the panel's own
+    // Starts writing the song, mixed as `mix` says, to wavPath (replaced only when the export
+    // completes). False, with a one-line reason in *error, when the file or the player cannot start.
+    bool Begin(Song& song, const RenderSettings& mix, const String& wavPath, std::string* error);
+    bool Begin(c_MyApp& app, const String& wavPath, std::string* error);  // with the panel's mix
     // Renders about `seconds` more of the song; false once the song has ended.
     bool Step(double seconds);
     // Completes the file; false, with the reason, when it could not be written.

@@ -7,12 +7,14 @@
 #include <vector>
 
 #include "runtime/gc.h"
+#include "tracker/song/history.h"
 #include "tracker/song/my_app.h"
+#include "tracker/song/song.h"
 
 namespace {
 
 // Everything the records can touch, as one comparable text.
-std::string State(c_MyApp& a) {
+std::string State(Song& a) {
     std::string s = a.songTitle.EncodeUtf8() + "|" + std::to_string(a.songLength) + "|" +
                     std::to_string(a.restartPosition) + "|";
     for (int k = 0; k < 8; ++k) s += std::to_string(a.orderList[k]) + ",";
@@ -31,7 +33,22 @@ std::string State(c_MyApp& a) {
     return s;
 }
 
-c_MyApp& NewSong() {
+// A song with its history beside it, as the application holds them; slot records keep no sounds.
+struct SongWithHistory : Song {
+    SongHistory history;
+};
+
+SongWithHistory& NewSong() {
+    SongWithHistory& a = *new SongWithHistory();
+    a.ClearSamples();
+    a.ClearPatterns();
+    a.songTitle = "____________________";
+    a.history.Clear();
+    return a;
+}
+
+// The application, whose slot records keep the slots' sounds.
+c_MyApp& NewApp() {
     c_MyApp& a = *new c_MyApp();
     a.ClearSamples();
     a.ClearPatterns();
@@ -41,7 +58,7 @@ c_MyApp& NewSong() {
 }
 
 TEST(History, EveryKindOfChangeUndoesAndRedoesInOrder) {
-    c_MyApp& a = NewSong();
+    SongWithHistory& a = NewSong();
     a.restartPosition = 1;  // a loaded song's; clearing the song forgets it
     SongHistory& h = a.history;
     // Each action records, then writes, as the operations do.
@@ -79,7 +96,7 @@ TEST(History, EveryKindOfChangeUndoesAndRedoesInOrder) {
 }
 
 TEST(History, RepeatsAndOverlapsInOneStepUndoAsOne) {
-    c_MyApp& a = NewSong();
+    SongWithHistory& a = NewSong();
     SongHistory& h = a.history;
     a.sampleVolume[1] = 40;
     const std::string start = State(a);
@@ -104,7 +121,7 @@ TEST(History, RepeatsAndOverlapsInOneStepUndoAsOne) {
 }
 
 TEST(History, UndoingBackToTheSaveCountsAsSaved) {
-    c_MyApp& a = NewSong();
+    SongWithHistory& a = NewSong();
     SongHistory& h = a.history;
     auto edit = [&](int row) { h.Cells(a, "NOTE", 0, row, 1, true); a.SetCell(0, row, {25, 1, 0, 0}); };
     EXPECT_TRUE(h.Saved());
@@ -136,7 +153,7 @@ TEST(History, UndoingBackToTheSaveCountsAsSaved) {
 }
 
 TEST(History, TheBudgetDropsTheOldestStepsAndKeepsTheSavedMark) {
-    c_MyApp& a = NewSong();
+    SongWithHistory& a = NewSong();
     SongHistory& h = a.history;
     h.SetBudget(2048);
     for (int row = 0; row < 20; ++row) {
@@ -163,7 +180,7 @@ TEST(History, TheBudgetDropsTheOldestStepsAndKeepsTheSavedMark) {
 // back with their saved mark; while the step is pending, the sounds those steps hold live on
 // through the collector's cycles.
 TEST(History, AStepThatChangesNothingGivesBackTheRedoStepsItCutOff) {
-    c_MyApp& a = NewSong();
+    c_MyApp& a = NewApp();
     SongHistory& h = a.history;
     c_Sound* loaded = new c_Sound(nullptr);
     h.Slot(a, "LOAD SAMPLE", 4, true);

@@ -7,10 +7,19 @@
 #include "runtime/error.h"
 #include "tests/support/console_capture.h"
 #include "tracker/song/my_app.h"
+#include "tracker/song/song.h"
 
 namespace {
 
 std::vector<std::string>& printed = ConsoleCapture::Lines();
+
+Song& NewSong() {
+    Song& app = *new Song();
+    app.ClearSamples();
+    app.ClearPatterns();
+    app.songTitle = "____________________";
+    return app;
+}
 
 c_MyApp& NewApp() {
     c_MyApp& app = *new c_MyApp();
@@ -35,7 +44,7 @@ String SampleBytes(int n, int seed) {
 }
 
 // A song using every field: titles, loops, finetunes, three patterns with notes in every channel.
-void FillSmallSong(c_MyApp& app) {
+void FillSmallSong(Song& app) {
     app.songTitle = "round trip song_____";
     for (int i = 1; i <= 31; i += 3) {
         app.sampleNames[i] = String("sample ") + String::FromInt(i) + String("______________");
@@ -59,7 +68,7 @@ void FillSmallSong(c_MyApp& app) {
             }
 }
 
-void ExpectSameSong(const c_MyApp& a, const c_MyApp& b) {
+void ExpectSameSong(const Song& a, const Song& b) {
     EXPECT_EQ(Raw(a.songTitle), Raw(b.songTitle));
     for (int i = 1; i <= 31; ++i) {
         SCOPED_TRACE(i);
@@ -85,19 +94,19 @@ void ExpectSameSong(const c_MyApp& a, const c_MyApp& b) {
 
 TEST(ModuleRoundTrip, EverySongTheWriterMakesReadsBackTheSame) {
     ConsoleCapture quiet;
-    struct Case { const char* why; void (*fill)(c_MyApp&); };
+    struct Case { const char* why; void (*fill)(Song&); };
     const Case cases[] = {
-        {"cleared song", [](c_MyApp&) {}},
+        {"cleared song", [](Song&) {}},
         {"small song", FillSmallSong},
         {"foreign sample numbers and finetune bytes are kept",
-         [](c_MyApp& app) {
+         [](Song& app) {
              FillSmallSong(app);
              app.SetCell(2, 5, Cell{25, 200, 4, 9});
              app.SetCell(0, 70, Cell{0, 255, 15, 255});
              app.sampleFinetune[4] = 0xF3;
          }},
         {"largest slots and pattern numbers",
-         [](c_MyApp& app) {
+         [](Song& app) {
              app.sampleLength[1] = 131070;
              app.sampleData[1] = SampleBytes(131070, 1);
              app.sampleRepeatLength[1] = 131070;
@@ -112,14 +121,14 @@ TEST(ModuleRoundTrip, EverySongTheWriterMakesReadsBackTheSame) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
-        c_MyApp& a = NewApp();
+        Song& a = NewSong();
         c.fill(a);
-        a.BuildModule(String(), 0);
-        c_MyApp& b = NewApp();
+        a.BuildModule();
+        Song& b = NewSong();
         b.moduleText = a.moduleText;
         ASSERT_EQ(b.ParseModule(), 0);
         ExpectSameSong(a, b);
-        b.BuildModule(String(), 0);
+        b.BuildModule();
         EXPECT_TRUE(b.moduleOut == a.moduleOut);
     }
 }
@@ -128,7 +137,7 @@ TEST(ModuleRoundTrip, EverySongTheWriterMakesReadsBackTheSame) {
 // table periods, a pattern beyond the order list and bytes after the samples.
 TEST(ModuleRoundTrip, ReadAndWrittenAgainDiffersOnlyWhereDocumented) {
     ConsoleCapture quiet;
-    c_MyApp& app = NewApp();
+    Song& app = NewSong();
     std::vector<int> m(1084 + 3 * 1024, 0);
     for (int k = 0; k < 20; ++k) m[k] = 'A' + k;
     for (int i = 1; i <= 31; ++i) {
@@ -157,7 +166,7 @@ TEST(ModuleRoundTrip, ReadAndWrittenAgainDiffersOnlyWhereDocumented) {
 
     app.moduleText = Bytes(m);
     ASSERT_EQ(app.ParseModule(), 0);
-    app.BuildModule(String(), 0);
+    app.BuildModule();
     std::string in = Raw(Bytes(m)), out = Raw(app.moduleOut);
     ASSERT_EQ(out.size(), in.size() - 5);
     for (size_t k = 0; k < out.size(); ++k) {
@@ -174,15 +183,15 @@ TEST(ModuleReader, LoopsPastTheSampleEndAreKeptAsTheFileHasThem) {
     ConsoleCapture quiet;
     struct Slot { int length, start, loop; };
     const Slot slots[] = {{64, 40, 40}, {64, 70, 10}, {64, 62, 4}, {64, 0, 64}, {0, 0, 2}};
-    c_MyApp& source = NewApp();
+    Song& source = NewSong();
     for (int i = 1; i <= 5; ++i) {
         source.sampleLength[i] = slots[i - 1].length;
         source.sampleData[i] = SampleBytes(slots[i - 1].length, i);
         source.sampleRepeatStart[i] = slots[i - 1].start;
         source.sampleRepeatLength[i] = slots[i - 1].loop;
     }
-    source.BuildModule(String(), 0);  // the writer keeps what it is given
-    c_MyApp& app = NewApp();
+    source.BuildModule();  // the writer keeps what it is given
+    Song& app = NewSong();
     app.moduleText = source.moduleOut;
     ASSERT_EQ(app.ParseModule(), 0);
     for (int i = 1; i <= 5; ++i) {
@@ -192,7 +201,7 @@ TEST(ModuleReader, LoopsPastTheSampleEndAreKeptAsTheFileHasThem) {
         EXPECT_EQ(app.sampleRepeatLength[i], slots[i - 1].loop);
     }
     // Loading is no edit: the song saves back as the file was, loops and all.
-    app.BuildModule(String(), 0);
+    app.BuildModule();
     EXPECT_TRUE(app.moduleOut == source.moduleOut);
 }
 
@@ -204,38 +213,38 @@ TEST(ModuleRoundTrip, RestartByteKeptWhenItNamesAPosition) {
     const Case cases[] = {{3, 1, 1}, {3, 0, 0}, {3, 2, 2}, {3, 3, 127}, {3, 0x78, 127}, {128, 127, 127}, {1, 255, 127}};
     for (const Case& c : cases) {
         SCOPED_TRACE("length " + std::to_string(c.songLength) + ", byte " + std::to_string(c.byte));
-        c_MyApp& source = NewApp();
+        Song& source = NewSong();
         source.songLength = c.songLength;
-        source.BuildModule(String(), 0);
+        source.BuildModule();
         std::string bytes = Raw(source.moduleOut);
         bytes[951] = static_cast<char>(c.byte);
-        c_MyApp& app = NewApp();
+        Song& app = NewSong();
         app.moduleText = Bytes(bytes);
         ASSERT_EQ(app.ParseModule(), 0);
-        app.BuildModule(String(), 0);
+        app.BuildModule();
         EXPECT_EQ(app.moduleOut[951], c.written);
     }
 
-    c_MyApp& app = NewApp();
+    Song& app = NewSong();
     app.songLength = 4;
-    app.BuildModule(String(), 0);
+    app.BuildModule();
     std::string bytes = Raw(app.moduleOut);
     bytes[951] = 3;
     app.moduleText = Bytes(bytes);
     ASSERT_EQ(app.ParseModule(), 0);
     app.songLength = 3;  // shortened after loading: position 3 is gone
-    app.BuildModule(String(), 0);
+    app.BuildModule();
     EXPECT_EQ(app.moduleOut[951], 127);
     app.songLength = 4;
     app.ClearPatterns();  // a new song loops nowhere
     app.songLength = 4;
-    app.BuildModule(String(), 0);
+    app.BuildModule();
     EXPECT_EQ(app.moduleOut[951], 127);
 }
 
 struct PinCase {
     const char* why;
-    void (*setup)(c_MyApp&);
+    void (*setup)(Song&);
     int offset;
     std::vector<int> bytes;
     int length;  // expected module length; 0 = not checked
@@ -243,40 +252,40 @@ struct PinCase {
 
 TEST(ModuleWriter, PinnedBytes) {
     const PinCase cases[] = {
-        {"cleared song: one empty pattern, no sample data", [](c_MyApp&) {}, 1080, {'M', '.', 'K', '.'}, 2108},
-        {"restart byte", [](c_MyApp&) {}, 950, {1, 127}, 0},
-        {"10000 bytes are 5000 words", [](c_MyApp& a) { a.sampleLength[1] = 10000; }, 42, {0x13, 0x88}, 2108 + 10000},
+        {"cleared song: one empty pattern, no sample data", [](Song&) {}, 1080, {'M', '.', 'K', '.'}, 2108},
+        {"restart byte", [](Song&) {}, 950, {1, 127}, 0},
+        {"10000 bytes are 5000 words", [](Song& a) { a.sampleLength[1] = 10000; }, 42, {0x13, 0x88}, 2108 + 10000},
         {"sample header fields in order",
-         [](c_MyApp& a) {
+         [](Song& a) {
              a.sampleFinetune[2] = 0x0E, a.sampleVolume[2] = 0x40;
              a.sampleRepeatStart[2] = 0x1234, a.sampleRepeatLength[2] = 0x0246;
          },
          50 + 24, {0x0E, 0x40, 0x09, 0x1A, 0x01, 0x23}, 0},
         {"note 13, sample 17, effect C 20",
-         [](c_MyApp& a) { a.SetCell(0, 0, Cell{13, 17, 12, 0x20}); }, 1084, {0x13, 0x58, 0x1C, 0x20}, 0},
-        {"channel 4 of row 1", [](c_MyApp& a) { a.SetCell(3, 1, Cell{48, 1, 0, 0}); }, 1084 + 16 + 12, {0x00, 0x71, 0x10, 0}, 0},
+         [](Song& a) { a.SetCell(0, 0, Cell{13, 17, 12, 0x20}); }, 1084, {0x13, 0x58, 0x1C, 0x20}, 0},
+        {"channel 4 of row 1", [](Song& a) { a.SetCell(3, 1, Cell{48, 1, 0, 0}); }, 1084 + 16 + 12, {0x00, 0x71, 0x10, 0}, 0},
         {"order 0, 3 stores patterns 0..3",
-         [](c_MyApp& a) { a.songLength = 2, a.orderList[1] = 3; }, 952, {0, 3, 0}, 1084 + 4096},
+         [](Song& a) { a.songLength = 2, a.orderList[1] = 3; }, 952, {0, 3, 0}, 1084 + 4096},
         {"an odd length gains one zero byte",
-         [](c_MyApp& a) { a.sampleLength[1] = 3, a.sampleData[1] = Bytes(std::string("\x05\x06\x07")); },
+         [](Song& a) { a.sampleLength[1] = 3, a.sampleData[1] = Bytes(std::string("\x05\x06\x07")); },
          42, {0, 2}, 2108 + 4},
         {"the padding byte is zero",
-         [](c_MyApp& a) { a.sampleLength[1] = 3, a.sampleData[1] = Bytes(std::string("\x05\x06\x07")); },
+         [](Song& a) { a.sampleLength[1] = 3, a.sampleData[1] = Bytes(std::string("\x05\x06\x07")); },
          2108, {5, 6, 7, 0}, 0},
         {"data shorter than the length is padded",
-         [](c_MyApp& a) { a.sampleLength[1] = 4, a.sampleData[1] = Bytes(std::string("\x09")); }, 2108, {9, 0, 0, 0}, 2112},
+         [](Song& a) { a.sampleLength[1] = 4, a.sampleData[1] = Bytes(std::string("\x09")); }, 2108, {9, 0, 0, 0}, 2112},
         {"length capped at 65535 words, area capped to match",
-         [](c_MyApp& a) { a.sampleLength[1] = 140000, a.sampleData[1] = SampleBytes(140000, 0); },
+         [](Song& a) { a.sampleLength[1] = 140000, a.sampleData[1] = SampleBytes(140000, 0); },
          42, {0xFF, 0xFF}, 2108 + 131070},
         {"repeat fields capped at 65535 words",
-         [](c_MyApp& a) { a.sampleRepeatStart[1] = 200000, a.sampleRepeatLength[1] = 131072; }, 46, {0xFF, 0xFF, 0xFF, 0xFF}, 0},
+         [](Song& a) { a.sampleRepeatStart[1] = 200000, a.sampleRepeatLength[1] = 131072; }, 46, {0xFF, 0xFF, 0xFF, 0xFF}, 0},
     };
     for (const PinCase& c : cases) {
         SCOPED_TRACE(c.why);
-        c_MyApp& app = NewApp();
+        Song& app = NewSong();
         app.songTitle = "";
         c.setup(app);
-        app.BuildModule(String(), 0);
+        app.BuildModule();
         if (c.length) {
             EXPECT_EQ(app.moduleOut.Length(), c.length);
         }
@@ -287,10 +296,10 @@ TEST(ModuleWriter, PinnedBytes) {
 }
 
 TEST(ModuleWriter, TitleAndNamesArePaddedWithUnderscores) {
-    c_MyApp& app = NewApp();
+    Song& app = NewSong();
     app.songTitle = "abc";
     app.sampleNames[31] = "a much longer name than twenty-two";
-    app.BuildModule(String(), 0);
+    app.BuildModule();
     std::string out = Raw(app.moduleOut);
     EXPECT_EQ(out.substr(0, 20), "abc_________________");
     EXPECT_EQ(out.substr(20 + 30 * 30, 22), "a much longer name tha");
@@ -325,7 +334,7 @@ std::vector<int> OldModule() {
 
 TEST(ModuleReader, OldFifteenSampleModulesLoadIntoTheFirstFifteenSlots) {
     ConsoleCapture quiet;
-    c_MyApp& app = NewApp();
+    Song& app = NewSong();
     FillSmallSong(app);  // slots 16..31 hold samples that must go
     app.moduleText = Bytes(OldModule());
     ASSERT_EQ(app.ParseModule(), 0);
@@ -348,11 +357,11 @@ TEST(ModuleReader, OldFifteenSampleModulesLoadIntoTheFirstFifteenSlots) {
     EXPECT_TRUE(d.note == 27 && d.sample == 3 && d.effect == 12 && d.param == 0x20) << d.note << " " << d.sample;
 
     // Saved as an ordinary module: signature, 31 headers, the restart byte the writer always writes.
-    app.BuildModule(String(), 0);
+    app.BuildModule();
     std::string out = Raw(app.moduleOut);
     EXPECT_EQ(out.substr(1080, 4), "M.K.");
     EXPECT_EQ(static_cast<unsigned char>(out[951]), 127);
-    c_MyApp& back = NewApp();
+    Song& back = NewSong();
     back.moduleText = app.moduleOut;
     ASSERT_EQ(back.ParseModule(), 0);
     ExpectSameSong(app, back);
@@ -366,7 +375,7 @@ TEST(ModuleReader, OldModulesWithLeftoverOrderEntriesOrAShortLastSampleLoad) {
         SCOPED_TRACE("leftover entries past the song length name patterns 5 and 9, which are not stored");
         auto m = OldModule();
         m[472 + 2] = 5, m[472 + 40] = 9;  // song length 2: entries 2 and 40 are never played
-        c_MyApp& app = NewApp();
+        Song& app = NewSong();
         app.moduleText = Bytes(m);
         ASSERT_EQ(app.ParseModule(), 0);
         EXPECT_EQ(app.highestPattern, 1);
@@ -383,7 +392,7 @@ TEST(ModuleReader, OldModulesWithLeftoverOrderEntriesOrAShortLastSampleLoad) {
         SCOPED_TRACE("leftover entries naming stored patterns stay");
         auto m = OldModule();
         m[472 + 2] = 1;
-        c_MyApp& app = NewApp();
+        Song& app = NewSong();
         app.moduleText = Bytes(m);
         ASSERT_EQ(app.ParseModule(), 0);
         EXPECT_EQ(app.orderList[2], 1);
@@ -392,7 +401,7 @@ TEST(ModuleReader, OldModulesWithLeftoverOrderEntriesOrAShortLastSampleLoad) {
         SCOPED_TRACE("the last sample cut short");
         auto m = OldModule();
         m.resize(m.size() - 3);
-        c_MyApp& app = NewApp();
+        Song& app = NewSong();
         app.moduleText = Bytes(m);
         ASSERT_EQ(app.ParseModule(), 0);
         EXPECT_EQ(app.sampleLength[3], 4);
@@ -418,24 +427,24 @@ TEST(ModuleReader, OldModuleDetectionRefusesWhatOnlyLooksLikeOne) {
         SCOPED_TRACE(c.why);
         auto m = OldModule();
         c.spoil(m);
-        c_MyApp& app = NewApp();
+        Song& app = NewSong();
         app.moduleText = Bytes(m);
-        EXPECT_EQ(app.ParseModule(), c_MyApp::kNotAModule);
+        EXPECT_EQ(app.ParseModule(), Song::kNotAModule);
     }
     // Random bytes and text are not modules.
     std::vector<int> noise(4000);
     unsigned x = 12345;
     for (int& b : noise) b = (x = x * 1103515245 + 12345) >> 16 & 255;
-    c_MyApp& app = NewApp();
+    Song& app = NewSong();
     app.moduleText = Bytes(noise);
-    EXPECT_EQ(app.ParseModule(), c_MyApp::kNotAModule);
+    EXPECT_EQ(app.ParseModule(), Song::kNotAModule);
     app.moduleText = Bytes(std::string(5000, 'a'));
-    EXPECT_EQ(app.ParseModule(), c_MyApp::kNotAModule);
+    EXPECT_EQ(app.ParseModule(), Song::kNotAModule);
 }
 
 TEST(ModuleReader, RefusesTextsItCannotReadAndKeepsTheSong) {
     struct Refused { const char* why; std::vector<int> (*make)(); int result; };
-    const int notModule = c_MyApp::kNotAModule, damaged = c_MyApp::kDamagedModule, wide = c_MyApp::kTooManyChannels;
+    const int notModule = Song::kNotAModule, damaged = Song::kDamagedModule, wide = Song::kTooManyChannels;
     const Refused cases[] = {
         {"empty text", [] { return std::vector<int>(); }, notModule},
         {"shorter than the header", [] { auto m = MinimalModule(); m.resize(1083); return m; }, notModule},
@@ -456,9 +465,9 @@ TEST(ModuleReader, RefusesTextsItCannotReadAndKeepsTheSong) {
     ConsoleCapture quiet;
     for (const Refused& c : cases) {
         SCOPED_TRACE(c.why);
-        c_MyApp& app = NewApp();
+        Song& app = NewSong();
         FillSmallSong(app);
-        app.BuildModule(String(), 0);
+        app.BuildModule();
         std::string before = Raw(app.moduleOut);
         int orderLength = app.orderList.Length();
         app.songPosition = 2;
@@ -466,7 +475,7 @@ TEST(ModuleReader, RefusesTextsItCannotReadAndKeepsTheSong) {
         EXPECT_EQ(app.ParseModule(), c.result);
         EXPECT_EQ(app.songPosition, 2);
         EXPECT_EQ(app.orderList.Length(), orderLength);
-        app.BuildModule(String(), 0);
+        app.BuildModule();
         EXPECT_TRUE(Raw(app.moduleOut) == before);
     }
     EXPECT_TRUE(printed.empty());
@@ -477,7 +486,7 @@ TEST(ModuleReader, AcceptsTheFourChannelSignatures) {
     for (const char* sig : {"M.K.", "M!K!", "4CHN", "FLT4"}) {
         auto m = MinimalModule();
         for (int k = 0; k < 4; ++k) m[1080 + k] = sig[k];
-        c_MyApp& app = NewApp();
+        Song& app = NewSong();
         app.moduleText = Bytes(m);
         EXPECT_EQ(app.ParseModule(), 0) << sig;
     }
@@ -489,7 +498,7 @@ TEST(ModuleReader, SampleDataPastTheEndGivesShortSlots) {
     m[20 + 23] = 50;               // slot 1: 100 bytes announced
     m[50 + 23] = 4;                // slot 2: 8 bytes announced
     for (int k = 0; k < 40; ++k) m.push_back(k + 1);  // only 40 present
-    c_MyApp& app = NewApp();
+    Song& app = NewSong();
     app.moduleText = Bytes(m);
     ASSERT_EQ(app.ParseModule(), 0);
     EXPECT_EQ(app.sampleLength[1], 100);
@@ -512,7 +521,7 @@ TEST(ModuleReader, SampleDataCutShortIsReadAndFlagged) {
         m[20 + 23] = 50;   // slot 1: 100 bytes announced
         m[50 + 23] = 4;    // slot 2: 8 bytes announced
         for (int k = 0; k < c.present; ++k) m.push_back(k + 1);
-        c_MyApp& app = NewApp();
+        Song& app = NewSong();
         app.moduleText = Bytes(m);
         ASSERT_EQ(app.ParseModule(), 0);
         EXPECT_EQ(app.moduleCutShort, c.cutShort);
@@ -521,10 +530,10 @@ TEST(ModuleReader, SampleDataCutShortIsReadAndFlagged) {
 
 TEST(ModuleReader, PrintsPatternAndSongLength) {
     ConsoleCapture capture;
-    c_MyApp& app = NewApp();
+    Song& app = NewSong();
     app.songLength = 2;
     app.orderList[1] = 3;
-    app.BuildModule(String(), 0);
+    app.BuildModule();
     app.ParseModule();
     ASSERT_EQ(printed.size(), 2u);
     EXPECT_EQ(printed[0], "Patternlength: 3\n");
@@ -563,7 +572,7 @@ TEST(ModuleReader, PeriodsOffTheTableShowTheNearestNoteAndSaveAsTheyWere) {
         m[1086 + 4 * k] = 0x1A;                          // sample 33's low nibble 1, effect A
         m[1087 + 4 * k] = 0x40;                          // parameter
     }
-    c_MyApp& app = NewApp();
+    Song& app = NewSong();
     app.moduleText = Bytes(m);
     ASSERT_EQ(app.ParseModule(), 0);
     int kept = 0;
@@ -580,7 +589,7 @@ TEST(ModuleReader, PeriodsOffTheTableShowTheNearestNoteAndSaveAsTheyWere) {
     ASSERT_EQ(printed.size(), 3u);
     EXPECT_EQ(printed[2], "Notes kept at the file's own periods: " + std::to_string(kept) + "\n");
 
-    app.BuildModule(String(), 0);
+    app.BuildModule();
     EXPECT_EQ(Raw(app.moduleOut), Raw(Bytes(m))) << "saved byte for byte as loaded";
 }
 
@@ -588,13 +597,13 @@ TEST(ModuleReader, PeriodsOffTheTableShowTheNearestNoteAndSaveAsTheyWere) {
 // copy) and a second load unchanged, in their own cells only; loading another song drops them.
 TEST(ModuleRoundTrip, KeptPeriodsSurviveASecondLoadAndOnlyTheirCells) {
     ConsoleCapture quiet;
-    c_MyApp& a = NewApp();
+    Song& a = NewSong();
     FillSmallSong(a);
     a.SetCell(0, 3, Cell{25, 1, 0, 0, 0x1AC - 3});     // a slightly sharp C-2
     a.SetCell(2, 64 + 9, Cell{48, 2, 12, 0x20, 56});   // an octave above B-3
     a.SetCell(3, 2 * 64 + 63, Cell{13, 3, 0, 0, 1712}); // an octave below C-1
-    a.BuildModule(String(), 0);
-    c_MyApp& b = NewApp();
+    a.BuildModule();
+    Song& b = NewSong();
     b.moduleText = a.moduleText;
     ASSERT_EQ(b.ParseModule(), 0);
     ExpectSameSong(a, b);
@@ -605,13 +614,13 @@ TEST(ModuleRoundTrip, KeptPeriodsSurviveASecondLoadAndOnlyTheirCells) {
     for (int k = 0; k < 3 * 64; ++k)
         for (int c = 0; c < 4; ++c) keptCells += b.GetCell(c, k).period != 0;
     EXPECT_EQ(keptCells, 3);
-    b.BuildModule(String(), 0);
+    b.BuildModule();
     EXPECT_EQ(Raw(b.moduleOut), Raw(a.moduleOut));
 
     // Loading another song leaves none of them behind.
-    c_MyApp& other = NewApp();
+    Song& other = NewSong();
     FillSmallSong(other);
-    other.BuildModule(String(), 0);
+    other.BuildModule();
     b.ClearPatterns();
     b.moduleText = other.moduleText;
     ASSERT_EQ(b.ParseModule(), 0);
@@ -632,17 +641,17 @@ TEST(ModuleRoundTrip, FourChannelSignatureKeptAsLoaded) {
         SCOPED_TRACE(std::string(c.loaded) + ", highest pattern " + std::to_string(c.highest));
         auto m = MinimalModule();
         for (int k = 0; k < 4; ++k) m[1080 + k] = c.loaded[k];
-        c_MyApp& app = NewApp();
+        Song& app = NewSong();
         app.moduleText = Bytes(m);
         ASSERT_EQ(app.ParseModule(), 0);
         app.orderList[1] = c.highest;  // edited after the load
-        app.BuildModule(String(), 0);
+        app.BuildModule();
         EXPECT_EQ(Raw(app.moduleOut).substr(1080, 4), c.written);
     }
 
     auto m = MinimalModule();
     m[1080] = 'F', m[1081] = 'L', m[1082] = 'T', m[1083] = '4';
-    c_MyApp& app = NewApp();
+    c_MyApp& app = NewApp();  // the panel's clear
     app.moduleText = Bytes(m);
     ASSERT_EQ(app.ParseModule(), 0);
     app.history.Song(app, "CLEAR SONG", true);
@@ -660,7 +669,7 @@ TEST(ModuleRoundTrip, FourChannelSignatureKeptAsLoaded) {
 
 // The cell coding is one inverse pair over every sample, note, effect and parameter.
 TEST(ModuleCells, PackAndUnpackAreInverseOverTheWholeDomain) {
-    c_MyApp& app = NewApp();
+    Song& app = NewSong();
     int notes[37] = {0};
     for (int n = 13; n <= 48; ++n) notes[n - 12] = n;
     long mismatches = 0, cases = 0;
@@ -702,20 +711,22 @@ TEST(ModuleCells, PackAndUnpackAreInverseOverTheWholeDomain) {
 // A held arrow re-cuts one slot; the song must end as a whole rebuild leaves it, also when
 // other slots hold data that does not match their length (a loaded or typed-in sample).
 TEST(ModuleRefresh, OneSlotsRefreshEndsAsAWholeRebuild) {
-    c_MyApp& slot = NewApp();
-    c_MyApp& whole = NewApp();
-    for (c_MyApp* app : {&slot, &whole}) {
+    Song& slot = NewSong();
+    Song& whole = NewSong();
+    for (Song* app : {&slot, &whole}) {
         FillSmallSong(*app);
-        app->BuildModule(String(), 0);
+        app->BuildModule();
         app->CutSampleData();
         app->sampleData[4] = SampleBytes(500, 9);  // longer than its 296 bytes
         app->sampleData[10] = SampleBytes(5, 3);   // shorter than its 740
         app->sampleLength[7] -= 3;
         app->orderList[2] = 5;                     // edited since the last build: the image grows
     }
-    slot.RefreshSampleData(7);
-    whole.BuildModule(String(), 0);
-    whole.CutSampleData();
+    // Slot 7 and the two whose data did not match their length are cut again, and only they:
+    // the application builds their sounds again.
+    EXPECT_EQ(slot.RefreshSampleData(7), 1u << 4 | 1u << 7 | 1u << 10);
+    whole.BuildModule();
+    EXPECT_EQ(whole.CutSampleData(), Song::kAllSlots);
     EXPECT_EQ(Raw(slot.moduleText), Raw(whole.moduleText));
     EXPECT_TRUE(slot.moduleOut == slot.moduleText);
     for (int i = 1; i <= 31; ++i) EXPECT_EQ(Raw(slot.sampleData[i]), Raw(whole.sampleData[i])) << i;
@@ -724,9 +735,9 @@ TEST(ModuleRefresh, OneSlotsRefreshEndsAsAWholeRebuild) {
 }
 
 TEST(ModuleRefresh, LengthChangesCutOrExtendOneSlot) {
-    c_MyApp& app = NewApp();
+    Song& app = NewSong();
     FillSmallSong(app);
-    app.BuildModule(String(), 0);
+    app.BuildModule();
     std::string slot1 = Raw(app.sampleData[1]);
     std::vector<std::string> others;
     for (int i = 2; i <= 31; ++i) others.push_back(Raw(app.sampleData[i]));

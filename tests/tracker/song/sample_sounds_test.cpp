@@ -11,6 +11,7 @@
 #include "platform/stream.h"
 #include "tests/support/console_capture.h"
 #include "tracker/song/my_app.h"
+#include "tracker/song/song.h"
 #include "tracker/song/temp_files.h"
 
 namespace {
@@ -26,6 +27,12 @@ c_MyApp& NewApp() {
     app.ClearPatterns();
     app.wavHeaderTemplate = Bytes(kTemplate);
     return app;
+}
+
+Song& NewSong() {
+    Song& song = *new Song();
+    song.wavHeaderTemplate = Bytes(kTemplate);
+    return song;
 }
 
 WavLayout Parse(const std::string& wav, WavVerdict expected = WavVerdict::kPcm) {
@@ -48,7 +55,7 @@ TEST(WavConversion, TopBitFlipsBothWays) {
 }
 
 TEST(WavConversion, HeaderAnnouncesTheDataSizeLittleEndian) {
-    c_MyApp& app = NewApp();
+    Song& app = NewSong();
     std::string h = app.WavHeader(70000).ToBytes();
     ASSERT_EQ(h.size(), 44u);
     const std::string t = app.wavHeaderTemplate.ToBytes();
@@ -86,7 +93,7 @@ TEST(WavHeaderTemplate, AnUnusableTemplateIsReportedAndTheBuiltInHeaderStandsIn)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
-        c_MyApp& app = NewApp();
+        Song& app = NewSong();
         app.wavHeaderTemplate = Bytes(c.bytes);
         {
             ConsoleCapture capture;
@@ -94,7 +101,7 @@ TEST(WavHeaderTemplate, AnUnusableTemplateIsReportedAndTheBuiltInHeaderStandsIn)
             ASSERT_EQ(ConsoleCapture::Lines().size(), 1u);
             EXPECT_NE(ConsoleCapture::Lines()[0].find("wavheader.dat"), std::string::npos);
         }
-        const std::string wav = c_MyApp::WavBytes(app.WavHeader(3), Bytes("\x01\x02\x03"), 0, 3).ToBytes();
+        const std::string wav = Song::WavBytes(app.WavHeader(3), Bytes("\x01\x02\x03"), 0, 3).ToBytes();
         const WavLayout w = Parse(wav);
         EXPECT_EQ(w.channels, 1);
         EXPECT_EQ(w.bytesPerSample, 1);
@@ -102,7 +109,7 @@ TEST(WavHeaderTemplate, AnUnusableTemplateIsReportedAndTheBuiltInHeaderStandsIn)
         EXPECT_EQ(w.frames, 3u);
         EXPECT_EQ(wav.substr(44), "\x81\x82\x83");
     }
-    c_MyApp& app = NewApp();
+    Song& app = NewSong();
     ConsoleCapture capture;
     EXPECT_TRUE(app.CheckWavHeaderTemplate());
     EXPECT_TRUE(ConsoleCapture::Lines().empty());
