@@ -547,10 +547,12 @@ TEST(EditSwitch, SpaceTogglesWhileStoppedAndStopsWhilePlaying) {
     f.ClickWide(120, 33);  // record: plays with edit mode on
     ASSERT_EQ(f.app.playing, 1);
     ASSERT_EQ(f.app.recording, 1);
+    f.app.statusText = "BLOCK COPIED...";
     f.Tap(kKeySpace);
     EXPECT_EQ(f.app.playing, 0);
     EXPECT_EQ(f.app.recording, 0);
     EXPECT_EQ(f.app.editMode, 1) << "edit mode stays";
+    EXPECT_EQ(f.app.statusText.EncodeUtf8(), "BLOCK COPIED...") << "and so does the status line";
 
     f.ClickPanel(0, 100, 320, 7);
     f.Tap(kKeySpace);

@@ -307,4 +307,55 @@ TEST(Controls, RecordStopAndRewind) {
     EXPECT_EQ(app.playing + app.recording + app.editMode, 0);
 }
 
+// Every control from the same two states, one with edit and record modes on and one with both
+// off: which of the transport's fields each one sets and which it leaves.
+TEST(Controls, EachTransitionSetsItsOwnFieldsAndLeavesTheRest) {
+    struct Result { int tick, row, position, edit, playing, recording; const char* status; };
+    struct Case {
+        const char* why;
+        int (c_MyApp::*control)();
+        int modes;  // editMode and recording before
+        Result after;
+    };
+    const char* kept = "BLOCK COPIED...";
+    const Case cases[] = {
+        {"play, modes on", &c_MyApp::Play, 1, {0, 0, 1, 0, 1, 1, "ALL RIGHT"}},
+        {"play, modes off", &c_MyApp::Play, 0, {0, 0, 1, 0, 1, 0, "ALL RIGHT"}},
+        {"record, modes on", &c_MyApp::Record, 1, {0, 0, 1, 1, 1, 1, kept}},
+        {"record, modes off", &c_MyApp::Record, 0, {0, 0, 1, 1, 1, 1, kept}},
+        {"stop, modes on", &c_MyApp::Stop, 1, {3, 12, 1, 0, 0, 0, "ALL RIGHT"}},
+        {"stop, modes off", &c_MyApp::Stop, 0, {3, 12, 1, 0, 0, 0, "ALL RIGHT"}},
+        {"stop and rewind, modes on", &c_MyApp::StopAndRewind, 1, {0, 0, 0, 1, 0, 1, "ALL RIGHT"}},
+        {"stop and rewind, modes off", &c_MyApp::StopAndRewind, 0, {0, 0, 0, 0, 0, 0, "ALL RIGHT"}},
+        {"stop all, modes on", &c_MyApp::StopAll, 1, {3, 12, 1, 0, 0, 0, kept}},
+        {"stop all, modes off", &c_MyApp::StopAll, 0, {3, 12, 1, 0, 0, 0, kept}},
+    };
+    for (const Case& c : cases) {
+        for (int playing = 0; playing <= 1; ++playing) {
+            SCOPED_TRACE(std::string(c.why) + (playing ? ", playing" : ", stopped"));
+            c_MyApp& app = NewSong(3);
+            if (playing) app.Play();
+            app.tick = 3, app.currentRow = 12, app.songPosition = 1;
+            app.editMode = c.modes, app.recording = c.modes;
+            app.previewPending = 1;
+            app.statusText = kept;
+            (app.*c.control)();
+            const Result& e = c.after;
+            EXPECT_EQ(app.tick, e.tick);
+            EXPECT_EQ(app.currentRow, e.row);
+            EXPECT_EQ(app.songPosition, e.position);
+            EXPECT_EQ(app.editMode, e.edit);
+            EXPECT_EQ(app.playing, e.playing);
+            EXPECT_EQ(app.recording, e.recording);
+            EXPECT_EQ(app.statusText.EncodeUtf8(), e.status);
+            EXPECT_EQ(app.previewPending, 0) << "every control stops the previews";
+            if (e.playing == 1) {
+                EXPECT_NE(Player_GetModule(), nullptr) << "the player was started";
+            }
+            app.StopAll();
+            app.PlaybackStep();
+        }
+    }
+}
+
 }  // namespace
