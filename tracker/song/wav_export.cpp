@@ -47,8 +47,7 @@ bool SongExport::Begin(c_MyApp& app, const String& wavPath, std::string* error) 
     RenderSettings settings;
     const int separations[3] = {0, 64, 128};
     settings.separation = separations[app.stereoSeparation >= 0 && app.stereoSeparation <= 2 ? app.stereoSeparation : 0];
-    const int muted[4] = {app.chanMuted1, app.chanMuted2, app.chanMuted3, app.chanMuted4};
-    for (int c = 0; c < 4; ++c) settings.muted[c] = muted[c] != 0;
+    for (int c = 0; c < 4; ++c) settings.muted[c] = app.channel[c].chanMuted != 0;
     settings.interpolation = app.interpolation == 1;
     if (!BeginRenderImage(app.moduleOut.ToBytes(), settings, error)) {
         AbandonReplace(&file);

@@ -222,20 +222,21 @@ TEST(Follower, ChannelsCarryThePlayersSampleVolumePitchAndRestarts) {
     int restarts = 0;
     float slide = 0;
     for (int u = 0; u < 20 && app.playing; ++u) {
+        const unsigned kicks = app.channel[0].chanKicks;
         app.PlaybackStep();
         if (app.currentRow != 0) break;
-        restarts += app.chanKick1;
-        EXPECT_EQ(app.chanSample1, 1);
-        EXPECT_FLOAT_EQ(app.chanNote1, 25);
-        EXPECT_FLOAT_EQ(app.chanVolume1, 64);
-        EXPECT_EQ(app.chanSample2, 2);
-        EXPECT_FLOAT_EQ(app.chanNote2, 27);
-        EXPECT_FLOAT_EQ(app.chanVolume2, 40);
-        EXPECT_NEAR(app.chanPitchSlide2, 0, 0.06) << "the finetune is not a slide";
-        EXPECT_FLOAT_EQ(app.chanNote3, 25);
-        EXPECT_GE(app.chanPitchSlide3, slide) << "the slide only rises";
-        slide = app.chanPitchSlide3;
-        EXPECT_FLOAT_EQ(app.chanVolume4, 0) << "muted: silent";
+        restarts += app.channel[0].chanKicks - kicks;
+        EXPECT_EQ(app.channel[0].chanSample, 1);
+        EXPECT_FLOAT_EQ(app.channel[0].chanNote, 25);
+        EXPECT_FLOAT_EQ(app.channel[0].chanVolume, 64);
+        EXPECT_EQ(app.channel[1].chanSample, 2);
+        EXPECT_FLOAT_EQ(app.channel[1].chanNote, 27);
+        EXPECT_FLOAT_EQ(app.channel[1].chanVolume, 40);
+        EXPECT_NEAR(app.channel[1].chanPitchSlide, 0, 0.06) << "the finetune is not a slide";
+        EXPECT_FLOAT_EQ(app.channel[2].chanNote, 25);
+        EXPECT_GE(app.channel[2].chanPitchSlide, slide) << "the slide only rises";
+        slide = app.channel[2].chanPitchSlide;
+        EXPECT_FLOAT_EQ(app.channel[3].chanVolume, 0) << "muted: silent";
     }
     EXPECT_EQ(restarts, 3) << "ticks 0, 2 and 4 of the row, each in an update of its own";
     EXPECT_GT(slide, 0.5f) << "5 ticks of 8 period units from 428";
@@ -281,7 +282,7 @@ TEST(Controls, PlayHandsTheBuiltModuleOverWithoutAFileStartsAtThePositionAndReap
     EXPECT_TRUE(Player_Muted(1));
 
     app.ToggleMute(2);
-    EXPECT_EQ(app.chanMuted2, 0);
+    EXPECT_EQ(app.channel[1].chanMuted, 0);
     EXPECT_FALSE(Player_Muted(1));
     app.Stop();
     app.PlaybackStep();
