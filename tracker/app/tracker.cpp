@@ -50,6 +50,7 @@ int c_Tracker::OnUpdate() {
 }
 
 int c_Tracker::OnRender() {
+    TakeKicks();  // the note starts of every update since the last frame, for every display below
     DrawBackground();
     DrawPanelValues();
     DrawPlayTimer();

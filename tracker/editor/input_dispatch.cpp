@@ -385,14 +385,12 @@ int c_Editor::HandleEditSwitch() {
     const bool idle = titleEdit == 0 && sampleNameEdit == 0;
     const bool space = Pressed(kKeySpace);
     if (!(space ? idle : idle && HitButton(panel::kEditMode))) return 0;
-    StopSampleChannels();
     if (playing == 1) {
-        playing = 0;
-        recording = 0;
+        SetTransport(kKeep, kKeep, 0, 0, nullptr);
         return 0;
     }
-    editMode = 1 - editMode;
-    statusText = editMode == 1 ? "EDIT MODE..." : "ALL RIGHT";
+    const int edit = 1 - editMode;
+    SetTransport(kKeep, edit, kKeep, kKeep, edit == 1 ? "EDIT MODE..." : "ALL RIGHT");
     return 0;
 }
 

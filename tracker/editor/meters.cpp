@@ -1,10 +1,11 @@
 // meters.cpp: the level meters, the four oscilloscope traces and the spectrum analyser.
 // None of them listens to the sound: they are animated from the player's channels, as the
-// follower copies them. When the player has just started or restarted a note on a channel
-// (its kick), the channel kicks its meter, restarts its trace on that note's sample and pitch
-// and feeds the note's spectrum band; between kicks they decay or run on, the traces at the
-// pitch and volume heard now. Each display moves its own state while it is drawn, once per
-// frame; a scope reads past the end of its data as 0 (the centre line).
+// follower copies them. When the player has started or restarted a note on a channel since the
+// frame before (its kick, taken at the frame's start), the channel kicks its meter, restarts its
+// trace on that note's sample and pitch and feeds the note's spectrum band; between kicks they
+// decay or run on, the traces at the pitch and volume heard now. Each display moves its own
+// state while it is drawn, once per frame; a scope reads past the end of its data as 0 (the
+// centre line).
 #include <cmath>
 
 #include "tracker/editor/editor.h"
@@ -21,14 +22,15 @@ const double kSemitone = 1.0594631;   // 2^(1/12), as the scopes always used it
 
 // >> Level meters: L is the emptiness, 0 = full bar, 63 = resting one-pixel bar.
 int c_Editor::DrawVuMeter(int n, int x, int y) {
-    const ChannelFields& ch = kChannelFields[n - 1];
-    float& L = this->*ch.vuLevel;
+    const PlayChannel& ch = channel[n - 1];
+    ChannelMeters& m = meters[n - 1];
+    float& L = m.vuLevel;
     SetColorOf(configList7);
     int f = static_cast<int>(0.734375f * L);  // 47 / 64: levels to image rows
     if (vuMeterBackImage)
         DrawImageRect(vuMeterBackImage, static_cast<float>(x), static_cast<float>(y + f), 0, f, 10, 47 - f);
-    float trigger = this->*ch.triggerVolume;
-    if (this->*ch.muted == 0 && playing == 1 && this->*ch.kick == 1 && trigger > 0)
+    float trigger = ch.chanTriggerVolume;
+    if (ch.chanMuted == 0 && playing == 1 && m.kick == 1 && trigger > 0)
         L = 64 - trigger;
     L += 1.5f;
     if (L > 63) L = 63;
@@ -37,34 +39,35 @@ int c_Editor::DrawVuMeter(int n, int x, int y) {
 
 // >> Oscilloscopes: 80 points from where the previous frame stopped, at half the note's speed.
 int c_Editor::DrawScope(int n) {
-    const ChannelFields& ch = kChannelFields[n - 1];
-    int& sample = this->*ch.scopeSample;
-    float& pos = this->*ch.scopePos;
-    float& note = this->*ch.scopeNote;
-    String& data = this->*ch.scopeData;
+    const PlayChannel& ch = channel[n - 1];
+    ChannelMeters& m = meters[n - 1];
+    int& sample = m.scopeSample;
+    float& pos = m.scopePos;
+    float& note = m.scopeNote;
+    String& data = m.scopeData;
     if (playing == 0) {
         sample = 0;
         pos = 0;
-        this->*ch.scopeValue = 0;
+        m.scopeValue = 0;
     }
-    if (playing == 1 && this->*ch.kick == 1) {
+    if (playing == 1 && m.kick == 1) {
         // A kick without a sample keeps the previous one; a number beyond the 31 slots is an
         // empty slot rather than a read past the sample tables.
-        int s = this->*ch.kickSample;
+        int s = ch.chanSample;
         if (s < 1)
             s = sample;
         else
             sample = s = SampleSlot(s);
         pos = 0;
-        note = this->*ch.kickNote;
+        note = ch.chanNote;
         data = sampleData[s];
     }
-    float startPos = this->*ch.scopeStartPos = pos;
+    float startPos = m.scopeStartPos = pos;
     bool ended = false;
 
-    bool audible = playing == 1 && this->*ch.muted == 0;
-    float V = this->*ch.volume;
-    float P = this->*ch.pitchSlide;
+    bool audible = playing == 1 && ch.chanMuted == 0;
+    float V = ch.chanVolume;
+    float P = ch.chanPitchSlide;
     float F = FinetuneSemitones(sampleFinetune[sample]);
     float step = static_cast<float>(std::pow(kSemitone, static_cast<double>(P + (note - 12) + F)));
     int length = sampleLength[sample];
@@ -79,12 +82,12 @@ int c_Editor::DrawScope(int n) {
             int u = k < data.Length() ? data[k] : 0;
             d = u > 255 ? 1.0f : u > 127 ? static_cast<float>(256 - u) : static_cast<float>(-u);
         }
-        this->*ch.scopeValue = d;
+        m.scopeValue = d;
         DrawRect(static_cast<float>(x), kScopeCentreY + d * 0.125f * V / 64, 1, 1);
         pos += step;
         if (loopLength < 3 && pos > length) {
             pos = static_cast<float>(length);
-            this->*ch.scopeValue = 0;
+            m.scopeValue = 0;
             ended = true;
         } else if (loopLength >= 3 && pos > loopStart + loopLength) {
             pos = static_cast<float>(loopStart);
@@ -113,11 +116,11 @@ int c_Editor::DrawSpectrum() {
     DrawSkinImage(spectraBackImage, 120, 44);
     if (playing == 1) {
         for (int n = 1; n <= 4; ++n) {
-            const ChannelFields& ch = kChannelFields[n - 1];
-            int note = static_cast<int>(this->*ch.kickNote);
-            if (this->*ch.kick != 1 || this->*ch.muted != 0 || note < 13 || note > 48) continue;
+            const PlayChannel& ch = channel[n - 1];
+            int note = static_cast<int>(ch.chanNote);
+            if (meters[n - 1].kick != 1 || ch.chanMuted != 0 || note < 13 || note > 48) continue;
             int b = spectrumBarOfNote[note - 13];
-            float energy = this->*ch.volume / 64 * kBarMax;
+            float energy = ch.chanVolume / 64 * kBarMax;
             spectrumBins[b] += energy;
             spectrumLeftBins[b] += energy / 2;
             spectrumRightBins[b] += energy / 2;

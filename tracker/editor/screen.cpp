@@ -103,7 +103,7 @@ int c_Editor::DrawSignature() {
 int c_Editor::DrawMuteIndicators() {
     const char* const digits[4] = {"1", "2", "3", "4"};
     for (int n = 0; n < 4; ++n) {
-        if (this->*kChannelFields[n].muted == 0) continue;
+        if (channel[n].chanMuted == 0) continue;
         int y = 1 + 11 * n;
         SetReversedColorOf(configList0);
         DrawRect(309, static_cast<float>(y), 10, 9);

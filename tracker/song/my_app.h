@@ -2,7 +2,8 @@
 //
 // It is the song (a Song: title, 31 sample slots, order list, sixteen tracks of pattern
 // cells, song.h) and holds every piece of editor, playback, skin and screen state beside it.
-// Its own fields are declared here, once, in the groups below. The operations declared
+// Its own fields are declared here, once, in the groups below, except the play state, which
+// is PlayState's (play_state.h), a base like Song. The operations declared
 // here are the application's, in blocks headed by the file that defines them;
 // the editor's input and drawing are c_Editor's (tracker/editor/editor.h), and
 // the program's update and frame are c_Tracker's (tracker/app/tracker.h). The
@@ -21,11 +22,26 @@
 #include "runtime/ref.h"
 #include "runtime/string.h"
 #include "tracker/song/history.h"
+#include "tracker/song/play_state.h"
 #include "tracker/song/song.h"
 
 class BBDisplayMode;
 
-class c_MyApp : public c_App, public Song, private SlotObjects {
+// One channel's level meter and oscilloscope trace; written only while a frame is drawn.
+struct ChannelMeters {
+    float vuLevel = 64;             // 0 = full bar, 64 = nothing drawn
+    int scopeSample = 0;            // slot traced, 0..31
+    float scopePos = 0;             // bytes into the traced sample
+    float scopeValue = 0;           // last plotted offset, pixels
+    float scopeNote = 0;            // note number of the last trigger
+    String scopeData;               // object: traced bytes, taken at trigger time (reference counted, not collected)
+    float scopeStartPos = 0;        // bytes, frame start
+    unsigned kicksSeen = 0;         // the channel's chanKicks as the last frame found it
+    int kick = 0;                   // 0/1: a note started since the frame before; this frame's displays show it
+};
+
+// The song and the play state are bases, not members: their fields keep their names at every use.
+class c_MyApp : public c_App, public Song, public PlayState, private SlotObjects {
 public:
     // ---- Sample slots' sounds, index 1..31 (elements 0 and 32 unused) ---------------
     Array<c_Sound*> previewSounds;    // [33] plays the sample's first part; none when unbuilt
@@ -37,23 +53,7 @@ public:
     String requestedPath;             // the file requester's last answer
     String moduleName;                // "default.dat" once started; playback tests only that it is set
 
-    // ---- Playback: while playing, the follower copies these from the player after every update
-    int playing = 0;                  // 0/1: the module player plays the song
-    int recording = 0;                // 0/1: playing in record mode
-    int speed = 6;                    // ticks per row; the player starts with it and Fxx below 32 changes it
-    int tick = 0;                     // the player's tick within the row
-    int currentRow = 0;               // 0..63, edit cursor and playback row
-    int rowAdvanced = 0;              // 0/1: the player reached a row in this update
-    int playMilliseconds = 0;         // song time the player has played since the start
-    int interpolation = 1;            // 1: the player smooths between sample points; 0: crisp. Playback and the WAV export use it
-    int chanMuted1 = 0, chanMuted2 = 0, chanMuted3 = 0, chanMuted4 = 0;  // 0/1 per channel
-    int stereoSeparation = 0;         // 0, 1, 2: player separation 0, 64, 128
-    int chanKick1 = 0, chanKick2 = 0, chanKick3 = 0, chanKick4 = 0;  // 0/1: a note started or restarted in this update
-    int chanSample1 = 0, chanSample2 = 0, chanSample3 = 0, chanSample4 = 0;  // slot of the last note started, 0 none
-    float chanNote1 = 0, chanNote2 = 0, chanNote3 = 0, chanNote4 = 0;  // note number of the last note started, finetune aside
-    float chanPitchSlide1 = 0, chanPitchSlide2 = 0, chanPitchSlide3 = 0, chanPitchSlide4 = 0;  // pitch now minus the note's, semitones
-    float chanVolume1 = 64, chanVolume2 = 64, chanVolume3 = 64, chanVolume4 = 64;  // 0..64 heard now
-    float chanTriggerVolume1 = 64, chanTriggerVolume2 = 64, chanTriggerVolume3 = 64, chanTriggerVolume4 = 64;  // 0..64 when the last note started
+    // ---- Keyboard preview and the sample view's marker (playback itself: PlayState, a base)
     int previewPending = 0;           // 0/1: a preview's loop part is still to start
     float previewNote = 0;            // note index of the last keyboard preview, for the sample view
     float samplePlayPos = 0;          // sample view marker, 0..187
@@ -125,13 +125,7 @@ public:
     int timerSeconds = 0;             // seconds shown
     int rowsAround = 7;               // rows drawn above and below the current row
     int charSize = 8;                 // glyph cell, logical pixels
-    float vuLevel1 = 64, vuLevel2 = 64, vuLevel3 = 64, vuLevel4 = 64;  // 0 = full bar, 64 = nothing drawn
-    int scopeSample1 = 0, scopeSample2 = 0, scopeSample3 = 0, scopeSample4 = 0;  // slot traced, 0..31
-    float scopePos1 = 0, scopePos2 = 0, scopePos3 = 0, scopePos4 = 0;  // bytes into the traced sample
-    float scopeValue1 = 0, scopeValue2 = 0, scopeValue3 = 0, scopeValue4 = 0;  // last plotted offset, pixels
-    float scopeNote1 = 0, scopeNote2 = 0, scopeNote3 = 0, scopeNote4 = 0;  // note number of the last trigger
-    String scopeData1, scopeData2, scopeData3, scopeData4;  // traced bytes, taken at trigger time
-    float scopeStartPos1 = 0, scopeStartPos2 = 0, scopeStartPos3 = 0, scopeStartPos4 = 0;  // bytes, frame start
+    ChannelMeters meters[4];          // meters[k] is channel k + 1
     Array<float> spectrumBins;        // [36] main bar height 0..36
     Array<float> spectrumLeftBins;    // [36] side bar one slot left
     Array<float> spectrumRightBins;   // [36] side bar one slot right
@@ -234,9 +228,16 @@ public:
 
     // ---- playback.cpp --------------------------------------------------------------
     int StopSampleChannels();              // the four preview channels; the player keeps playing
+    // Every transition of the transport: the preview channels stopped, then each field set that
+    // is not kKeep; rewind is kKeep, kRewindRow (tick and currentRow 0) or kRewindSong (and
+    // songPosition 0). With playing 1 the song starts; the status, nullptr for none, is set
+    // when it did. 1 done; 0 the player refused the song: playing 0, "PLAY FAILED...".
+    static constexpr int kKeep = -1, kRewindRow = 1, kRewindSong = 2;
+    int SetTransport(int rewind, int edit, int play, int record, const char* status);
     int StopAll();                         // preview channels, playing, editMode, recording
-    int StartPlayback();                   // 1 playing; 0 failed: playing 0, "PLAY FAILED..."
+    int StartPlayback();                   // the song built and handed to the player; 0 when it refuses it
     int FollowPlayback();                  // copies the player's position, row, time and channels; stops at the song's end
+    int TakeKicks();                       // at a frame's start: meters[k].kick for every note started since the last
     int PlaybackStep();                    // follower and player while playing, player freed while not
     int Play();
     int Record();
@@ -294,35 +295,17 @@ private:
     void SetSlotObject(int slot, int k, gc_object* object) override;
 };
 
-// The fields of one channel, so logic loops over channels instead of naming fields 1..4:
+// The tracks of one channel, so logic loops over channels instead of naming fields 1..4:
 // kChannelFields[k] is channel k + 1.
 struct ChannelFields {
     Array<int> c_MyApp::*note;
     Array<int> c_MyApp::*sample;
     Array<int> c_MyApp::*effect;
     Array<int> c_MyApp::*param;
-    int c_MyApp::*muted;
-    int c_MyApp::*kick;             // a note started in the last update
-    int c_MyApp::*kickSample;       // its slot
-    float c_MyApp::*kickNote;       // its note number
-    float c_MyApp::*pitchSlide;     // pitch now minus the note's: scope speed
-    float c_MyApp::*volume;         // heard now: scope amplitude and spectrum energy
-    float c_MyApp::*triggerVolume;  // when the note started: meter kick
-    float c_MyApp::*vuLevel;
-    int c_MyApp::*scopeSample;
-    float c_MyApp::*scopePos;
-    float c_MyApp::*scopeValue;
-    float c_MyApp::*scopeNote;
-    float c_MyApp::*scopeStartPos;
-    String c_MyApp::*scopeData;
 };
 
-#define QH_CHANNEL_FIELDS(n)                                                                             \
-    {&c_MyApp::chan##n##Note, &c_MyApp::chan##n##Sample, &c_MyApp::chan##n##Effect, &c_MyApp::chan##n##Param, \
-     &c_MyApp::chanMuted##n, &c_MyApp::chanKick##n, &c_MyApp::chanSample##n, &c_MyApp::chanNote##n,      \
-     &c_MyApp::chanPitchSlide##n, &c_MyApp::chanVolume##n,                                                 \
-     &c_MyApp::chanTriggerVolume##n, &c_MyApp::vuLevel##n, &c_MyApp::scopeSample##n, &c_MyApp::scopePos##n, \
-     &c_MyApp::scopeValue##n, &c_MyApp::scopeNote##n, &c_MyApp::scopeStartPos##n, &c_MyApp::scopeData##n}
+#define QH_CHANNEL_FIELDS(n) \
+    {&c_MyApp::chan##n##Note, &c_MyApp::chan##n##Sample, &c_MyApp::chan##n##Effect, &c_MyApp::chan##n##Param}
 inline constexpr ChannelFields kChannelFields[4] = {
     QH_CHANNEL_FIELDS(1), QH_CHANNEL_FIELDS(2), QH_CHANNEL_FIELDS(3), QH_CHANNEL_FIELDS(4)};
 #undef QH_CHANNEL_FIELDS

@@ -3,8 +3,9 @@
 // every update, so the pattern view, the timer and the meters show what is heard.
 //
 // The song reaches the player as a module built in memory at every start: playing needs no
-// writable folder. The follower writes songPosition, currentRow, tick, speed,
-// rowAdvanced, playMilliseconds and the per-channel notes, kicks, volumes and slides.
+// writable folder. Every control's change of tick, row, modes, playing and status goes through
+// SetTransport. The follower writes songPosition, currentRow, tick, speed, rowAdvanced,
+// playMilliseconds and the channels' notes, kicks, volumes and slides; a frame takes the kicks.
 #include <cmath>
 
 #include "audio/mod_player.h"
@@ -19,6 +20,27 @@ const double kMiddleCHz = 8363;  // the player's C-2 at finetune 0
 // Note number of a frequency in semitones (25 = C-2); fractions are slides and finetune.
 double NoteOfFrequency(double hz) { return 25 + 12 * std::log2(hz / kMiddleCHz); }
 
+// The player's snapshot of one channel, copied in as it comes out. finetunes: the slots'.
+void FollowChannel(PlayChannel& ch, const PlayerChannel& c, const Array<int>& finetunes) {
+    ch.chanVolume = static_cast<float>(c.volume);
+    const bool sounding = c.frequency > 0;
+    if (c.kicks > 0) {
+        ch.chanKicks += 1;
+        ch.chanSample = c_MyApp::SampleSlot(c.sample);
+        ch.chanTriggerVolume = ch.chanVolume;
+        ch.chanNote = c.startFrequency > 0
+                          ? static_cast<float>(std::lround(NoteOfFrequency(c.startFrequency) -
+                                                           c_MyApp::FinetuneSemitones(finetunes[ch.chanSample])))
+                          : 0;
+    }
+    // What slides, vibratos and arpeggios add to the note, so the scopes run at the pitch heard.
+    if (sounding && ch.chanNote > 0)
+        ch.chanPitchSlide = static_cast<float>(NoteOfFrequency(c.frequency)) -
+                            c_MyApp::FinetuneSemitones(finetunes[ch.chanSample]) - ch.chanNote;
+    else
+        ch.chanPitchSlide = 0;
+}
+
 }  // namespace
 
 int c_MyApp::StopSampleChannels() {
@@ -28,30 +50,44 @@ int c_MyApp::StopSampleChannels() {
     return 0;
 }
 
-int c_MyApp::StopAll() {
-    StopSampleChannels();
-    playing = 0;
-    editMode = 0;
-    recording = 0;
-    return 0;
-}
+// >> Transport
 
 // A module that the player refuses stops playback and says so; the editor goes on without sound.
-int c_MyApp::StartPlayback() {
+int c_MyApp::SetTransport(int rewind, int edit, int play, int record, const char* status) {
     StopSampleChannels();
-    SetInterpolation(interpolation == 1);
-    BuildModule(String(), 0);
-    if (!PlayModuleImage(moduleOut.ToBytes())) {
+    if (rewind != kKeep) {
+        tick = 0;
+        currentRow = 0;
+    }
+    if (rewind == kRewindSong) songPosition = 0;
+    if (edit != kKeep) editMode = edit;
+    if (play != kKeep) playing = play;
+    if (record != kKeep) recording = record;
+    if (play == 1 && !StartPlayback()) {
         playing = 0;
         recording = 0;
         statusText = "PLAY FAILED...";
         return 0;
     }
+    if (status) statusText = status;
+    return 1;
+}
+
+int c_MyApp::StopAll() {
+    SetTransport(kKeep, 0, 0, 0, nullptr);
+    return 0;
+}
+
+int c_MyApp::StartPlayback() {
+    StopSampleChannels();
+    SetInterpolation(interpolation == 1);
+    BuildModule(String(), 0);
+    if (!PlayModuleImage(moduleOut.ToBytes())) return 0;
     playMilliseconds = 0;
     SetPlayerSpeed(speed);
     SetPlayerPosition(songPosition);
     for (int k = 0; k < 4; ++k)
-        if (this->*kChannelFields[k].muted == 1) MuteChannel(k);
+        if (channel[k].chanMuted == 1) MuteChannel(k);
     return 1;
 }
 
@@ -67,50 +103,32 @@ int c_MyApp::PlaybackStep() {
 
 // >> Controls
 
+// Play keeps the record mode and the song position: it starts at the position shown.
 int c_MyApp::Play() {
-    StopSampleChannels();
-    tick = 0;
-    currentRow = 0;
-    editMode = 0;
-    playing = 1;
-    if (StartPlayback()) statusText = "ALL RIGHT";
+    SetTransport(kRewindRow, 0, 1, kKeep, "ALL RIGHT");
     return 0;
 }
 
+// The status line stays as it was.
 int c_MyApp::Record() {
-    StopSampleChannels();
-    tick = 0;
-    currentRow = 0;
-    editMode = 1;
-    playing = 1;
-    recording = 1;
-    StartPlayback();
+    SetTransport(kRewindRow, 1, 1, 1, nullptr);
     return 0;
 }
 
 int c_MyApp::Stop() {
-    StopSampleChannels();
-    playing = 0;
-    editMode = 0;
-    recording = 0;
-    statusText = "ALL RIGHT";
+    SetTransport(kKeep, 0, 0, 0, "ALL RIGHT");
     return 0;
 }
 
 // Edit and record modes stay as they were.
 int c_MyApp::StopAndRewind() {
-    StopSampleChannels();
-    tick = 0;
-    currentRow = 0;
-    songPosition = 0;
-    playing = 0;
-    statusText = "ALL RIGHT";
+    SetTransport(kRewindSong, kKeep, 0, kKeep, "ALL RIGHT");
     return 0;
 }
 
 int c_MyApp::ToggleMute(int k) {
     if (k < 1 || k > 4) return 0;
-    int& m = this->*kChannelFields[k - 1].muted;
+    int& m = channel[k - 1].chanMuted;
     m += 1;
     if (m == 1) MuteChannel(k - 1);
     if (m == 2) {
@@ -138,22 +156,6 @@ int c_MyApp::CycleStereoSeparation() {
 // >> Follower
 
 int c_MyApp::FollowPlayback() {
-    int* kick[4];
-    int* sample[4];
-    float* note[4];
-    float* pitchSlide[4];
-    float* volume[4];
-    float* trigger[4];
-    for (int k = 0; k < 4; ++k) {
-        const ChannelFields& ch = kChannelFields[k];
-        kick[k] = &(this->*ch.kick);
-        sample[k] = &(this->*ch.kickSample);
-        note[k] = &(this->*ch.kickNote);
-        pitchSlide[k] = &(this->*ch.pitchSlide);
-        volume[k] = &(this->*ch.volume);
-        trigger[k] = &(this->*ch.triggerVolume);
-    }
-    for (int k = 0; k < 4; ++k) *kick[k] = 0;
     rowAdvanced = 0;
 
     // The song's end: the player has played its last position (it does not wrap) or was sent
@@ -173,26 +175,18 @@ int c_MyApp::FollowPlayback() {
     tick = s.tick;
     if (s.speed > 0 && s.speed < 32) speed = s.speed;
     playMilliseconds = s.milliseconds;
+    for (int k = 0; k < 4; ++k) FollowChannel(channel[k], s.channels[k], sampleFinetune);
+    return 0;
+}
 
+// A host that fell behind runs several updates before it draws again, so a note started in
+// any of them is shown by the next frame, once: the frame compares each channel's count of
+// note starts with the count it last saw.
+int c_MyApp::TakeKicks() {
     for (int k = 0; k < 4; ++k) {
-        const PlayerChannel& c = s.channels[k];
-        *volume[k] = static_cast<float>(c.volume);
-        const bool sounding = c.frequency > 0;
-        if (c.kicks > 0) {
-            *kick[k] = 1;
-            *sample[k] = SampleSlot(c.sample);
-            *trigger[k] = *volume[k];
-            *note[k] = c.startFrequency > 0
-                           ? static_cast<float>(std::lround(NoteOfFrequency(c.startFrequency) -
-                                                            FinetuneSemitones(sampleFinetune[*sample[k]])))
-                           : 0;
-        }
-        // What slides, vibratos and arpeggios add to the note, so the scopes run at the pitch heard.
-        if (sounding && *note[k] > 0)
-            *pitchSlide[k] = static_cast<float>(NoteOfFrequency(c.frequency)) -
-                             FinetuneSemitones(sampleFinetune[*sample[k]]) - *note[k];
-        else
-            *pitchSlide[k] = 0;
+        ChannelMeters& m = meters[k];
+        m.kick = channel[k].chanKicks != m.kicksSeen ? 1 : 0;
+        m.kicksSeen = channel[k].chanKicks;
     }
     return 0;
 }

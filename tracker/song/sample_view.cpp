@@ -56,8 +56,8 @@ int c_MyApp::DrawSampleView() {
     }
 
     if (playing == 1) {
-        for (const ChannelFields& ch : kChannelFields)
-            if (this->*ch.kick == 1 && this->*ch.kickSample == i) samplePlayPos = 0, markNote = this->*ch.kickNote;
+        for (int k = 0; k < 4; ++k)
+            if (meters[k].kick == 1 && channel[k].chanSample == i) samplePlayPos = 0, markNote = channel[k].chanNote;
     }
 
     SetColor(221, 68, 0);

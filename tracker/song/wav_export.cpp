@@ -44,7 +44,8 @@ RenderSettings SongExport::Mix(int stereoSeparation, const int muted[4], int int
 }
 
 RenderSettings SongExport::MixOf(const c_MyApp& app) {
-    const int muted[4] = {app.chanMuted1, app.chanMuted2, app.chanMuted3, app.chanMuted4};
+    const int muted[4] = {app.channel[0].chanMuted, app.channel[1].chanMuted, app.channel[2].chanMuted,
+                          app.channel[3].chanMuted};
     return Mix(app.stereoSeparation, muted, app.interpolation);
 }
 

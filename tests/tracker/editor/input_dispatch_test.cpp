@@ -105,10 +105,10 @@ TEST(PanelLayout, EveryDrawnButtonIsWhereTheDispatcherLooks) {
         {"save sample", nullptr, [](EditorFixture&) { return FakeDialogs::requests.size() == 1 && FakeDialogs::requests[0].save; }},
         {"sample view", nullptr, [](EditorFixture& f) { return f.app.sampleViewShown == 1; }},
         {"load sample", nullptr, [](EditorFixture&) { return FakeDialogs::requests.size() == 1 && !FakeDialogs::requests[0].save; }},
-        {"mute channel 1", nullptr, [](EditorFixture& f) { return f.app.chanMuted1 == 1; }},
-        {"mute channel 2", nullptr, [](EditorFixture& f) { return f.app.chanMuted2 == 1; }},
-        {"mute channel 3", nullptr, [](EditorFixture& f) { return f.app.chanMuted3 == 1; }},
-        {"mute channel 4", nullptr, [](EditorFixture& f) { return f.app.chanMuted4 == 1; }},
+        {"mute channel 1", nullptr, [](EditorFixture& f) { return f.app.channel[0].chanMuted == 1; }},
+        {"mute channel 2", nullptr, [](EditorFixture& f) { return f.app.channel[1].chanMuted == 1; }},
+        {"mute channel 3", nullptr, [](EditorFixture& f) { return f.app.channel[2].chanMuted == 1; }},
+        {"mute channel 4", nullptr, [](EditorFixture& f) { return f.app.channel[3].chanMuted == 1; }},
         {"about", nullptr, [](EditorFixture& f) { return f.app.aboutShown == 1; }},
         {"insert position", nullptr, [](EditorFixture& f) { return f.app.songLength == 2; }},
         {"delete position", [](EditorFixture& f) { f.app.songLength = 3; }, [](EditorFixture& f) { return f.app.songLength == 2; }},
@@ -547,10 +547,12 @@ TEST(EditSwitch, SpaceTogglesWhileStoppedAndStopsWhilePlaying) {
     f.ClickWide(120, 33);  // record: plays with edit mode on
     ASSERT_EQ(f.app.playing, 1);
     ASSERT_EQ(f.app.recording, 1);
+    f.app.statusText = "BLOCK COPIED...";
     f.Tap(kKeySpace);
     EXPECT_EQ(f.app.playing, 0);
     EXPECT_EQ(f.app.recording, 0);
     EXPECT_EQ(f.app.editMode, 1) << "edit mode stays";
+    EXPECT_EQ(f.app.statusText.EncodeUtf8(), "BLOCK COPIED...") << "and so does the status line";
 
     f.ClickPanel(0, 100, 320, 7);
     f.Tap(kKeySpace);
@@ -592,11 +594,11 @@ TEST(ViewSwitches, AboutSampleViewAndSpectrumExcludeEachOther) {
 TEST(MutesAndStereo, FunctionKeysReachThePlayer) {
     EditorFixture f;
     f.Tap(kKeyF9 + 1);  // F10: channel 2
-    EXPECT_EQ(f.app.chanMuted2, 1);
+    EXPECT_EQ(f.app.channel[1].chanMuted, 1);
     f.Tap(kKeyF9 + 1);
-    EXPECT_EQ(f.app.chanMuted2, 0);
+    EXPECT_EQ(f.app.channel[1].chanMuted, 0);
     f.Tap(kKeyF12);
-    EXPECT_EQ(f.app.chanMuted4, 1);
+    EXPECT_EQ(f.app.channel[3].chanMuted, 1);
     std::vector<int> separation;
     for (int i = 0; i < 3; ++i) {
         f.Tap(kKeyF4);

@@ -2,6 +2,7 @@
 // recording device: what a kick, a decay, a trace and a band look like frame by frame.
 #include <gtest/gtest.h>
 
+#include "tests/support/silent_player.h"
 #include "tests/tracker/editor/recording_device.h"
 
 namespace {
@@ -16,18 +17,15 @@ protected:
         app.OnRender();
     }
     // What the follower leaves when the player has just started a note on channel (1..4).
+    // An update that starts no note leaves the channel's count of note starts as it is.
     static void Kick(c_MyApp& a, int channel, int note, int sample) {
-        int* kick[4] = {&a.chanKick1, &a.chanKick2, &a.chanKick3, &a.chanKick4};
-        int* slot[4] = {&a.chanSample1, &a.chanSample2, &a.chanSample3, &a.chanSample4};
-        float* noteOf[4] = {&a.chanNote1, &a.chanNote2, &a.chanNote3, &a.chanNote4};
-        *kick[channel - 1] = 1;
-        *slot[channel - 1] = sample;
-        *noteOf[channel - 1] = static_cast<float>(note);
+        PlayChannel& ch = a.channel[channel - 1];
+        ch.chanKicks += 1;
+        ch.chanSample = sample;
+        ch.chanNote = static_cast<float>(note);
         a.playing = 1;
     }
     void Kick(int channel, int note, int sample) { Kick(app, channel, note, sample); }
-    // The next update started no note.
-    void NoKicks() { app.chanKick1 = app.chanKick2 = app.chanKick3 = app.chanKick4 = 0; }
     // Height in pixels of meter n's bar in the last frame.
     int MeterBar(int n) {
         for (const DrawnPiece& p : f.PiecesOf(app.vuMeterBackImage))
@@ -62,15 +60,14 @@ TEST_F(Meters, MeterRestsAtOnePixelAndAFullKickFallsBackInFortyTwoFrames) {
     Kick(1, 25, 1);
     Frame();
     EXPECT_EQ(MeterBar(1), 1) << "a kick shows in the next frame";
-    NoKicks();
     Frame();
     EXPECT_EQ(MeterBar(1), 46);
-    EXPECT_FLOAT_EQ(app.vuLevel1, 3.0f);
+    EXPECT_FLOAT_EQ(app.meters[0].vuLevel, 3.0f);
     for (int k = 2; k <= 41; ++k) Frame();
     EXPECT_EQ(MeterBar(1), 2);
     Frame();
     EXPECT_EQ(MeterBar(1), 1);
-    EXPECT_EQ(app.vuLevel1, 63.0f);
+    EXPECT_EQ(app.meters[0].vuLevel, 63.0f);
 }
 
 TEST_F(Meters, MeterKicksToTheTriggerVolumeOnlyWhenEverythingAgrees) {
@@ -86,20 +83,18 @@ TEST_F(Meters, MeterKicksToTheTriggerVolumeOnlyWhenEverythingAgrees) {
         SCOPED_TRACE(c.why);
         ScreenFixture g;
         c_Tracker& a = *g.app;
-        a.vuLevel2 = 63;
-        Kick(a, 2, 25, 1);
-        a.chanKick2 = c.kick;
-        a.chanMuted2 = c.muted, a.playing = c.playing;
-        a.chanTriggerVolume2 = c.volume;
+        a.meters[1].vuLevel = 63;
+        if (c.kick) Kick(a, 2, 25, 1);
+        a.channel[1].chanMuted = c.muted, a.playing = c.playing;
+        a.channel[1].chanTriggerVolume = c.volume;
         g.BeginFrame();
         a.OnRender();
-        EXPECT_FLOAT_EQ(a.vuLevel2, c.level);
-        EXPECT_FLOAT_EQ(a.vuLevel1, 63) << "other channels stay idle";
+        EXPECT_FLOAT_EQ(a.meters[1].vuLevel, c.level);
+        EXPECT_FLOAT_EQ(a.meters[0].vuLevel, 63) << "other channels stay idle";
     }
     Kick(2, 25, 1);
-    app.chanTriggerVolume2 = 32;
+    app.channel[1].chanTriggerVolume = 32;
     Frame();
-    NoKicks();
     Frame();
     EXPECT_EQ(MeterBar(2), 23);
 }
@@ -114,8 +109,7 @@ TEST_F(Meters, OneShotTraceEndsAfterItsLengthAndStaysFlat) {
     for (const auto& p : points) EXPECT_FLOAT_EQ(y[p.point], p.y) << "point " << p.point;
     for (int j = 1; j < 48; ++j) EXPECT_LE(y[j], y[j - 1]) << "the rising bytes climb: point " << j;
     for (int j = 48; j < 80; ++j) EXPECT_EQ(y[j], 71) << "point " << j;
-    EXPECT_FLOAT_EQ(app.scopePos1, 100);
-    NoKicks();
+    EXPECT_FLOAT_EQ(app.meters[0].scopePos, 100);
     Frame();
     for (float v : Trace(0)) EXPECT_EQ(v, 71) << "held at the end, the read index is past the data";
 }
@@ -124,11 +118,10 @@ TEST_F(Meters, LoopingTraceRunsThroughItsLoopForever) {
     SetSample(1, 100, 20, 40);
     Kick(1, 37, 1);
     Frame();
-    NoKicks();
     for (int frame = 0; frame < 30; ++frame) {
         Frame();
-        EXPECT_GE(app.scopePos1, 20);
-        EXPECT_LE(app.scopePos1, 60 + 4.3f);
+        EXPECT_GE(app.meters[0].scopePos, 20);
+        EXPECT_LE(app.meters[0].scopePos, 60 + 4.3f);
         std::vector<float> y = Trace(0);
         EXPECT_LT(*std::min_element(y.begin(), y.end()), 71 - 2) << "frame " << frame;
     }
@@ -139,18 +132,17 @@ TEST_F(Meters, TraceSourcesFollowTheStartedNote) {
     SetSample(2, 100, 0, 2);
     Kick(3, 25, 2);
     Frame();
-    EXPECT_EQ(app.scopeSample3, 2);
-    NoKicks();
+    EXPECT_EQ(app.meters[2].scopeSample, 2);
     Frame();
     Kick(3, 30, 0);  // no sample number: the previous one from its start
     Frame();
-    EXPECT_EQ(app.scopeSample3, 2);
-    EXPECT_EQ(app.scopeNote3, 30);
-    EXPECT_GT(app.scopePos3, 0);
-    EXPECT_LT(app.scopePos3, 80 * 3.0f);
+    EXPECT_EQ(app.meters[2].scopeSample, 2);
+    EXPECT_EQ(app.meters[2].scopeNote, 30);
+    EXPECT_GT(app.meters[2].scopePos, 0);
+    EXPECT_LT(app.meters[2].scopePos, 80 * 3.0f);
     Kick(3, 30, 40);  // a number beyond the 31 slots traces an empty slot
     Frame();
-    EXPECT_EQ(app.scopeSample3, 0);
+    EXPECT_EQ(app.meters[2].scopeSample, 0);
     for (float v : Trace(3)) EXPECT_EQ(v, 71);
 }
 
@@ -158,7 +150,7 @@ TEST_F(Meters, MutedOrStoppedTracesAreFlat) {
     SetSample(1, 100, 0, 2);
     Kick(1, 25, 1);
     Kick(2, 25, 1);
-    app.chanMuted2 = 1;
+    app.channel[1].chanMuted = 1;
     Frame();
     for (float v : Trace(2)) EXPECT_EQ(v, 71) << "muted channel 2";
     std::vector<float> one = Trace(0);
@@ -167,7 +159,7 @@ TEST_F(Meters, MutedOrStoppedTracesAreFlat) {
     Frame();
     for (int order = 0; order < 4; ++order)
         for (float v : Trace(order)) EXPECT_EQ(v, 71);
-    EXPECT_EQ(app.scopeSample1, 0);
+    EXPECT_EQ(app.meters[0].scopeSample, 0);
 }
 
 TEST_F(Meters, SpectrumBandsRiseFromNotesAndSinkAPixelAFrame) {
@@ -176,8 +168,8 @@ TEST_F(Meters, SpectrumBandsRiseFromNotesAndSinkAPixelAFrame) {
     Kick(2, 13, 1);   // C-1: band 1
     Kick(3, 13, 1);   // same band again: clamped at 36
     Kick(4, 13, 1);
-    app.chanMuted4 = 1;  // muted: feeds nothing
-    app.chanVolume1 = 32;
+    app.channel[3].chanMuted = 1;  // muted: feeds nothing
+    app.channel[0].chanVolume = 32;
     Frame();
     EXPECT_FLOAT_EQ(app.spectrumBins[22], 18 - 1);
     EXPECT_FLOAT_EQ(app.spectrumLeftBins[22], 9 - 1);
@@ -193,7 +185,6 @@ TEST_F(Meters, SpectrumBandsRiseFromNotesAndSinkAPixelAFrame) {
         if (p.x == 129 + 8 * 1) tallest = std::max(tallest, p.srcH);
     }
     EXPECT_EQ(tallest, 36);
-    NoKicks();
     for (int k = 0; k < 40; ++k) Frame();
     for (int i = 0; i < 23; ++i) EXPECT_EQ(app.spectrumBins[i], 0) << i;
 }
@@ -210,9 +201,54 @@ TEST_F(Meters, NotesOutsideTheTableFeedNoBandAndAHiddenAnalyserStandsStill) {
     float after = app.spectrumBins[b];
     EXPECT_EQ(after, 35);
     app.spectrumShown = 0;
-    NoKicks();
     Frame();
     EXPECT_EQ(app.spectrumBins[b], after);
+}
+
+// >> Catch-up: a host that fell behind runs up to four updates before it draws again.
+
+// Ticks the player has run, counted where its mixer calls it, so the test knows which update
+// started the note without asking the code under test.
+int playerTicks = 0;
+MikMod_player_t nextTick = nullptr;
+void CountTick() {
+    ++playerTicks;
+    nextTick();
+}
+
+// The note starts in the first of two updates that run before a frame; the second starts
+// nothing. The frame must still show the start, on every display, and only once.
+TEST_F(Meters, ANoteStartedInACatchUpUpdateReachesTheNextFrameOnce) {
+    StartSilentPlayer();
+    if (!nextTick) nextTick = MikMod_RegisterPlayer(CountTick);
+    SetSample(1, 1024, 0, 1024);
+    app.sampleVolume[1] = 64;
+    app.SetCell(0, 0, {25, 1, 0, 0});  // C-2 on channel 1, row 0: the song's only note
+    app.moduleName = "default.dat";
+    app.spectrumShown = 1, app.sampleViewShown = 1;
+    Frame();
+    app.Play();
+    ASSERT_EQ(app.playing, 1);
+    playerTicks = 0;
+    for (int u = 0; u < 10 && playerTicks < 1; ++u) app.PlaybackStep();  // the update that starts it
+    ASSERT_GE(playerTicks, 1);
+    ASSERT_LT(playerTicks, 6) << "still on row 0";
+    app.PlaybackStep();  // the catch-up update: no note
+    ASSERT_EQ(app.playing, 1);
+    Frame();
+    EXPECT_FLOAT_EQ(app.meters[0].vuLevel, 1.5f) << "the meter kicked to volume 64";
+    EXPECT_EQ(app.meters[0].scopeSample, 1);
+    EXPECT_FLOAT_EQ(app.meters[0].scopeNote, 25);
+    EXPECT_FLOAT_EQ(app.meters[0].scopeStartPos, 0) << "the trace restarted";
+    EXPECT_FLOAT_EQ(app.spectrumBins[7], 36 - 1) << "C-2's band";
+    EXPECT_FLOAT_EQ(app.markNote, 25) << "the sample view's marker restarted at the note";
+    const float pos = app.meters[0].scopePos;
+    Frame();  // no update between: the start is not shown again
+    EXPECT_FLOAT_EQ(app.meters[0].vuLevel, 3.0f);
+    EXPECT_FLOAT_EQ(app.meters[0].scopeStartPos, pos) << "the trace runs on";
+    EXPECT_FLOAT_EQ(app.spectrumBins[7], 36 - 2);
+    app.StopAll();
+    app.PlaybackStep();
 }
 
 }  // namespace

@@ -136,21 +136,17 @@ protected:
         app->playing = 1;
         app->currentRow = r;
         app->rowAdvanced = 1;
-        int* kick[4] = {&app->chanKick1, &app->chanKick2, &app->chanKick3, &app->chanKick4};
-        int* sample[4] = {&app->chanSample1, &app->chanSample2, &app->chanSample3, &app->chanSample4};
-        float* note[4] = {&app->chanNote1, &app->chanNote2, &app->chanNote3, &app->chanNote4};
         for (int c = 0; c < 4; ++c) {
             const Cell cell = app->GetCell(c, app->CurrentPattern() * 64 + r);
-            *kick[c] = cell.note != 0;
             if (cell.note == 0) continue;
-            *sample[c] = cell.sample;
-            *note[c] = static_cast<float>(cell.note);
+            PlayChannel& ch = app->channel[c];
+            ch.chanKicks += 1;
+            ch.chanSample = cell.sample;
+            ch.chanNote = static_cast<float>(cell.note);
         }
     }
-    void NextUpdateStartsNothing() {
-        app->rowAdvanced = 0;
-        app->chanKick1 = app->chanKick2 = app->chanKick3 = app->chanKick4 = 0;
-    }
+    // Channels keep their counts of note starts: the frames that follow show no new one.
+    void NextUpdateStartsNothing() { app->rowAdvanced = 0; }
 };
 
 TEST_F(Reference, StartUpWithTheDefaultSong) { ExpectReference("start_up", Frame()); }
@@ -205,8 +201,8 @@ TEST_F(Reference, PlayingWithMetersAndScopesMoving) {
     Frame();
     app->playMilliseconds = 95000;  // playing for 1:35
     ReachRow(RowWithNotes());
-    app->chanVolume2 = 40, app->chanTriggerVolume2 = 40;
-    app->chanPitchSlide3 = 0.5f;
+    app->channel[1].chanVolume = 40, app->channel[1].chanTriggerVolume = 40;
+    app->channel[2].chanPitchSlide = 0.5f;
     Frame();
     NextUpdateStartsNothing();
     for (int k = 0; k < 3; ++k) Frame();
@@ -225,8 +221,8 @@ TEST_F(Reference, SpectrumAnalyser) {
 }
 
 TEST_F(Reference, TwoMutedChannels) {
-    app->chanMuted2 = 1;
-    app->chanMuted4 = 1;
+    app->channel[1].chanMuted = 1;
+    app->channel[3].chanMuted = 1;
     ExpectReference("muted", Frame());
 }
 
@@ -282,8 +278,8 @@ TEST_F(ChangedRegions, PlayingRowsMetersAndScopes) {
     Frame();
     app->playMilliseconds = 95000;
     ReachRow(RowWithNotes());
-    app->chanVolume2 = 40, app->chanTriggerVolume2 = 40;
-    app->chanPitchSlide3 = 0.5f;
+    app->channel[1].chanVolume = 40, app->channel[1].chanTriggerVolume = 40;
+    app->channel[2].chanPitchSlide = 0.5f;
     ShownFrame();
     NextUpdateStartsNothing();
     for (int k = 0; k < 4; ++k) ShownFrame();
@@ -294,7 +290,7 @@ TEST_F(ChangedRegions, ScaleChangeOpensAWindowThatShowsTheWholeFrame) {
     Frame();
     ExpectReference("start_up", Shown());
     // The frame StartUpAtScale3 draws: the meters as a first frame has them.
-    app->vuLevel1 = app->vuLevel2 = app->vuLevel3 = app->vuLevel4 = 64;
+    app->meters[0].vuLevel = app->meters[1].vuLevel = app->meters[2].vuLevel = app->meters[3].vuLevel = 64;
     app->scale = 3;
     app->mouseX = 3 * 250, app->mouseY = 3 * 160;
     Frame();

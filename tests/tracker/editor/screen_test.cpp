@@ -101,8 +101,8 @@ TEST_F(Screen, PlayTimerShowsThePlayersSongTime) {
 }
 
 TEST_F(Screen, MutedChannelsShowANumberedBoxInReversedColours) {
-    app.chanMuted2 = 1;
-    app.chanMuted4 = 1;
+    app.channel[1].chanMuted = 1;
+    app.channel[3].chanMuted = 1;
     std::vector<DrawnText> texts = Frame();
     std::vector<DrawnRect> boxes;
     for (const DrawnRect& r : f.device->rects)
@@ -306,10 +306,10 @@ std::string SongAndEditor(const c_MyApp& a) {
             s << cell.note << cell.sample << cell.effect << cell.param;
         }
     s << a.moduleText.Length() << a.playing << a.recording << a.speed << a.tick << a.currentRow << a.rowAdvanced
-      << a.chanMuted1 << a.chanMuted2 << a.chanMuted3 << a.chanMuted4 << a.stereoSeparation << a.chanPitchSlide1
-      << a.chanPitchSlide2 << a.chanPitchSlide3 << a.chanPitchSlide4 << a.chanVolume1 << a.chanVolume2
-      << a.chanVolume3 << a.chanVolume4 << a.chanTriggerVolume1 << a.chanTriggerVolume2 << a.chanTriggerVolume3
-      << a.chanTriggerVolume4 << a.previewPending << a.previewNote;
+      << a.stereoSeparation << a.previewPending << a.previewNote;
+    for (const PlayChannel& ch : a.channel)
+        s << ',' << ch.chanMuted << ch.chanKicks << ch.chanSample << ch.chanNote << ch.chanPitchSlide << ch.chanVolume
+          << ch.chanTriggerVolume;
     s << a.currentSample << a.editMode << a.cursorX << a.cursorChannel << a.cursorColumn << a.octaveOffset
       << a.titleEdit << a.sampleNameEdit << a.repeatCounter << a.clearDialogOpen << a.sampleViewShown
       << a.aboutShown << a.spectrumShown << a.mouseX << a.mouseY << a.mouseWheel << a.panelOffset
@@ -328,13 +328,14 @@ TEST_F(Screen, DrawingTwiceChangesNoSongOrEditorField) {
     app.playing = 1, app.rowAdvanced = 1, app.editMode = 1;
     app.spectrumShown = app.sampleViewShown = app.aboutShown = app.clearDialogOpen = 1;
     app.blockMarking = 1, app.blockEndRow = 7, app.titleEdit = 1;
-    app.chanMuted3 = 1;
+    app.channel[2].chanMuted = 1;
+    app.channel[0].chanKicks += 1, app.channel[0].chanSample = 1, app.channel[0].chanNote = 25;
     std::string before = SongAndEditor(app);
     Frame();
     EXPECT_EQ(SongAndEditor(app), before);
     Frame();
     EXPECT_EQ(SongAndEditor(app), before);
-    EXPECT_NE(app.vuLevel1, 64.0f) << "the frame did animate its own state";
+    EXPECT_NE(app.meters[0].vuLevel, 64.0f) << "the frame did animate its own state";
 }
 
 }  // namespace

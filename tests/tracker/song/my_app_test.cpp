@@ -19,9 +19,9 @@ TEST(MyAppConstruction, StartsWithTheDocumentedValuesAndNoIo) {
     EXPECT_EQ(app.speed, 6);
     EXPECT_EQ(app.orderTableOffset, 952);
     EXPECT_EQ(app.patternDataOffset, 1084);
-    EXPECT_EQ(app.chanVolume3, 64.0f);
-    EXPECT_EQ(app.chanTriggerVolume4, 64.0f);
-    EXPECT_EQ(app.vuLevel2, 64.0f);
+    EXPECT_EQ(app.channel[2].chanVolume, 64.0f);
+    EXPECT_EQ(app.channel[3].chanTriggerVolume, 64.0f);
+    EXPECT_EQ(app.meters[1].vuLevel, 64.0f);
     EXPECT_EQ(app.rowsAround, 7);
     EXPECT_EQ(app.charSize, 8);
     EXPECT_TRUE(app.moduleText.IsEmpty());

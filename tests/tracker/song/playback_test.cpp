@@ -222,20 +222,21 @@ TEST(Follower, ChannelsCarryThePlayersSampleVolumePitchAndRestarts) {
     int restarts = 0;
     float slide = 0;
     for (int u = 0; u < 20 && app.playing; ++u) {
+        const unsigned kicks = app.channel[0].chanKicks;
         app.PlaybackStep();
         if (app.currentRow != 0) break;
-        restarts += app.chanKick1;
-        EXPECT_EQ(app.chanSample1, 1);
-        EXPECT_FLOAT_EQ(app.chanNote1, 25);
-        EXPECT_FLOAT_EQ(app.chanVolume1, 64);
-        EXPECT_EQ(app.chanSample2, 2);
-        EXPECT_FLOAT_EQ(app.chanNote2, 27);
-        EXPECT_FLOAT_EQ(app.chanVolume2, 40);
-        EXPECT_NEAR(app.chanPitchSlide2, 0, 0.06) << "the finetune is not a slide";
-        EXPECT_FLOAT_EQ(app.chanNote3, 25);
-        EXPECT_GE(app.chanPitchSlide3, slide) << "the slide only rises";
-        slide = app.chanPitchSlide3;
-        EXPECT_FLOAT_EQ(app.chanVolume4, 0) << "muted: silent";
+        restarts += app.channel[0].chanKicks - kicks;
+        EXPECT_EQ(app.channel[0].chanSample, 1);
+        EXPECT_FLOAT_EQ(app.channel[0].chanNote, 25);
+        EXPECT_FLOAT_EQ(app.channel[0].chanVolume, 64);
+        EXPECT_EQ(app.channel[1].chanSample, 2);
+        EXPECT_FLOAT_EQ(app.channel[1].chanNote, 27);
+        EXPECT_FLOAT_EQ(app.channel[1].chanVolume, 40);
+        EXPECT_NEAR(app.channel[1].chanPitchSlide, 0, 0.06) << "the finetune is not a slide";
+        EXPECT_FLOAT_EQ(app.channel[2].chanNote, 25);
+        EXPECT_GE(app.channel[2].chanPitchSlide, slide) << "the slide only rises";
+        slide = app.channel[2].chanPitchSlide;
+        EXPECT_FLOAT_EQ(app.channel[3].chanVolume, 0) << "muted: silent";
     }
     EXPECT_EQ(restarts, 3) << "ticks 0, 2 and 4 of the row, each in an update of its own";
     EXPECT_GT(slide, 0.5f) << "5 ticks of 8 period units from 428";
@@ -281,7 +282,7 @@ TEST(Controls, PlayHandsTheBuiltModuleOverWithoutAFileStartsAtThePositionAndReap
     EXPECT_TRUE(Player_Muted(1));
 
     app.ToggleMute(2);
-    EXPECT_EQ(app.chanMuted2, 0);
+    EXPECT_EQ(app.channel[1].chanMuted, 0);
     EXPECT_FALSE(Player_Muted(1));
     app.Stop();
     app.PlaybackStep();
@@ -305,6 +306,57 @@ TEST(Controls, RecordStopAndRewind) {
     app.Record();
     app.Stop();
     EXPECT_EQ(app.playing + app.recording + app.editMode, 0);
+}
+
+// Every control from the same two states, one with edit and record modes on and one with both
+// off: which of the transport's fields each one sets and which it leaves.
+TEST(Controls, EachTransitionSetsItsOwnFieldsAndLeavesTheRest) {
+    struct Result { int tick, row, position, edit, playing, recording; const char* status; };
+    struct Case {
+        const char* why;
+        int (c_MyApp::*control)();
+        int modes;  // editMode and recording before
+        Result after;
+    };
+    const char* kept = "BLOCK COPIED...";
+    const Case cases[] = {
+        {"play, modes on", &c_MyApp::Play, 1, {0, 0, 1, 0, 1, 1, "ALL RIGHT"}},
+        {"play, modes off", &c_MyApp::Play, 0, {0, 0, 1, 0, 1, 0, "ALL RIGHT"}},
+        {"record, modes on", &c_MyApp::Record, 1, {0, 0, 1, 1, 1, 1, kept}},
+        {"record, modes off", &c_MyApp::Record, 0, {0, 0, 1, 1, 1, 1, kept}},
+        {"stop, modes on", &c_MyApp::Stop, 1, {3, 12, 1, 0, 0, 0, "ALL RIGHT"}},
+        {"stop, modes off", &c_MyApp::Stop, 0, {3, 12, 1, 0, 0, 0, "ALL RIGHT"}},
+        {"stop and rewind, modes on", &c_MyApp::StopAndRewind, 1, {0, 0, 0, 1, 0, 1, "ALL RIGHT"}},
+        {"stop and rewind, modes off", &c_MyApp::StopAndRewind, 0, {0, 0, 0, 0, 0, 0, "ALL RIGHT"}},
+        {"stop all, modes on", &c_MyApp::StopAll, 1, {3, 12, 1, 0, 0, 0, kept}},
+        {"stop all, modes off", &c_MyApp::StopAll, 0, {3, 12, 1, 0, 0, 0, kept}},
+    };
+    for (const Case& c : cases) {
+        for (int playing = 0; playing <= 1; ++playing) {
+            SCOPED_TRACE(std::string(c.why) + (playing ? ", playing" : ", stopped"));
+            c_MyApp& app = NewSong(3);
+            if (playing) app.Play();
+            app.tick = 3, app.currentRow = 12, app.songPosition = 1;
+            app.editMode = c.modes, app.recording = c.modes;
+            app.previewPending = 1;
+            app.statusText = kept;
+            (app.*c.control)();
+            const Result& e = c.after;
+            EXPECT_EQ(app.tick, e.tick);
+            EXPECT_EQ(app.currentRow, e.row);
+            EXPECT_EQ(app.songPosition, e.position);
+            EXPECT_EQ(app.editMode, e.edit);
+            EXPECT_EQ(app.playing, e.playing);
+            EXPECT_EQ(app.recording, e.recording);
+            EXPECT_EQ(app.statusText.EncodeUtf8(), e.status);
+            EXPECT_EQ(app.previewPending, 0) << "every control stops the previews";
+            if (e.playing == 1) {
+                EXPECT_NE(Player_GetModule(), nullptr) << "the player was started";
+            }
+            app.StopAll();
+            app.PlaybackStep();
+        }
+    }
 }
 
 }  // namespace

@@ -32,6 +32,7 @@ protected:
     }
     void Draw() {
         f.BeginFrame();
+        app.TakeKicks();
         app.DrawSampleView();
     }
 };
@@ -66,9 +67,9 @@ TEST_F(SampleView, ANoteStartedOnTheSampleRestartsTheMarkerAtItsPitch) {
     SetSample(187, 0, 2);
     app.playing = 1;
     app.samplePlayPos = 100;
-    app.chanKick2 = 1, app.chanSample2 = 2, app.chanNote2 = 25;
-    app.chanKick3 = 1, app.chanSample3 = 1, app.chanNote3 = 37;  // the current sample
-    app.chanKick4 = 0, app.chanSample4 = 1, app.chanNote4 = 13;  // an earlier note: no restart
+    app.channel[1].chanKicks += 1, app.channel[1].chanSample = 2, app.channel[1].chanNote = 25;
+    app.channel[2].chanKicks += 1, app.channel[2].chanSample = 1, app.channel[2].chanNote = 37;  // the current sample
+    app.channel[3].chanSample = 1, app.channel[3].chanNote = 13;  // an earlier note: no restart
     app.sampleFinetune[1] = 15;        // -1/8 semitone
     Draw();
     EXPECT_EQ(app.markNote, 37);

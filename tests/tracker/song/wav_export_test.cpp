@@ -124,11 +124,11 @@ TEST(WavExport, MutesAndStereoSeparationAreThePanels) {
     ConsoleCapture quiet;
     TempFolder t;
     c_MyApp& app = SquareSong();
-    app.chanMuted1 = app.chanMuted2 = app.chanMuted3 = app.chanMuted4 = 1;
+    app.channel[0].chanMuted = app.channel[1].chanMuted = app.channel[2].chanMuted = app.channel[3].chanMuted = 1;
     EXPECT_EQ(Export(app, t / "muted.wav").Rms(), 0.0);
 
     // Only channel 1, which leans left: mono at separation 0, left only at full separation.
-    app.chanMuted1 = 0;
+    app.channel[0].chanMuted = 0;
     app.stereoSeparation = 0;
     Wav mono = Export(app, t / "mono.wav");
     EXPECT_GT(mono.Rms(0), 0.01);

@@ -1,0 +1,35 @@
+// play_state.h: PlayState, what the song's playback is doing: the transport, the player's
+// settings the user chose, and per channel what the player sounds.
+//
+// The controls (play, record, stop, the edit switch, the disk operations' stop) change the
+// transport through c_MyApp::SetTransport (playback.cpp); while playing, the follower copies
+// the player's position and channels after every update. Frames read it and never write it.
+// c_MyApp derives from it, so its fields keep their names at every use.
+#pragma once
+
+// One of the song's four channels as the player sounds it; channel[k] is channel k + 1.
+struct PlayChannel {
+    int chanMuted = 0;              // 0/1: kept through stops and starts, applied at every start
+    // Notes started or restarted on the channel so far (one per update that started any). Only
+    // its changes mean anything: a frame that finds it moved shows a note start, however many
+    // updates ran since the frame before. Unsigned, so it wraps without harm.
+    unsigned chanKicks = 0;
+    int chanSample = 0;             // slot of the last note started, 0 none
+    float chanNote = 0;             // note number of the last note started, finetune aside
+    float chanPitchSlide = 0;       // pitch now minus the note's, semitones
+    float chanVolume = 64;          // 0..64 heard now
+    float chanTriggerVolume = 64;   // 0..64 when the last note started
+};
+
+struct PlayState {
+    int playing = 0;                // 0/1: the module player plays the song
+    int recording = 0;              // 0/1: playing in record mode
+    int speed = 6;                  // ticks per row; the player starts with it and Fxx below 32 changes it
+    int tick = 0;                   // the player's tick within the row
+    int currentRow = 0;             // 0..63, edit cursor and playback row
+    int rowAdvanced = 0;            // 0/1: the player reached a row in this update
+    int playMilliseconds = 0;       // song time the player has played since the start
+    int interpolation = 1;          // 1: the player smooths between sample points; 0: crisp. Playback and the WAV export use it
+    int stereoSeparation = 0;       // 0, 1, 2: player separation 0, 64, 128
+    PlayChannel channel[4];         // the song's channels 1..4
+};
