@@ -9,6 +9,7 @@
 
 #include "audio/mod_player.h"
 #include "platform/stream.h"
+#include "tracker/song/messages.h"
 #include "tracker/song/my_app.h"
 
 namespace {
@@ -44,7 +45,7 @@ int c_MyApp::StartPlayback() {
     if (!PlayModuleImage(moduleOut.ToBytes())) {
         playing = 0;
         recording = 0;
-        statusText = "PLAY FAILED...";
+        statusText = msg::kPlayFailed;
         return 0;
     }
     playMilliseconds = 0;
@@ -73,7 +74,7 @@ int c_MyApp::Play() {
     currentRow = 0;
     editMode = 0;
     playing = 1;
-    if (StartPlayback()) statusText = "ALL RIGHT";
+    if (StartPlayback()) statusText = msg::kAllRight;
     return 0;
 }
 
@@ -93,7 +94,7 @@ int c_MyApp::Stop() {
     playing = 0;
     editMode = 0;
     recording = 0;
-    statusText = "ALL RIGHT";
+    statusText = msg::kAllRight;
     return 0;
 }
 
@@ -104,7 +105,7 @@ int c_MyApp::StopAndRewind() {
     currentRow = 0;
     songPosition = 0;
     playing = 0;
-    statusText = "ALL RIGHT";
+    statusText = msg::kAllRight;
     return 0;
 }
 
@@ -123,7 +124,7 @@ int c_MyApp::ToggleMute(int k) {
 int c_MyApp::ToggleInterpolation() {
     interpolation = interpolation == 1 ? 0 : 1;
     SetInterpolation(interpolation == 1);
-    statusText = interpolation == 1 ? "SMOOTH REPLAY..." : "CRISP REPLAY...";
+    statusText = interpolation == 1 ? msg::kSmoothReplay : msg::kCrispReplay;
     return 0;
 }
 

@@ -19,13 +19,12 @@
 #include "platform/stream.h"
 #include "runtime/error.h"
 #include "tracker/song/config_defaults.h"
+#include "tracker/song/messages.h"
 #include "tracker/song/my_app.h"
 
 namespace {
 
 const int kMaxDigits = 6;  // a longer number is a typo, not a scale
-// Said once, instead of the title, when the user's settings could not all be used.
-const char* const kSettingsReplacedStatus = "SETTINGS REPLACED";
 
 // 1..kMaxDigits decimal digits and nothing else, within lo..hi.
 bool DecimalIn(const String& s, int lo, int hi) {
@@ -278,9 +277,9 @@ int c_MyApp::LoadMeterImages() {
 // The console has named what was replaced; the status line says it once, where the user looks.
 int c_MyApp::ShowTitle() {
     if (settingsReplaced == 1) {
-        statusText = kSettingsReplacedStatus;
+        statusText = msg::kSettingsReplaced;
         return 0;
     }
-    for (int k = 0; k < 17; ++k) statusText += String::FromChar(titleCodes[k]);
+    statusText += String(msg::kTitle);
     return 0;
 }
