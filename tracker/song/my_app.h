@@ -36,6 +36,11 @@ struct Cell {
     int period = 0;
 };
 
+// A colour slot of the settings as the drawing takes it.
+struct SkinColour {
+    float r = 0, g = 0, b = 0;  // 0..255 each
+};
+
 class c_MyApp : public c_App {
 public:
     static const int kSlots = 33;            // sample arrays: index 1..31, elements 0 and 32 unused
@@ -151,6 +156,7 @@ public:
     // 4 pattern view's current row, 5 scope traces, 6 canvas border, 7 level meters and spectrum.
     Array<String> configList0, configList1, configList2, configList3;
     Array<String> configList4, configList5, configList6, configList7;
+    SkinColour colours[8];            // configList0..7 as numbers, taken when the settings are applied
     String userSettingsPath;          // the user's own config.ini; "" = nothing is remembered (no home, tests)
     Array<String> userConfigItems;    // that file's items as last read or written; "" = as shipped
     String songFolder;                // folder of the last song chosen; "" = the music or home folder
@@ -259,7 +265,7 @@ public:
 
     // ---- sample_view.cpp -----------------------------------------------------------
     int DrawSampleView();                  // current sample's waveform and loop; moves samplePlayPos
-    static int SetColorOf(const Array<String>& rgb);        // a configList: red, green, blue
+    static int SetColorOf(const SkinColour& c);            // a colour slot: red, green, blue
     static int DrawSkinImage(c_Image* image, float x, float y);  // nothing when the file was missing
 
     // ---- start_up.cpp --------------------------------------------------------------
@@ -294,7 +300,7 @@ public:
     // ignored. *replaced, when given, counts the items taken from base.
     static Array<String> OverlayConfig(const Array<String>& base, const String& text, const String& source,
                                        bool nameMissing, int* replaced);
-    int UseConfigItems(const Array<String>& items);  // configText, configItems, scale, configList0..7
+    int UseConfigItems(const Array<String>& items);  // configText, configItems, scale, configList0..7, colours
     String RecolourSkin(const String& bitmap) const;  // placeholders "OOO", "nnn", "222" -> colours
 
     // ---- user_settings.cpp ---------------------------------------------------------

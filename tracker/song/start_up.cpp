@@ -169,7 +169,13 @@ int c_MyApp::UseConfigItems(const Array<String>& items) {
     scale = items[0].ToInt();
     Array<String>* lists[8] = {&configList0, &configList1, &configList2, &configList3,
                                &configList4, &configList5, &configList6, &configList7};
-    for (int k = 0; k < 8; ++k) *lists[k] = items[k + 1].Split(",");
+    for (int k = 0; k < 8; ++k) {
+        *lists[k] = items[k + 1].Split(",");
+        // Parsed here, once: every frame draws with these.
+        const Array<String>& rgb = *lists[k];
+        auto part = [&](int i) { return i < rgb.Length() ? static_cast<float>(rgb[i].ToInt()) : 0.0f; };
+        colours[k] = {part(0), part(1), part(2)};
+    }
     return 0;
 }
 
