@@ -358,7 +358,7 @@ int c_MyApp::NoteOfPeriod(int period) const {
     return period >= 0 && period < 4096 ? lookup.note[period] : 0;
 }
 
-String c_MyApp::BuildModule(const String& path, int writeFile) {
+int c_MyApp::BuildModule(const String& path, int writeFile) {
     highestPattern = 0;
     for (int k = 0; k < kOrderEntries; ++k)
         if ((orderList[k] & 255) > highestPattern) highestPattern = orderList[k] & 255;
@@ -391,7 +391,7 @@ String c_MyApp::BuildModule(const String& path, int writeFile) {
     moduleText = moduleOut;
     // A failed write throws the stream write error and keeps the old file; the caller reports it.
     if (writeFile == 1) SaveBytes(moduleOut, path, moduleOut.Length());
-    return String();
+    return 0;
 }
 
 int c_MyApp::ModuleLayout(const String& text) const {

@@ -174,7 +174,6 @@ public:
     Ref<c_Image> spectraImage;        // spectrum bars
     Ref<c_Font> panelFont;            // 8-pixel cells, all panel text
     Ref<c_Font> bigFont;              // the pattern view's current row
-    Ref<c_Font> altFont;              // loaded, not drawn
 
     // ---- Screen state: block marks and copy buffer ----------------------------------
     int blockMarking = 0;             // 0/1: a block is marked and not yet copied
@@ -237,7 +236,7 @@ public:
     int ClampLoop(int slot);
 
     // ---- mod_format.cpp ------------------------------------------------------------
-    String BuildModule(const String& path, int writeFile);
+    int BuildModule(const String& path, int writeFile);  // into moduleOut and moduleText; writeFile 1: also to path
     static constexpr int kNotAModule = -1;       // ParseModule's refusals; the song stays untouched
     static constexpr int kTooManyChannels = -2;  //   a module of more than four channels
     static constexpr int kDamagedModule = -3;    //   a module cut short in its header or patterns

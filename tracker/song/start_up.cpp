@@ -247,7 +247,6 @@ int c_MyApp::OpenPanelWindow() {
 int c_MyApp::LoadFonts() {
     panelFont = LoadListedFont("panel_font.png");
     bigFont = LoadListedFont("panel_font_big.png");
-    altFont = LoadListedFont("panel_font_alt.png");
     SetFont(panelFont);
     return 0;
 }
