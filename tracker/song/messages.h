@@ -42,7 +42,8 @@ constexpr int kStatusWidth = 17;  // characters of the status field at panel (88
     X(kRestoreFailed, "RESTORE FAILED...")                                                      \
     X(kNoRecoveryCopy, "NO RECOVERY COPY!")
 
-// X(name, label) for every undo step: the status line says "UNDO label..." or "REDO label...".
+// X(name, label) for every undo step: the status line says "UNDO label..." or "REDO label...",
+// so a label has at most 9 characters; the longer ones take the panel's own abbreviations.
 #define QH_STEP_LABELS(X)                  \
     X(kStepNote, "NOTE")                   \
     X(kStepDigit, "DIGIT")                 \
@@ -50,20 +51,20 @@ constexpr int kStatusWidth = 17;  // characters of the status field at panel (88
     X(kStepPaste, "PASTE")                 \
     X(kStepTranspose, "TRANSPOSE")         \
     X(kStepTitle, "TITLE")                 \
-    X(kStepSampleName, "SAMPLE NAME")      \
+    X(kStepSampleName, "SMP NAME")         \
     X(kStepFinetune, "FINETUNE")           \
     X(kStepPattern, "PATTERN")             \
-    X(kStepSongLength, "SONG LENGTH")      \
+    X(kStepSongLength, "SONGLEN")          \
     X(kStepVolume, "VOLUME")               \
     X(kStepLength, "LENGTH")               \
     X(kStepRepeat, "REPEAT")               \
     X(kStepReplen, "REPLEN")               \
-    X(kStepInsertPosition, "INSERT POS")   \
-    X(kStepDeletePosition, "DELETE POS")   \
-    X(kStepLoadSample, "LOAD SAMPLE")      \
+    X(kStepInsertPosition, "INS POS")      \
+    X(kStepDeletePosition, "DEL POS")      \
+    X(kStepLoadSample, "LOAD SMP")         \
     X(kStepClearSample, "CLEAR SMP")       \
-    X(kStepClearSamples, "CLEAR SAMPLES")  \
-    X(kStepClearSong, "CLEAR SONG")        \
+    X(kStepClearSamples, "CLR SMPS")       \
+    X(kStepClearSong, "CLR SONG")          \
     X(kStepClearAll, "CLEAR ALL")
 
 #define QH_DECLARE_TEXT(name, text) inline constexpr const char name[] = text;

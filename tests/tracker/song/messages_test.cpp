@@ -59,6 +59,8 @@ TEST(StatusTexts, EveryTextFitsTheStatusField) {
         SCOPED_TRACE(label);
         EXPECT_EQ(Utf8(msg::Undone(label)), "UNDO " + std::string(label) + "...");
         EXPECT_EQ(Utf8(msg::Redone(label)), "REDO " + std::string(label) + "...");
+        EXPECT_LE(msg::Undone(label).Length(), msg::kStatusWidth);
+        EXPECT_LE(msg::Redone(label).Length(), msg::kStatusWidth);
         EXPECT_TRUE(PanelFontDraws(label));
     }
 }
