@@ -15,6 +15,7 @@
 #include "bench/figures.h"
 #include "bench/largest_song.h"
 #include "platform/background_writer.h"
+#include "tracker/song/messages.h"
 #include "tracker/song/my_app.h"
 #include "tracker/song/temp_files.h"
 
@@ -50,7 +51,7 @@ void UndoRedo(benchmark::State& state, c_MyApp* app) {
 void BM_UndoRedoPaste64Rows(benchmark::State& state) {
     static c_MyApp* app = [] {
         c_MyApp* a = LargestSong();
-        a->history.Cells(*a, "PASTE", 2, 40 * 64, 64, true);
+        a->history.Cells(*a, msg::kStepPaste, 2, 40 * 64, 64, true);
         for (int r = 0; r < 64; ++r) a->SetCell(2, 40 * 64 + r, Cell{25, 3, 12, r});
         return a;
     }();
@@ -60,8 +61,8 @@ void BM_UndoRedoPaste64Rows(benchmark::State& state) {
 void BM_UndoRedoClearAll(benchmark::State& state) {
     static c_MyApp* app = [] {
         c_MyApp* a = LargestSong();
-        a->history.Samples(*a, "CLEAR ALL", true);
-        a->history.Song(*a, "CLEAR ALL");
+        a->history.Samples(*a, msg::kStepClearAll, true);
+        a->history.Song(*a, msg::kStepClearAll);
         a->ClearSamples();
         a->ClearPatterns();
         return a;
@@ -143,7 +144,7 @@ int main(int argc, char** argv) {
     struct mallinfo2 before = mallinfo2();
     for (int k = 0; k < 10000; ++k) {
         const int channel = k % 4, index = (k * 7) % (100 * 64);
-        app->history.Cells(*app, "NOTE", channel, index, 1, true);
+        app->history.Cells(*app, msg::kStepNote, channel, index, 1, true);
         app->SetCell(channel, index, Cell{13 + k % 36, 1, 0, 0});
     }
     struct mallinfo2 after = mallinfo2();

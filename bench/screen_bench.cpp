@@ -11,6 +11,7 @@
 #include "platform/stream.h"
 #include "runtime/error.h"
 #include "tracker/app/tracker.h"
+#include "tracker/song/messages.h"
 #include "tracker/song/temp_files.h"
 
 namespace {
@@ -36,7 +37,7 @@ void LoadTracker() {
         std::fprintf(stderr, "screen_bench: the data folder beside the binary is missing or incomplete\n");
         std::exit(1);
     }
-    app->statusText = "ALL RIGHT";
+    app->statusText = msg::kAllRight;
     app->playing = 1;
     app->spectrumShown = 1;
     app->mouseX = 500, app->mouseY = 320;

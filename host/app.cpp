@@ -109,9 +109,7 @@ static Array<c_DisplayMode*> DistinctDisplayModes(Array<BBDisplayMode*> modes) {
         if (seen.insert((m->width << 16) | m->height).second) kept.push_back(m);
     }
     Array<c_DisplayMode*> result(static_cast<int>(kept.size()));
-    for (size_t i = 0; i < kept.size(); ++i) {
-        result[static_cast<int>(i)] = new c_DisplayMode(kept[i]->width, kept[i]->height);
-    }
+    for (size_t i = 0; i < kept.size(); ++i) result[static_cast<int>(i)] = kept[i];
     return result;
 }
 
@@ -133,8 +131,7 @@ void c_GameDelegate::Start() {
 
     displayModes = DistinctDisplayModes(currentHost->GetDisplayModes());
     BBDisplayMode* desktop = currentHost->GetDesktopMode();
-    desktopDisplayMode = desktop ? new c_DisplayMode(desktop->width, desktop->height)
-                                 : new c_DisplayMode(deviceWidth, deviceHeight);
+    desktopDisplayMode = desktop ? desktop : new c_DisplayMode(deviceWidth, deviceHeight);
     currentApp->OnCreate();
 }
 

@@ -26,12 +26,9 @@ public:
     virtual int OnCloseRequest();
 };
 
-class c_DisplayMode : public Object {
-public:
-    c_DisplayMode(int w, int h) : width(w), height(h) {}
-    int width;   // pixels
-    int height;  // pixels
-};
+// The application's name for the host's display mode: one class, so the start-up list keeps
+// the host's objects instead of copying them.
+using c_DisplayMode = BBDisplayMode;
 
 class c_GameDelegate : public BBGameDelegate {
 public:

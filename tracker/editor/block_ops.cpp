@@ -8,6 +8,7 @@
 #include "host/app.h"
 #include "host/key_codes.h"
 #include "tracker/editor/editor.h"
+#include "tracker/song/messages.h"
 
 int c_Editor::BlockOperations() {
     const int base = CurrentPattern() * kRows;
@@ -31,17 +32,17 @@ int c_Editor::BlockOperations() {
             copyPeriods[i] = cell.period;
         }
         blockMarking = 0;
-        statusText = "BLOCK COPIED...";
+        statusText = msg::kBlockCopied;
     }
 
     // Rows that would lie past row 63 are dropped.
     if (inputDevice->KeyHit(kKeyF8) > 0) {
         const int rows = blockLastOffset + 1 < kRows - currentRow ? blockLastOffset + 1 : kRows - currentRow;
-        history.Cells(*this, "PASTE", cursorChannel, base + currentRow, rows, true);
+        history.Cells(*this, msg::kStepPaste, cursorChannel, base + currentRow, rows, true);
         for (int i = 0; i <= blockLastOffset && currentRow + i <= 63; ++i)
             SetCell(cursorChannel, base + currentRow + i,
                     {copyNotes[i], copySamples[i], copyEffects[i], copyParams[i], copyPeriods[i]});
-        statusText = "BLOCK PASTED...";
+        statusText = msg::kBlockPasted;
     }
     return 0;
 }
@@ -54,7 +55,7 @@ int c_Editor::Transpose(int ch) {
     for (int r = 0; r < kRows; ++r) {
         Cell cell = GetCell(cursorChannel, base + r);
         if (cell.note > 0 && cell.note + step >= 13 && cell.note + step <= 48) {
-            if (!kept) history.Cells(*this, "TRANSPOSE", cursorChannel, base, kRows, true);
+            if (!kept) history.Cells(*this, msg::kStepTranspose, cursorChannel, base, kRows, true);
             kept = true;
             cell.note += step;
             cell.period = 0;  // from the nearest note: the file's own period goes

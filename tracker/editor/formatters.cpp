@@ -1,4 +1,4 @@
-// formatters.cpp: TextLine and the named formatters built on it.
+// formatters.cpp: TextLine and the two named formatters built on it.
 #include "tracker/editor/formatters.h"
 
 #include <cstring>
@@ -78,10 +78,4 @@ TextLine& TextLine::PadLeft(int from, int width) {
 }
 
 String FormatDec4(int n) { return TextLine().AddDecimal(n).PadLeft(0, 4).ToString(); }
-String PadLeft2(const String& s) { return TextLine().Add(s).PadLeft(0, 2).ToString(); }
-String PadLeft4(const String& s) { return TextLine().Add(s).PadLeft(0, 4).ToString(); }
-String FormatHexDigit(int d) { return TextLine().AddHexDigit(d).ToString(); }
-String FormatHex2(float v) { return TextLine().AddHex2(v).ToString(); }
-String FormatHex(int v) { return TextLine().AddHex(v).ToString(); }
-String FormatFinetune(int f) { return TextLine().AddFinetune(f).ToString(); }
 String NoteText(const Array<String>& noteNames, int note) { return TextLine().AddNote(noteNames, note).ToString(); }

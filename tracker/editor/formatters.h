@@ -1,6 +1,6 @@
 // formatters.h: the number-to-text formatters of the panel and the pattern view.
 // Texts are rebuilt every frame, so lines are composed in TextLine, a fixed buffer on the
-// stack, and become one String each; the named formatters are thin wrappers over it.
+// stack, and become one String each; the two named formatters are thin wrappers over it.
 #pragma once
 #include <cstdint>
 
@@ -34,10 +34,4 @@ private:
 };
 
 String FormatDec4(int n);        // decimal, zeros in front up to 4 characters
-String PadLeft2(const String& s);
-String PadLeft4(const String& s);
-String FormatHexDigit(int d);
-String FormatHex2(float v);      // v 0..255
-String FormatHex(int v);         // v >= 0
-String FormatFinetune(int f);    // nibble 0..15
 String NoteText(const Array<String>& noteNames, int note);

@@ -10,6 +10,7 @@
 #include "tracker/editor/editor.h"
 #include "tracker/editor/key_repeat.h"
 #include "tracker/editor/panel_layout.h"
+#include "tracker/song/messages.h"
 
 namespace {
 
@@ -154,14 +155,14 @@ int c_Editor::HandleSampleNameEntry(int ch) {
 
 int c_Editor::SetTitleText(const String& text) {
     if (text == songTitle) return 0;
-    history.Title(*this, "TITLE");
+    history.Title(*this, msg::kStepTitle);
     songTitle = text;
     return 0;
 }
 
 int c_Editor::SetSampleNameText(const String& text) {
     if (text == sampleNames[currentSample]) return 0;
-    history.Slot(*this, "SAMPLE NAME", currentSample);
+    history.Slot(*this, msg::kStepSampleName, currentSample);
     sampleNames[currentSample] = text;
     return 0;
 }
@@ -218,13 +219,13 @@ int c_Editor::HandleValueButtons() {
 
     // Finetune nibble read signed: 0..7 = +0..+7, 8..15 = -8..-1.
     if (HitSmallButton(panel::kFinetuneUp, 1) && sampleFinetune[i] != 7) {
-        history.Slot(*this, "FINETUNE", i);
+        history.Slot(*this, msg::kStepFinetune, i);
         int& f = sampleFinetune[i];
         if (f == 15) f = 0;
         else if (f != 7) f += 1;
     }
     if (HitSmallButton(panel::kFinetuneDown, 1) && sampleFinetune[i] != 8) {
-        history.Slot(*this, "FINETUNE", i);
+        history.Slot(*this, msg::kStepFinetune, i);
         int& f = sampleFinetune[i];
         if (f == 0) f = 15;
         else if (f != 8) f -= 1;
@@ -242,20 +243,20 @@ int c_Editor::HandleValueButtons() {
     if (HitSmallButton(panel::kDeletePosition, 0)) DeletePosition();
 
     if (HitSmallButton(panel::kPatternUp, 1) && orderList[songPosition] <= 98) {
-        history.Order(*this, "PATTERN", songPosition, 1);
+        history.Order(*this, msg::kStepPattern, songPosition, 1);
         orderList[songPosition] += 1;
     }
     if (HitSmallButton(panel::kPatternDown, 1) && orderList[songPosition] > 0) {
-        history.Order(*this, "PATTERN", songPosition, 1);
+        history.Order(*this, msg::kStepPattern, songPosition, 1);
         orderList[songPosition] -= 1;
     }
 
     if (HitSmallButton(panel::kSongLengthUp, 1) && songLength <= 126) {
-        history.Order(*this, "SONG LENGTH", 0, 0);
+        history.Order(*this, msg::kStepSongLength, 0, 0);
         songLength += 1;
     }
     if (HitSmallButton(panel::kSongLengthDown, 1) && songLength > 1) {
-        history.Order(*this, "SONG LENGTH", 0, 0);
+        history.Order(*this, msg::kStepSongLength, 0, 0);
         songLength -= 1;
     }
 
@@ -269,22 +270,22 @@ int c_Editor::HandleValueButtons() {
     }
 
     if (HitSmallButton(panel::kVolumeUp, 1) && sampleVolume[i] <= 63) {
-        history.Slot(*this, "VOLUME", i);
+        history.Slot(*this, msg::kStepVolume, i);
         sampleVolume[i] += 1;
     }
     if (HitSmallButton(panel::kVolumeDown, 1) && sampleVolume[i] > 0) {
-        history.Slot(*this, "VOLUME", i);
+        history.Slot(*this, msg::kStepVolume, i);
         sampleVolume[i] -= 1;
     }
 
     // Each change of length or loop rebuilds the slot's data and sounds.
     if (HitSmallButton(panel::kLengthUp, 1) && sampleLength[i] <= 65536 - step) {
-        history.Slot(*this, "LENGTH", i);
+        history.Slot(*this, msg::kStepLength, i);
         sampleLength[i] += step;
         RefreshSampleData(i);
     }
     if (HitSmallButton(panel::kLengthDown, 1) && sampleLength[i] > step - 1) {
-        history.Slot(*this, "LENGTH", i);
+        history.Slot(*this, msg::kStepLength, i);
         sampleLength[i] -= step;
         RefreshSampleData(i);
     }
@@ -292,22 +293,22 @@ int c_Editor::HandleValueButtons() {
     int& S = sampleRepeatStart[i];
     int& R = sampleRepeatLength[i];
     if (HitSmallButton(panel::kLoopStartUp, 1) && S < L - (step - 1) && R < L - S - (step - 1) && S < R - (step - 1)) {
-        history.Slot(*this, "REPEAT", i);
+        history.Slot(*this, msg::kStepRepeat, i);
         S += step;
         RefreshSampleData(i);
     }
     if (HitSmallButton(panel::kLoopStartDown, 1) && S > step - 1) {
-        history.Slot(*this, "REPEAT", i);
+        history.Slot(*this, msg::kStepRepeat, i);
         S -= step;
         RefreshSampleData(i);
     }
     if (HitSmallButton(panel::kLoopLengthUp, 1) && R < L - S - (step - 1)) {
-        history.Slot(*this, "REPLEN", i);
+        history.Slot(*this, msg::kStepReplen, i);
         R += step;
         RefreshSampleData(i);
     }
     if (HitSmallButton(panel::kLoopLengthDown, 1) && R > step + 1) {
-        history.Slot(*this, "REPLEN", i);
+        history.Slot(*this, msg::kStepReplen, i);
         R -= step;
         RefreshSampleData(i);
     }
@@ -317,7 +318,7 @@ int c_Editor::HandleValueButtons() {
 // Neither moves songPosition nor stops playback.
 int c_Editor::InsertPosition() {
     if (songLength > 126) return 0;
-    history.Order(*this, "INSERT POS", songPosition, orderList.Length() - songPosition, true);
+    history.Order(*this, msg::kStepInsertPosition, songPosition, orderList.Length() - songPosition, true);
     for (int k = orderList.Length() - 1; k > songPosition; --k) orderList[k] = orderList[k - 1];
     orderList[songPosition] = 0;
     songLength += 1;
@@ -326,7 +327,7 @@ int c_Editor::InsertPosition() {
 
 int c_Editor::DeletePosition() {
     if (songLength <= 1) return 0;
-    history.Order(*this, "DELETE POS", songPosition, orderList.Length() - songPosition, true);
+    history.Order(*this, msg::kStepDeletePosition, songPosition, orderList.Length() - songPosition, true);
     const int last = orderList.Length() - 1;
     for (int k = songPosition; k < last; ++k) orderList[k] = orderList[k + 1];
     orderList[last] = 0;
@@ -390,7 +391,7 @@ int c_Editor::HandleEditSwitch() {
         return 0;
     }
     const int edit = 1 - editMode;
-    SetTransport(kKeep, edit, kKeep, kKeep, edit == 1 ? "EDIT MODE..." : "ALL RIGHT");
+    SetTransport(kKeep, edit, kKeep, kKeep, edit == 1 ? msg::kEditMode : msg::kAllRight);
     return 0;
 }
 

@@ -25,7 +25,7 @@ int c_Editor::DrawVuMeter(int n, int x, int y) {
     const PlayChannel& ch = channel[n - 1];
     ChannelMeters& m = meters[n - 1];
     float& L = m.vuLevel;
-    SetColorOf(configList7);
+    SetColorOf(colours[7]);
     int f = static_cast<int>(0.734375f * L);  // 47 / 64: levels to image rows
     if (vuMeterBackImage)
         DrawImageRect(vuMeterBackImage, static_cast<float>(x), static_cast<float>(y + f), 0, f, 10, 47 - f);
@@ -74,7 +74,7 @@ int c_Editor::DrawScope(int n) {
     int loopStart = sampleRepeatStart[sample];
     int loopLength = sampleRepeatLength[sample];
     int x0 = n == 1 || n == 4 ? 133 : 227;  // channels 1 and 4 share the left side, 2 and 3 the right
-    SetColorOf(configList5);
+    SetColorOf(colours[5]);
     for (int x = x0; x < x0 + kScopePoints; ++x) {
         float d = 0;
         if (audible && !ended) {
@@ -136,7 +136,7 @@ int c_Editor::DrawSpectrum() {
         float* values[3] = {&spectrumBins[i], &spectrumLeftBins[i], &spectrumRightBins[i]};
         for (float* v : values)
             if (*v > kBarMax) *v = kBarMax;
-        SetColorOf(configList7);
+        SetColorOf(colours[7]);
         if (i >= 1) bar(spectrumLeftBins[i], i - 1);
         if (i <= 21) bar(spectrumRightBins[i], i + 1);
         bar(spectrumBins[i], i);

@@ -87,7 +87,6 @@ struct PanelArea { const char* action; int x, y, w, h; };
 inline constexpr PanelArea kTitleArea         {"edit song title",    0, 100, 320,  7};
 inline constexpr PanelArea kSampleNameArea    {"edit sample name",   0, 108, 287,  8};
 inline constexpr PanelArea kScopesArea        {"toggle spectrum",  120,  44, 186, 55};
-inline constexpr PanelArea kPanelAreas[] = {kTitleArea, kSampleNameArea, kScopesArea};
 
 // Value rows on the left: label, and where the screen prints the four-character value.
 struct ValueRow { int y; const char* label; };

@@ -9,6 +9,7 @@
 #include "host/key_codes.h"
 #include "tracker/editor/editor.h"
 #include "tracker/editor/key_repeat.h"
+#include "tracker/song/messages.h"
 
 namespace {
 
@@ -56,7 +57,7 @@ int c_Editor::EnterPatternData(int ch) {
     // The cell under the cursor, looked up again after every row move.
     auto here = [this] { return CurrentPattern() * kRows + currentRow; };
     auto clearNote = [&](bool fresh) {
-        history.Cells(*this, "DELETE", cursorChannel, here(), 1, fresh);
+        history.Cells(*this, msg::kStepDelete, cursorChannel, here(), 1, fresh);
         Cell cell = GetCell(cursorChannel, here());
         cell.note = 0;
         cell.sample = 0;
@@ -66,7 +67,7 @@ int c_Editor::EnterPatternData(int ch) {
     };
 
     if (noteKey > 0 && cursorColumn == 0) {
-        history.Cells(*this, "NOTE", cursorChannel, here(), 1, true);
+        history.Cells(*this, msg::kStepNote, cursorChannel, here(), 1, true);
         Cell cell = GetCell(cursorChannel, here());
         cell.note = noteKey + 24 + octaveOffset;
         cell.sample = currentSample;
@@ -98,7 +99,7 @@ int c_Editor::EnterPatternData(int ch) {
         case 56: cell.param = cell.param / 16 * 16 + d; break;
         default: return 0;
     }
-    history.Cells(*this, "DIGIT", cursorChannel, here(), 1, true);
+    history.Cells(*this, msg::kStepDigit, cursorChannel, here(), 1, true);
     SetCell(cursorChannel, here(), cell);
     AdvanceRow();
     return 0;

@@ -43,11 +43,11 @@ int c_Editor::DrawPatternRow(int r, int y) {
     for (int channel = 0; channel < 4; ++channel) {
         Cell c = GetCell(channel, base);
         if (c.period == 0) continue;
-        SetColorOf(configList7);
+        SetColorOf(colours[7]);
         DrawText(NoteText(noteNames, c.note), static_cast<float>(8 + glyph * (kNoteColumn + kCellColumns * channel)),
                  static_cast<float>(y));
     }
-    SetColorOf(r == currentRow ? configList3 : configList4);
+    SetColorOf(r == currentRow ? colours[3] : colours[4]);
     return 0;
 }
 
@@ -65,15 +65,15 @@ int c_Editor::DrawPatternView() {
     for (int r = cur; r <= cur + n; ++r) {
         int y = 194 + pitch * (r - cur);
         highlight(r, y);
-        SetColorOf(configList4);
+        SetColorOf(colours[4]);
         if (r >= 0 && r < kRows && r != cur) DrawPatternRow(r, y);
     }
     for (int r = cur - n; r <= cur; ++r) {
         int y = 187 + pitch * (r - cur);
         highlight(r, y);
-        SetColorOf(configList4);
+        SetColorOf(colours[4]);
         if (r == cur) {
-            SetColorOf(configList3);
+            SetColorOf(colours[3]);
             SetFont(bigFont);
         }
         if (r >= 0 && r < kRows) DrawPatternRow(r, r == cur ? 186 : y);

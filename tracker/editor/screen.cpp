@@ -11,10 +11,7 @@
 namespace {
 
 // Mute boxes take their configured colours with red and blue swapped.
-void SetReversedColorOf(const Array<String>& rgb) {
-    SetColor(static_cast<float>(rgb[2].ToInt()), static_cast<float>(rgb[1].ToInt()),
-             static_cast<float>(rgb[0].ToInt()));
-}
+void SetReversedColorOf(const SkinColour& c) { SetColor(c.b, c.g, c.r); }
 
 // The title and sample names keep code 0 where a loaded file had no character; it shows as "_".
 String PanelName(const String& s) {
@@ -36,15 +33,14 @@ int DecimalDigits(int n) { return TextLine().AddDecimal(n).Length(); }
 int c_Editor::DrawBackground() {
     Transform(static_cast<float>(scale), 0, 0, static_cast<float>(scale), 0, 0);
     Transform(1, 0, 0, 1, static_cast<float>(panelOffset), static_cast<float>(panelOffset));
-    Clear(static_cast<float>(configList6[0].ToInt()), static_cast<float>(configList6[1].ToInt()),
-          static_cast<float>(configList6[2].ToInt()));
+    Clear(colours[6].r, colours[6].g, colours[6].b);
     DrawSkinImage(backgroundImage, 0, 0);
     return 0;
 }
 
 int c_Editor::DrawPanelValues() {
     SetFont(panelFont);
-    SetColorOf(configList3);
+    SetColorOf(colours[3]);
     int s = currentSample;
     DrawText(FormatDec4(songPosition), 64, 1);
     DrawText(FormatDec4(CurrentPattern()), 64, 12);
@@ -59,12 +55,12 @@ int c_Editor::DrawPanelValues() {
     DrawText(PanelName(songTitle), 104, 100);
     if (titleEdit == 1) {
         DrawEntryBar(104 + 8 * songTitle.Length(), 107);
-        SetColorOf(configList3);
+        SetColorOf(colours[3]);
     }
     DrawText(PanelName(sampleNames[s]), 104, 111);
     if (sampleNameEdit == 1) {
         DrawEntryBar(104 + 8 * sampleNames[s].Length(), 118);
-        SetColorOf(configList3);
+        SetColorOf(colours[3]);
     }
 
     int size = moduleText.Length();
@@ -105,9 +101,9 @@ int c_Editor::DrawMuteIndicators() {
     for (int n = 0; n < 4; ++n) {
         if (channel[n].chanMuted == 0) continue;
         int y = 1 + 11 * n;
-        SetReversedColorOf(configList0);
+        SetReversedColorOf(colours[0]);
         DrawRect(309, static_cast<float>(y), 10, 9);
-        SetReversedColorOf(configList2);
+        SetReversedColorOf(colours[2]);
         DrawText(digits[n], 309, y);
     }
     return 0;

@@ -16,6 +16,7 @@
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "platform/stream.h"
+#include "tracker/song/messages.h"
 #include "tracker/song/my_app.h"
 
 namespace {
@@ -75,7 +76,7 @@ int c_MyApp::OpenStartupFile() {
 }
 
 int c_MyApp::LoadModuleFile(const String& path) {
-    statusText = "LOADIND FILE...";
+    statusText = msg::kLoading;
     String bytes;
     if (!ReadChosenFile(path, &bytes)) return kUnreadableFile;
     int result = ReadSong(bytes);
@@ -84,10 +85,10 @@ int c_MyApp::LoadModuleFile(const String& path) {
 }
 
 // A failed write throws the stream write error and keeps the old file; the caller reports it.
-String c_MyApp::BuildModule(const String& path, int writeFile) {
+int c_MyApp::BuildModule(const String& path, int writeFile) {
     Song::BuildModule();
     if (writeFile == 1) SaveBytes(moduleOut, path, moduleOut.Length());
-    return String();
+    return 0;
 }
 
 // A whole module's bytes become the song (Song::ReadModule) with its sounds and a new history.
@@ -106,12 +107,12 @@ int c_MyApp::ReadSong(const String& bytes) {
 // At most 17 characters, the width of the status field; the panel font has capitals only.
 String c_MyApp::LoadStatus(int result) {
     switch (result) {
-        case 0: return String("ALL RIGHT");
-        case kNotAModule: return String("NOT A MODULE...");
-        case kTooManyChannels: return String("OVER 4 CHANNELS");
-        case kDamagedModule: return String("DAMAGED FILE...");
-        case kCutShortModule: return String("FILE CUT SHORT...");
-        default: return String("LOAD FAILED...");
+        case 0: return String(msg::kAllRight);
+        case kNotAModule: return String(msg::kNotAModule);
+        case kTooManyChannels: return String(msg::kOverFourChannels);
+        case kDamagedModule: return String(msg::kDamagedFile);
+        case kCutShortModule: return String(msg::kFileCutShort);
+        default: return String(msg::kLoadFailed);
     }
 }
 
@@ -126,14 +127,14 @@ int c_MyApp::SaveModule() {
     String path = RequestFile(kSaveTitle, "mod", true, StartFolder(0));
     if (path.Length() == 0) return 0;
     RememberFolder(0, path);
-    statusText = "SAVING FILE...";
+    statusText = msg::kSaving;
     try {
         BuildModule(path, 1);
-        statusText = "ALL RIGHT";
+        statusText = msg::kAllRight;
         songFile = path;
         history.MarkSaved();
     } catch (c_StreamWriteError*) {
-        statusText = "SAVE FAILED...";
+        statusText = msg::kSaveFailed;
     }
     return 0;
 }
@@ -146,25 +147,25 @@ int c_MyApp::LoadSample() {
     String path = RequestFile(kLoadTitle, "wav", false, StartFolder(1));
     if (path.Length() == 0) return 0;
     RememberFolder(1, path);
-    statusText = "LOADIND FILE...";
+    statusText = msg::kLoading;
     String wav, data;
     if (!ReadChosenFile(path, &wav)) {
-        statusText = "LOAD FAILED...";
+        statusText = msg::kLoadFailed;
         return 0;
     }
     switch (WavToSampleData(wav, &data)) {
     case WavVerdict::kPcm: break;
-    case WavVerdict::kNotWav: statusText = "NOT A WAV FILE..."; return 0;
-    case WavVerdict::kNotPcm: statusText = "NOT PCM AUDIO..."; return 0;
-    case WavVerdict::kDamaged: statusText = "DAMAGED FILE..."; return 0;
+    case WavVerdict::kNotWav: statusText = msg::kNotAWavFile; return 0;
+    case WavVerdict::kNotPcm: statusText = msg::kNotPcmAudio; return 0;
+    case WavVerdict::kDamaged: statusText = msg::kDamagedFile; return 0;
     }
-    history.Slot(*this, "LOAD SAMPLE", currentSample, true);
+    history.Slot(*this, msg::kStepLoadSample, currentSample, true);
     sampleData[currentSample] = data;
     sampleLength[currentSample] = data.Length();
     ClampLoop(currentSample);
     MakeSampleSounds(currentSample);
     BuildModule(String(), 0);
-    statusText = "ALL RIGHT";
+    statusText = msg::kAllRight;
     editMode = 0;
     return 0;
 }
@@ -174,13 +175,13 @@ int c_MyApp::SaveSample() {
     String path = RequestFile(kSaveTitle, "wav", true, StartFolder(1));
     if (path.Length() == 0) return 0;
     RememberFolder(1, path);
-    statusText = "SAVING FILE...";
+    statusText = msg::kSaving;
     const int n = sampleLength[currentSample];
     try {
         WriteWavFile(WavHeader(n), sampleData[currentSample], path, 0, n);
-        statusText = "ALL RIGHT";
+        statusText = msg::kAllRight;
     } catch (c_StreamWriteError*) {
-        statusText = "SAVE FAILED...";
+        statusText = msg::kSaveFailed;
     }
     return 0;
 }
@@ -190,7 +191,7 @@ int c_MyApp::ClearCurrentSample() {
     StopAll();
     if (!Confirm("Clear Current Sample!", "Are you sure ?", true)) return 0;
     const int i = currentSample;
-    history.Slot(*this, "CLEAR SMP", i, true);
+    history.Slot(*this, msg::kStepClearSample, i, true);
     ResetSlot(i);
     previewSounds[i] = noSounds[0];
     loopSounds[i] = noSounds[0];
@@ -207,7 +208,7 @@ int c_MyApp::OpenClearDialog() {
 }
 
 int c_MyApp::ClearDialogSamples() {
-    history.Samples(*this, "CLEAR SAMPLES", true);
+    history.Samples(*this, msg::kStepClearSamples, true);
     ClearSamples();
     BuildModule(String(), 0);
     clearDialogOpen = 0;
@@ -221,14 +222,14 @@ int c_MyApp::ClearDialogCancel() {
 
 int c_MyApp::ClearDialogSong() {
     if (!SafeToDiscard()) return 0;
-    history.Song(*this, "CLEAR SONG", true);
+    history.Song(*this, msg::kStepClearSong, true);
     return ClearSong();
 }
 
 int c_MyApp::ClearDialogAll() {
     if (!SafeToDiscard()) return 0;
-    history.Samples(*this, "CLEAR ALL", true);
-    history.Song(*this, "CLEAR ALL");
+    history.Samples(*this, msg::kStepClearAll, true);
+    history.Song(*this, msg::kStepClearAll);
     ClearSamples();
     return ClearSong();
 }

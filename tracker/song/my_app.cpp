@@ -65,7 +65,6 @@ void c_MyApp::Mark() {
     MarkObject(spectraImage);
     MarkObject(panelFont);
     MarkObject(bigFont);
-    MarkObject(altFont);
     MarkObject(copyNotes), MarkObject(copySamples), MarkObject(copyEffects), MarkObject(copyParams);
     MarkObject(copyPeriods);
     MarkObject(spectrumBins);

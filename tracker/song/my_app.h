@@ -40,6 +40,11 @@ struct ChannelMeters {
     int kick = 0;                   // 0/1: a note started since the frame before; this frame's displays show it
 };
 
+// A colour slot of the settings as the drawing takes it.
+struct SkinColour {
+    float r = 0, g = 0, b = 0;  // 0..255 each
+};
+
 // The song and the play state are bases, not members: their fields keep their names at every use.
 class c_MyApp : public c_App, public Song, public PlayState, private SlotObjects {
 public:
@@ -93,6 +98,7 @@ public:
     // 4 pattern view's current row, 5 scope traces, 6 canvas border, 7 level meters and spectrum.
     Array<String> configList0, configList1, configList2, configList3;
     Array<String> configList4, configList5, configList6, configList7;
+    SkinColour colours[8];            // configList0..7 as numbers, taken when the settings are applied
     String userSettingsPath;          // the user's own config.ini; "" = nothing is remembered (no home, tests)
     Array<String> userConfigItems;    // that file's items as last read or written; "" = as shipped
     String songFolder;                // folder of the last song chosen; "" = the music or home folder
@@ -110,7 +116,6 @@ public:
     Ref<c_Image> spectraImage;        // spectrum bars
     Ref<c_Font> panelFont;            // 8-pixel cells, all panel text
     Ref<c_Font> bigFont;              // the pattern view's current row
-    Ref<c_Font> altFont;              // loaded, not drawn
 
     // ---- Screen state: block marks and copy buffer ----------------------------------
     int blockMarking = 0;             // 0/1: a block is marked and not yet copied
@@ -166,7 +171,7 @@ public:
 
     // ---- sample_view.cpp -----------------------------------------------------------
     int DrawSampleView();                  // current sample's waveform and loop; moves samplePlayPos
-    static int SetColorOf(const Array<String>& rgb);        // a configList: red, green, blue
+    static int SetColorOf(const SkinColour& c);            // a colour slot: red, green, blue
     static int DrawSkinImage(c_Image* image, float x, float y);  // nothing when the file was missing
 
     // ---- start_up.cpp --------------------------------------------------------------
@@ -201,7 +206,7 @@ public:
     // ignored. *replaced, when given, counts the items taken from base.
     static Array<String> OverlayConfig(const Array<String>& base, const String& text, const String& source,
                                        bool nameMissing, int* replaced);
-    int UseConfigItems(const Array<String>& items);  // configText, configItems, scale, configList0..7
+    int UseConfigItems(const Array<String>& items);  // configText, configItems, scale, configList0..7, colours
     String RecolourSkin(const String& bitmap) const;  // placeholders "OOO", "nnn", "222" -> colours
 
     // ---- user_settings.cpp ---------------------------------------------------------
@@ -264,7 +269,7 @@ public:
 
     // ---- disk_ops.cpp --------------------------------------------------------------
     using Song::BuildModule;
-    String BuildModule(const String& path, int writeFile);  // built; written to path when writeFile is 1
+    int BuildModule(const String& path, int writeFile);  // built; written to path when writeFile is 1
     static constexpr int kUnreadableFile = -4;   // LoadModuleFile: the file could not be read
     static bool ReadChosenFile(const String& path, String* bytes);  // a file-system path; false when unreadable
     int LoadModule();

@@ -10,6 +10,7 @@
 
 #include "audio/mod_player.h"
 #include "platform/stream.h"
+#include "tracker/song/messages.h"
 #include "tracker/song/my_app.h"
 
 namespace {
@@ -66,7 +67,7 @@ int c_MyApp::SetTransport(int rewind, int edit, int play, int record, const char
     if (play == 1 && !StartPlayback()) {
         playing = 0;
         recording = 0;
-        statusText = "PLAY FAILED...";
+        statusText = msg::kPlayFailed;
         return 0;
     }
     if (status) statusText = status;
@@ -105,7 +106,7 @@ int c_MyApp::PlaybackStep() {
 
 // Play keeps the record mode and the song position: it starts at the position shown.
 int c_MyApp::Play() {
-    SetTransport(kRewindRow, 0, 1, kKeep, "ALL RIGHT");
+    SetTransport(kRewindRow, 0, 1, kKeep, msg::kAllRight);
     return 0;
 }
 
@@ -116,13 +117,13 @@ int c_MyApp::Record() {
 }
 
 int c_MyApp::Stop() {
-    SetTransport(kKeep, 0, 0, 0, "ALL RIGHT");
+    SetTransport(kKeep, 0, 0, 0, msg::kAllRight);
     return 0;
 }
 
 // Edit and record modes stay as they were.
 int c_MyApp::StopAndRewind() {
-    SetTransport(kRewindSong, kKeep, 0, kKeep, "ALL RIGHT");
+    SetTransport(kRewindSong, kKeep, 0, kKeep, msg::kAllRight);
     return 0;
 }
 
@@ -141,7 +142,7 @@ int c_MyApp::ToggleMute(int k) {
 int c_MyApp::ToggleInterpolation() {
     interpolation = interpolation == 1 ? 0 : 1;
     SetInterpolation(interpolation == 1);
-    statusText = interpolation == 1 ? "SMOOTH REPLAY..." : "CRISP REPLAY...";
+    statusText = interpolation == 1 ? msg::kSmoothReplay : msg::kCrispReplay;
     return 0;
 }
 

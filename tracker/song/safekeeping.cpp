@@ -27,6 +27,7 @@
 #include "platform/replace_file.h"
 #include "platform/stream.h"
 #include "runtime/error.h"
+#include "tracker/song/messages.h"
 #include "tracker/song/my_app.h"
 
 namespace {
@@ -34,10 +35,6 @@ namespace {
 const char* const kProgramTitle = "Quillharbour v1.0b by Vedra/Brindlecot";
 const int kAutosaveSeconds = 30;
 const int kUpdatesPerSecond = 50;
-
-String Said(const char* verb, const char* label) {
-    return label ? String(verb) + String(" ") + String(label) + String("...") : String("NOTHING TO ") + String(verb);
-}
 
 // Seconds between autosaves: 30, or QH_AUTOSAVE_SECONDS when it holds a positive number (tests).
 int AutosaveUpdates() {
@@ -195,13 +192,13 @@ String BaseName(const String& path) {
 
 // A step may give back samples or positions: the module is built again for the size the panel shows.
 int c_MyApp::UndoStep() {
-    statusText = Said("UNDO", history.Undo(*this));
+    statusText = msg::Undone(history.Undo(*this));
     BuildModule(String(), 0);
     return 0;
 }
 
 int c_MyApp::RedoStep() {
-    statusText = Said("REDO", history.Redo(*this));
+    statusText = msg::Redone(history.Redo(*this));
     BuildModule(String(), 0);
     return 0;
 }
@@ -355,7 +352,7 @@ int c_MyApp::KeepSafe() {
 int c_MyApp::WarnNoRecovery(const String& why) {
     if (recoveryWarned == 1) return 0;
     recoveryWarned = 1;
-    statusText = "NO RECOVERY COPY!";
+    statusText = msg::kNoRecoveryCopy;
     Print(String("Recovery copies cannot be kept: ") + why + String(". Unsaved changes are lost if the program ends without saving."));
     return 0;
 }
@@ -434,15 +431,15 @@ int c_MyApp::OfferRecovery() {
         recoveryWritten = 1;
         autosavedRevision = history.Revision();
         songFile = String();
-        statusText = "SONG RESTORED...";
+        statusText = msg::kSongRestored;
         if (named.Length() > 0) {
-            statusText = "FILE NOT OPENED";
+            statusText = msg::kFileNotOpened;
             Print(String("The kept song was restored; ") + named + String(" was not opened."));
         }
     } else {
         // Never offered again, but not thrown away either.
         const std::string aside = SetAside(newest);
-        statusText = "RESTORE FAILED...";
+        statusText = msg::kRestoreFailed;
         Print(String("The kept song ") + String::FromFileName(newest) + String(" cannot be restored: ") +
               String(bytes.IsEmpty() ? "it cannot be read" : RefusalWords(read)) +
               (aside.empty() ? String(". It could not be moved aside and will be offered again.")

@@ -19,10 +19,7 @@ int ByteAt(const String& data, int k) { return k >= 0 && k < data.Length() ? dat
 
 }  // namespace
 
-int c_MyApp::SetColorOf(const Array<String>& rgb) {
-    return SetColor(static_cast<float>(rgb[0].ToInt()), static_cast<float>(rgb[1].ToInt()),
-                    static_cast<float>(rgb[2].ToInt()));
-}
+int c_MyApp::SetColorOf(const SkinColour& c) { return SetColor(c.r, c.g, c.b); }
 
 int c_MyApp::DrawSkinImage(c_Image* image, float x, float y) { return image ? DrawImage(image, x, y, 0) : 0; }
 
@@ -34,13 +31,13 @@ int c_MyApp::DrawSampleView() {
     int f = FinetuneRow(sampleFinetune[i]);
     const String& data = sampleData[i];
 
-    SetColorOf(configList6);
+    SetColorOf(colours[6]);
     DrawRect(120, 44, 200, 55);
     SetColor(255, 255, 255);
     DrawSkinImage(sampleDisplayImage, 120, 44);
 
     // Bytes are signed and drawn upside down, so positive values rise above the centre.
-    SetColorOf(configList5);
+    SetColorOf(colours[5]);
     for (int j = 0; j < kWaveBars; ++j) {
         int v = ByteAt(data, static_cast<int>((L / kViewWidth) * (0.125f * j)));
         float y = v <= 127 ? static_cast<float>(-v) : static_cast<float>(256 - v);

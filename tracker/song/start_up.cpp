@@ -19,13 +19,12 @@
 #include "platform/stream.h"
 #include "runtime/error.h"
 #include "tracker/song/config_defaults.h"
+#include "tracker/song/messages.h"
 #include "tracker/song/my_app.h"
 
 namespace {
 
 const int kMaxDigits = 6;  // a longer number is a typo, not a scale
-// Said once, instead of the title, when the user's settings could not all be used.
-const char* const kSettingsReplacedStatus = "SETTINGS REPLACED";
 
 // 1..kMaxDigits decimal digits and nothing else, within lo..hi.
 bool DecimalIn(const String& s, int lo, int hi) {
@@ -170,7 +169,13 @@ int c_MyApp::UseConfigItems(const Array<String>& items) {
     scale = items[0].ToInt();
     Array<String>* lists[8] = {&configList0, &configList1, &configList2, &configList3,
                                &configList4, &configList5, &configList6, &configList7};
-    for (int k = 0; k < 8; ++k) *lists[k] = items[k + 1].Split(",");
+    for (int k = 0; k < 8; ++k) {
+        *lists[k] = items[k + 1].Split(",");
+        // Parsed here, once: every frame draws with these.
+        const Array<String>& rgb = *lists[k];
+        auto part = [&](int i) { return i < rgb.Length() ? static_cast<float>(rgb[i].ToInt()) : 0.0f; };
+        colours[k] = {part(0), part(1), part(2)};
+    }
     return 0;
 }
 
@@ -242,7 +247,6 @@ int c_MyApp::OpenPanelWindow() {
 int c_MyApp::LoadFonts() {
     panelFont = LoadListedFont("panel_font.png");
     bigFont = LoadListedFont("panel_font_big.png");
-    altFont = LoadListedFont("panel_font_alt.png");
     SetFont(panelFont);
     return 0;
 }
@@ -278,9 +282,9 @@ int c_MyApp::LoadMeterImages() {
 // The console has named what was replaced; the status line says it once, where the user looks.
 int c_MyApp::ShowTitle() {
     if (settingsReplaced == 1) {
-        statusText = kSettingsReplacedStatus;
+        statusText = msg::kSettingsReplaced;
         return 0;
     }
-    for (int k = 0; k < 17; ++k) statusText += String::FromChar(titleCodes[k]);
+    statusText += String(msg::kTitle);
     return 0;
 }

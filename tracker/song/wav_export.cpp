@@ -10,6 +10,7 @@
 #include "host/key_codes.h"
 #include "platform/dialogs.h"
 #include "platform/stream.h"
+#include "tracker/song/messages.h"
 #include "tracker/song/my_app.h"
 
 namespace {
@@ -174,17 +175,17 @@ int c_MyApp::ExportWav() {
     // The WAV would take the place of the song's own file.
     if (songFile.Length() > 0 && SameFile(songFile.ToFileName(), path.ToFileName())) {
         Print(String("WAV export refused: ") + path + String(" is the song's own file; choose another name"));
-        statusText = "NOT OVER THE SONG";
+        statusText = msg::kNotOverTheSong;
         return 0;
     }
     std::string error;
     if (!panelExport.Begin(*this, path, &error)) {
         Print(String("WAV export failed: ") + String::DecodeText(reinterpret_cast<const uint8_t*>(error.data()), int(error.size())));
-        statusText = "EXPORT FAILED...";
+        statusText = msg::kExportFailed;
         return 0;
     }
     exporting = 1;
-    statusText = "EXPORTING 0%";
+    statusText = msg::Exporting(0);
     return 0;
 }
 
@@ -192,15 +193,15 @@ int c_MyApp::ExportStep() {
     if (inputDevice && inputDevice->KeyHit(kKeyEscape) > 0) {
         panelExport.Cancel();
         exporting = 0;
-        statusText = "EXPORT STOPPED";
+        statusText = msg::kExportStopped;
         return 0;
     }
     if (panelExport.Step(kSliceSeconds)) {
-        statusText = String("EXPORTING ") + String::FromInt(panelExport.Percent()) + String("%");
+        statusText = msg::Exporting(panelExport.Percent());
         return 0;
     }
     exporting = 0;
     std::string error;
-    statusText = panelExport.Finish(&error) ? "ALL RIGHT" : "EXPORT FAILED...";
+    statusText = panelExport.Finish(&error) ? msg::kAllRight : msg::kExportFailed;
     return 0;
 }

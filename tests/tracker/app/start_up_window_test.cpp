@@ -36,7 +36,7 @@ public:
             sounds += previewSounds[s] != nullptr && loopSounds[s] != nullptr && previewSounds[s]->sample != nullptr;
         }
         std::printf("window %dx%d scale %d\n", deviceWidth, deviceHeight, scale);
-        std::printf("images %d fonts %d\n", images, (panelFont != nullptr) + (bigFont != nullptr) + (altFont != nullptr));
+        std::printf("images %d fonts %d\n", images, (panelFont != nullptr) + (bigFont != nullptr));
         std::printf("status %s\n", statusText.ToNarrow().c_str());
         std::printf("wav header %d module name %s position %d\n", wavHeaderTemplate.Length(), moduleName.ToNarrow().c_str(), songPosition);
         std::printf("slots with data %d with sounds %d\n", filled, sounds);
@@ -81,7 +81,7 @@ TEST(StartUpWindow, CreateHandlerLoadsEverythingTheDataFolderHolds) {
     ASSERT_EQ(status, 0) << text;
 
     EXPECT_EQ(Field(text, "window"), "680x552 scale 2");
-    EXPECT_EQ(Field(text, "images"), "9 fonts 3");
+    EXPECT_EQ(Field(text, "images"), "9 fonts 2");
     EXPECT_EQ(Field(text, "status"), "QUILLHARBOUR V1.0");
     EXPECT_EQ(Field(text, "wav header"), "40 module name default.dat position 0");
     EXPECT_NE(text.find("\nPatternlength: "), std::string::npos);

@@ -73,7 +73,6 @@ protected:
         app->LoadConfigAndSkin();
         app->panelFont = LoadFont("panel_font.png", false);
         app->bigFont = LoadFont("panel_font_big.png", false);
-        app->altFont = LoadFont("panel_font_alt.png", false);
         app->moduleText = LoadBytes("zanthrop://data/default.dat");
         app->wavHeaderTemplate = LoadBytes("zanthrop://data/wavheader.dat");
         ASSERT_EQ(app->ParseModule(), 0) << "default.dat from the data folder";

@@ -169,6 +169,34 @@ TEST_F(Screen, WindowsAppearOnlyWhenSwitchedOn) {
     EXPECT_EQ(f.PiecesOf(app.sampleDisplayImage).size(), 1u);
 }
 
+// The colour texts are turned into numbers when the settings are applied, not at every frame:
+// texts changed behind the settings' back leave the frame as it was, applied settings change it.
+TEST_F(Screen, ColoursAreTakenWhenTheSettingsAreApplied) {
+    app.sampleViewShown = app.spectrumShown = 1;
+    app.statusText = "ALL RIGHT";
+    for (Array<String>* list : {&app.configList0, &app.configList1, &app.configList2, &app.configList3,
+                                &app.configList4, &app.configList5, &app.configList6, &app.configList7})
+        for (int k = 0; k < list->Length(); ++k) (*list)[k] = "99";
+    std::vector<DrawnText> texts = Frame();
+    int drawn = 0;
+    for (const DrawnRect& r : f.device->rects) {
+        EXPECT_TRUE(r.r != 99 && r.g != 99 && r.b != 99) << r.x << ", " << r.y;
+        ++drawn;
+    }
+    for (const DrawnPiece& p : f.device->pieces) EXPECT_TRUE(p.r != 99 && p.g != 99 && p.b != 99) << p.x << ", " << p.y;
+    EXPECT_GT(drawn, 100) << "the sample view and the spectrum draw rectangles";
+    for (const DrawnText& t : texts) {
+        if (t.x == 88 && t.y == 125) { EXPECT_EQ(std::vector<float>({t.r, t.g, t.b}), std::vector<float>({10, 11, 12})); }
+    }
+
+    app.ApplyConfig("2;1,2,3;4,5,6;7,8,9;40,50,60;13,14,15;16,17,18;19,20,21;22,23,24");
+    texts = Frame();
+    for (const DrawnText& t : texts) {
+        if (t.x == 88 && t.y == 125) { EXPECT_EQ(std::vector<float>({t.r, t.g, t.b}), std::vector<float>({40, 50, 60})); }
+    }
+    EXPECT_EQ(TextAt(texts, 88, 125), "ALL RIGHT");
+}
+
 TEST_F(Screen, MissingSkinFilesAreSkippedNotDrawn) {
     app.backgroundImage = nullptr;
     app.mouseCursorImage = nullptr;

@@ -140,7 +140,7 @@ TEST(MyAppMark, ReachesEveryObjectBuiltWhileFillingIt) {
                                 &app.spectraBackImage, &app.aboutImage, &app.clearImage, &app.vuMeterBackImage,
                                 &app.redCursorImage, &app.spectraImage})
         *image = new c_Image();
-    for (Ref<c_Font>* font : {&app.panelFont, &app.bigFont, &app.altFont}) *font = new c_Font();
+    for (Ref<c_Font>* font : {&app.panelFont, &app.bigFont}) *font = new c_Font();
     app.previewSounds[1] = new c_Sound(nullptr);
     app.loopSounds[31] = new c_Sound(nullptr);
     const int built = LiveObjects() - before;
