@@ -8,10 +8,10 @@
 
 #include "bench/frame_bench.h"
 #include "graphics/graphics_context.h"
+#include "platform/scratch_folder.h"
 #include "platform/stream.h"
 #include "runtime/error.h"
 #include "tracker/app/tracker.h"
-#include "tracker/song/temp_files.h"
 
 namespace {
 
