@@ -76,10 +76,18 @@ int c_MyApp::ReadSettingsFile(const String& path, String* text) {
     std::string bytes;
     int result = kSettingsUnreadable;
     switch (ReadSmallRegularFile(path.ToFileName(), kMaxSettingsBytes, &bytes)) {
-        case kSmallFileRead: result = kSettingsRead; break;
-        case kSmallFileMissing: result = kSettingsMissing; break;
-        case kSmallFileNotRegular: result = kSettingsNotAFile; break;
-        case kSmallFileTooLarge: result = kSettingsTooLarge; break;
+        case kSmallFileRead:
+            result = kSettingsRead;
+            break;
+        case kSmallFileMissing:
+            result = kSettingsMissing;
+            break;
+        case kSmallFileNotRegular:
+            result = kSettingsNotAFile;
+            break;
+        case kSmallFileTooLarge:
+            result = kSettingsTooLarge;
+            break;
     }
     if (result == kSettingsRead)
         *text = String::DecodeText(reinterpret_cast<const uint8_t*>(bytes.data()), int(bytes.size()));
