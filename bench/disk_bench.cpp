@@ -13,10 +13,10 @@
 #include "bench/figures.h"
 #include "audio/mod_player.h"
 #include "platform/files.h"
+#include "platform/scratch_folder.h"
 #include "platform/stream.h"
 #include "runtime/error.h"
 #include "tracker/song/my_app.h"
-#include "tracker/song/temp_files.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <string>
 
 #include "bench/figures.h"
+#include "platform/scratch_folder.h"
 #include "platform/stream.h"
 #include "runtime/error.h"
 #include "tracker/song/my_app.h"
-#include "tracker/song/temp_files.h"
 #include "tracker/song/wav_export.h"
 
 namespace {

@@ -15,9 +15,9 @@
 #include "bench/figures.h"
 #include "bench/largest_song.h"
 #include "platform/background_writer.h"
+#include "platform/scratch_folder.h"
 #include "tracker/song/messages.h"
 #include "tracker/song/my_app.h"
-#include "tracker/song/temp_files.h"
 
 namespace {
 

@@ -15,9 +15,9 @@
 #include "bench/figures.h"
 #include "bench/largest_song.h"
 #include "audio/audio_device.h"
+#include "platform/scratch_folder.h"
 #include "runtime/error.h"
 #include "tracker/song/my_app.h"
-#include "tracker/song/temp_files.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 
 #include "bench/frame_bench.h"
 #include "graphics/graphics_context.h"
+#include "platform/scratch_folder.h"
 #include "platform/stream.h"
 #include "runtime/error.h"
 #include "tracker/app/tracker.h"
 #include "tracker/song/messages.h"
-#include "tracker/song/temp_files.h"
 
 namespace {
 

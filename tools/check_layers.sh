@@ -5,6 +5,9 @@
 # tools/, and no two modules (a .h with its .cpp) may reach each other through includes.
 # The song's own files (SONG_FILES) stand alone: they include runtime/, platform/ and each other
 # only, never the application that shares their folder.
+# The tracker's folders reach the operating system only through platform/: they include no
+# system header (<unistd.h>, <sys/stat.h>, <dirent.h>, <signal.h>, a library's <x/y.h>: any
+# name with ".h" or a "/"), only the C++ standard library's own, and not <csignal> either.
 # Prints every offending include and exits 1; CTest runs it as include_layers.
 set -euo pipefail
 ROOT=${1:-$(cd "$(dirname "$0")/.." && pwd)}
@@ -67,11 +70,25 @@ for file in "${SONG_FILES[@]}"; do
     done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$file")
 done
 
+for folder in tracker/song tracker/editor tracker/app; do
+    [ -d "$folder" ] || continue
+    for file in "$folder"/*.h "$folder"/*.cpp; do
+        [ -e "$file" ] || continue
+        while IFS= read -r header; do
+            case "$header" in
+                *.h | */* | csignal)
+                    echo "$file includes <$header>: the tracker reaches the system only through platform/"
+                    status=1 ;;
+            esac
+        done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*<\([^>]*\)>.*/\1/p' "$file")
+    done
+done
+
 # tsort reports a loop on its standard error; the modules it names form the cycle.
 if ! loops=$(tsort "$edges" 2>&1 >/dev/null) || [ -n "$loops" ]; then
     echo "modules include each other:"
     echo "$loops"
     status=1
 fi
-[ "$status" = 0 ] && echo "include layers: $(wc -l < "$edges") module edges, no cycle, none upwards"
+[ "$status" = 0 ] && echo "include layers: $(wc -l < "$edges") module edges, no cycle, none upwards, no system header in tracker/"
 exit "$status"

@@ -6,7 +6,7 @@
 
 #include "audio/mod_player.h"
 #include "host/app.h"
-#include "tracker/song/temp_files.h"
+#include "platform/scratch_folder.h"
 
 c_Tracker::c_Tracker(const std::string& file) {
     startupFile = String::FromFileName(file);

@@ -8,14 +8,13 @@
 // a failed operation leaves the song, the samples and any file at the chosen path as they were.
 // Each change of the samples or the song builds the module again in memory, for the size the
 // panel shows.
-#include <sys/stat.h>
-
-#include <cstdio>
+#include <string>
 
 #include "audio/audio_data.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "platform/stream.h"
+#include "platform/user_files.h"
 #include "tracker/song/messages.h"
 #include "tracker/song/my_app.h"
 
@@ -28,15 +27,10 @@ const char* const kSaveTitle = "Enter Filename to save file!";
 
 // The chosen file's bytes (a file-system path, never a data path); false when it cannot be read.
 bool c_MyApp::ReadChosenFile(const String& path, String* bytes) {
-    FILE* f = std::fopen(path.ToFileName().c_str(), "rb");
-    if (!f) return false;
-    struct stat st;
-    const bool file = fstat(fileno(f), &st) == 0 && !S_ISDIR(st.st_mode);
-    const std::string read = file ? ReadAll(f) : std::string();
-    const bool ok = file && !std::ferror(f);
-    std::fclose(f);
-    if (ok) *bytes = String::FromBytes(read.data(), read.size());
-    return ok;
+    std::string read;
+    if (!ReadNamedFile(path.ToFileName(), &read)) return false;
+    *bytes = String::FromBytes(read.data(), read.size());
+    return true;
 }
 
 // >> Modules

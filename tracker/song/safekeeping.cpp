@@ -8,12 +8,6 @@
 // kill or power cut at any moment can stall the panel or leave a damaged copy. Each run holds
 // an flock on its recovery-PID.lock for as long as it lives: a copy whose lock can be taken
 // belongs to a run that did not end cleanly.
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -24,7 +18,9 @@
 #include "host/game.h"
 #include "platform/background_writer.h"
 #include "platform/dialogs.h"
+#include "platform/folders.h"
 #include "platform/replace_file.h"
+#include "platform/run_lock.h"
 #include "platform/stream.h"
 #include "runtime/error.h"
 #include "tracker/song/messages.h"
@@ -41,46 +37,6 @@ int AutosaveUpdates() {
     const char* s = std::getenv("QH_AUTOSAVE_SECONDS");
     int seconds = s ? std::atoi(s) : 0;
     return (seconds > 0 ? seconds : kAutosaveSeconds) * kUpdatesPerSecond;
-}
-
-// Every missing folder of `path` made, private to the user.
-bool MakeFolders(const std::string& path) {
-    for (size_t at = 1; at <= path.size(); ++at) {
-        if (at < path.size() && path[at] != '/') continue;
-        std::string part = path.substr(0, at);
-        if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
-    }
-    struct stat st;
-    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-bool Exists(const std::string& path) {
-    struct stat st;
-    return lstat(path.c_str(), &st) == 0;
-}
-
-// This run's lock, locked under a private name before it is linked into place, so no other run
-// ever finds it unlocked. -1 when the name is taken (a run with this process id left it) or
-// the folder cannot be written.
-int TakeOwnLock(const std::string& lock) {
-    const std::string fresh = lock + ".new";
-    int fd = open(fresh.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) return -1;
-    const bool ok = flock(fd, LOCK_EX | LOCK_NB) == 0 && link(fresh.c_str(), lock.c_str()) == 0;
-    const int error = errno;  // EEXIST or EWOULDBLOCK: the name is taken; else the folder refuses
-    unlink(fresh.c_str());
-    if (ok) return fd;
-    close(fd);
-    errno = error;
-    return -1;
-}
-
-// The lock of another run's files, held when that run is gone; -1 while it lives.
-int TakeLeftLock(const std::string& lock) {
-    int fd = open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) == 0) return fd;
-    if (fd >= 0) close(fd);
-    return -1;
 }
 
 // What one run left in the folder: its copy, its lock and the temporary files of writes that a
@@ -100,7 +56,7 @@ size_t DigitsAt(const std::string& s, size_t at) {
 enum class RecoveryFile { kNotOurs, kCopy, kLock, kTemporary };
 
 // Only names exactly of our forms are ours: "recovery-ID.mod" (a copy), "recovery-ID.lock", and
-// the temporary names of writes cut short, "recovery-ID.lock.new" (TakeOwnLock) and
+// the temporary names of writes cut short, "recovery-ID.lock.new" (platform/run_lock.h) and
 // "recovery-ID.mod.~PID.N" (platform/replace_file.h); ID is a process id, maybe followed by
 // "-N". Anything else in the folder, even when it starts "recovery-", is left alone.
 RecoveryFile RecoveryFileKind(const std::string& name, std::string* stem) {
@@ -130,24 +86,20 @@ RecoveryFile RecoveryFileKind(const std::string& name, std::string* stem) {
 
 std::map<std::string, LeftFiles> FilesByRun(const std::string& folder) {
     std::map<std::string, LeftFiles> runs;
-    DIR* dir = opendir(folder.c_str());
-    if (!dir) return runs;
-    while (dirent* e = readdir(dir)) {
-        const std::string name = e->d_name;
+    for (const std::string& name : FolderEntries(folder)) {
         std::string stem;
         const RecoveryFile kind = RecoveryFileKind(name, &stem);
         if (kind == RecoveryFile::kNotOurs) continue;
         LeftFiles& run = runs[folder + "/" + stem];
-        struct stat st;
-        if (lstat((folder + "/" + name).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;  // no link is followed
+        time_t modified = 0;
+        if (!RegularFileTime(folder + "/" + name, &modified)) continue;  // no link is followed
         if (kind == RecoveryFile::kCopy) {
             run.copy = true;
-            run.time = st.st_mtime;
+            run.time = modified;
         } else if (kind == RecoveryFile::kTemporary) {
             run.temporaries.push_back(folder + "/" + name);
         }
     }
-    closedir(dir);
     return runs;
 }
 
@@ -160,8 +112,8 @@ std::string SetAside(const std::string& copy) {
     for (int n = 1; n < 100; ++n) {
         const std::string aside = folder + "unreadable-" +
                                   (n == 1 ? name : name.substr(0, name.size() - 4) + "-" + std::to_string(n) + ".mod");
-        if (link(copy.c_str(), aside.c_str()) == 0) {  // link, unlike rename, never replaces a file
-            unlink(copy.c_str());
+        if (LinkFile(copy, aside)) {  // a link, unlike a rename, never replaces a file
+            RemoveFile(copy);
             return aside;
         }
         if (errno != EEXIST) break;
@@ -263,12 +215,12 @@ int c_MyApp::StartSafekeeping() {
         recoveryProblem = where + String(" cannot be made (") + String(std::strerror(errno)) + String(")");
         return 0;
     }
-    const std::string own = folder + "/recovery-" + std::to_string(getpid());
+    const std::string own = folder + "/recovery-" + std::to_string(ThisProcessId());
     for (int n = 0; n < 100; ++n) {
         const std::string stem = n == 0 ? own : own + "-" + std::to_string(n);
-        if (Exists(stem + ".mod")) continue;
+        if (PathExists(stem + ".mod")) continue;
         errno = 0;
-        const int fd = TakeOwnLock(stem + ".lock");
+        const int fd = TakeOwnRunLock(stem + ".lock");
         if (fd < 0) {
             if (errno != EEXIST && errno != EWOULDBLOCK) {  // not a name taken: the folder itself refuses
                 recoveryProblem = where + String(" cannot be written (") + String(std::strerror(errno)) + String(")");
@@ -292,8 +244,8 @@ int c_MyApp::EndSafekeeping() {
     recoveryWriter->Remove(own);
     recoveryWriter->Finish();
     autosaveImage = String();
-    unlink((own.substr(0, own.size() - 4) + ".lock").c_str());
-    close(recoveryLock);
+    RemoveFile(own.substr(0, own.size() - 4) + ".lock");
+    ReleaseRunLock(recoveryLock);
     recoveryLock = -1;
     recoveryPath = String();
     recoveryWritten = 0;
@@ -393,16 +345,16 @@ int c_MyApp::OfferRecovery() {
     for (const auto& run : FilesByRun(RecoveryFolder().ToFileName())) {
         const std::string& stem = run.first;
         if (stem == ownStem) continue;
-        const int fd = TakeLeftLock(stem + ".lock");
+        const int fd = TakeLeftRunLock(stem + ".lock");
         if (fd < 0) continue;  // its run still lives
-        for (const std::string& t : run.second.temporaries) unlink(t.c_str());
+        for (const std::string& t : run.second.temporaries) RemoveFile(t);
         if (!run.second.copy) {
-            unlink((stem + ".lock").c_str());
-            close(fd);
+            RemoveFile(stem + ".lock");
+            ReleaseRunLock(fd);
         } else if (newestLock >= 0 && run.second.time < newestTime) {
-            close(fd);
+            ReleaseRunLock(fd);
         } else {
-            if (newestLock >= 0) close(newestLock);
+            if (newestLock >= 0) ReleaseRunLock(newestLock);
             newest = stem + ".mod";
             newestLock = fd;
             newestTime = run.second.time;
@@ -417,16 +369,16 @@ int c_MyApp::OfferRecovery() {
         question += String("\n\nRestore opens the kept song instead of ") + named +
                     String(", which is then not opened. Discard removes the kept song and opens ") + named + String(".");
     if (!AskRestore("Recover Song!", question)) {
-        unlink(newest.c_str());
-        unlink((newest.substr(0, newest.size() - 4) + ".lock").c_str());
-        close(newestLock);
+        RemoveFile(newest);
+        RemoveFile(newest.substr(0, newest.size() - 4) + ".lock");
+        ReleaseRunLock(newestLock);
         return 0;
     }
     const String bytes = LoadBytes(String::FromFileName(newest));
     const int read = ReadSong(bytes);
     if (read == 0) {
         // Taken over as this run's copy, so it stays safe until this run writes its own.
-        rename(newest.c_str(), own.c_str());
+        RenameFile(newest, own);
         history.MarkUnsaved();
         recoveryWritten = 1;
         autosavedRevision = history.Revision();
@@ -445,11 +397,11 @@ int c_MyApp::OfferRecovery() {
               (aside.empty() ? String(". It could not be moved aside and will be offered again.")
                              : String(". It is kept as ") + String::FromFileName(aside) + String(" and not offered again.")));
         if (aside.empty()) {
-            close(newestLock);
+            ReleaseRunLock(newestLock);
             return 0;
         }
     }
-    unlink((newest.substr(0, newest.size() - 4) + ".lock").c_str());
-    close(newestLock);
+    RemoveFile(newest.substr(0, newest.size() - 4) + ".lock");
+    ReleaseRunLock(newestLock);
     return read == 0 ? 1 : 0;
 }

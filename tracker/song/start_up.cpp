@@ -5,11 +5,6 @@
 // Every data file is optional: a missing one costs one console line and the
 // drawing skips what it would have shown. Each item config.ini lacks or holds
 // in a form that cannot be used takes the shipped value and is named on the console.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <string>
 
 #include "audio/mod_player.h"
@@ -17,6 +12,7 @@
 #include "host/game.h"
 #include "platform/files.h"
 #include "platform/stream.h"
+#include "platform/user_files.h"
 #include "runtime/error.h"
 #include "tracker/song/config_defaults.h"
 #include "tracker/song/messages.h"
@@ -73,32 +69,25 @@ c_Font* LoadListedFont(const char* name) {
 // >> Settings files
 
 // Looked at before it is opened, through any link: a FIFO would wait for a writer for ever and a
-// device such as /dev/zero would be read until memory runs out. Opened without waiting as well,
-// in case the file was swapped between the look and the open.
+// device such as /dev/zero would be read until memory runs out.
 int c_MyApp::ReadSettingsFile(const String& path, String* text) {
     *text = String();
-    const std::string name = path.ToFileName();
-    struct stat st {};
-    if (name.empty() || stat(name.c_str(), &st) != 0)
-        return errno == ENOENT || errno == ENOTDIR || name.empty() ? kSettingsMissing : kSettingsUnreadable;
-    if (!S_ISREG(st.st_mode)) return kSettingsNotAFile;
-    if (st.st_size > kMaxSettingsBytes) return kSettingsTooLarge;
-    const int fd = open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return errno == ENOENT ? kSettingsMissing : kSettingsUnreadable;
-    int result = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? kSettingsRead : kSettingsNotAFile;
     std::string bytes;
-    char piece[4096];
-    while (result == kSettingsRead) {
-        const ssize_t n = read(fd, piece, sizeof piece);
-        if (n == 0) break;
-        if (n < 0) {
-            if (errno != EINTR) result = kSettingsUnreadable;
-            continue;
-        }
-        bytes.append(piece, size_t(n));
-        if (bytes.size() > size_t(kMaxSettingsBytes)) result = kSettingsTooLarge;  // it grew while read
+    int result = kSettingsUnreadable;
+    switch (ReadSmallRegularFile(path.ToFileName(), kMaxSettingsBytes, &bytes)) {
+        case kSmallFileRead:
+            result = kSettingsRead;
+            break;
+        case kSmallFileMissing:
+            result = kSettingsMissing;
+            break;
+        case kSmallFileNotRegular:
+            result = kSettingsNotAFile;
+            break;
+        case kSmallFileTooLarge:
+            result = kSettingsTooLarge;
+            break;
     }
-    close(fd);
     if (result == kSettingsRead)
         *text = String::DecodeText(reinterpret_cast<const uint8_t*>(bytes.data()), int(bytes.size()));
     return result;

@@ -10,8 +10,6 @@
 // 11 the sample folder. Folder names are their own bytes with "%", ";", "," and every byte
 // outside printable ASCII written as %XX, so they survive the removal of spaces and line
 // breaks and come back exactly, whatever bytes the name holds.
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <string>
@@ -20,6 +18,7 @@
 #include "host/app.h"
 #include "host/game.h"
 #include "platform/files.h"
+#include "platform/folders.h"
 #include "platform/stream.h"
 #include "runtime/error.h"
 #include "tracker/song/my_app.h"
@@ -42,17 +41,6 @@ String Join(const Array<String>& items, int n) {
     String out;
     for (int k = 0; k < n; ++k) out += Item(items, k) + String(k + 1 < n ? ";\n" : "\n");
     return out;
-}
-
-bool IsFolder(const std::string& path) {
-    struct stat st {};
-    return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-// Makes the folders of `file`'s path that are missing, private to the user.
-void MakeParents(const std::string& file) {
-    for (size_t slash = file.find('/', 1); slash != std::string::npos; slash = file.find('/', slash + 1))
-        mkdir(file.substr(0, slash).c_str(), 0700);
 }
 
 }  // namespace
@@ -152,7 +140,7 @@ int c_MyApp::SaveUserSettings() {
     if (userSettingsPath.Length() == 0) return 0;
     const String text = UserSettingsText();
     const std::string path = userSettingsPath.ToFileName();
-    MakeParents(path);
+    MakeParentFolders(path);
     if (WriteWholeFile(userSettingsPath, text.EncodeUtf8()) != 0)
         Print(String("Cannot write the settings file ") + userSettingsPath);
     return 0;

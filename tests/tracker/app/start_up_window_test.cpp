@@ -18,8 +18,8 @@
 
 #include "host/game.h"
 #include "host/program.h"
+#include "platform/scratch_folder.h"
 #include "tracker/app/tracker.h"
-#include "tracker/song/temp_files.h"
 
 namespace {
 

@@ -16,13 +16,13 @@
 #include "graphics/context_serial.h"
 #include "graphics/graphics_context.h"
 #include "host/game.h"
+#include "platform/scratch_folder.h"
 #include "platform/stream.h"
 #include "runtime/error.h"
 #include "tests/support/test_window.h"
 #include "tests/support/x_window.h"
 #include "tracker/editor/panel_layout.h"
 #include "tracker/app/tracker.h"
-#include "tracker/song/temp_files.h"
 
 namespace {
 

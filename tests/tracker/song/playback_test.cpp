@@ -7,11 +7,11 @@
 
 #include "audio/mod_player.h"
 #include "platform/files.h"
+#include "platform/scratch_folder.h"
 #include "platform/stream.h"
 #include "tests/support/silent_player.h"
 #include "tracker/song/mod_effects.h"
 #include "tracker/song/my_app.h"
-#include "tracker/song/temp_files.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <thread>
 
+#include "platform/scratch_folder.h"
 #include "tracker/song/my_app.h"
-#include "tracker/song/temp_files.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 #include <string>
 
 #include "audio/audio_data.h"
+#include "platform/scratch_folder.h"
 #include "platform/stream.h"
 #include "tests/support/console_capture.h"
 #include "tracker/song/my_app.h"
 #include "tracker/song/song.h"
-#include "tracker/song/temp_files.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/scratch_folder.h"
 #include "platform/stream.h"
 #include "tests/platform/temp_folder.h"
 #include "tests/runtime/child_process.h"
-#include "tracker/song/temp_files.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
-// temp_files.cpp: the private scratch folder behind TempPath.
-#include "tracker/song/temp_files.h"
+// scratch_folder.cpp: the private scratch folder behind TempPath.
+#include "platform/scratch_folder.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -45,7 +45,7 @@ std::string BaseFolder() {
 
 }  // namespace
 
-pid_t ScratchFolderOwner(const char* name) {
+int ScratchFolderOwner(const char* name) {
     const size_t prefix = sizeof kPrefix - 1;
     if (std::strncmp(name, kPrefix, prefix) != 0) return 0;
     const char* p = name + prefix;
@@ -55,7 +55,7 @@ pid_t ScratchFolderOwner(const char* name) {
     if (digits == 0 || *p != '-' || std::strlen(p + 1) != 6 || pid <= 0 || pid > INT_MAX) return 0;
     for (const char* c = p + 1; *c; ++c)
         if (!((*c >= '0' && *c <= '9') || (*c >= 'a' && *c <= 'z') || (*c >= 'A' && *c <= 'Z'))) return 0;
-    return static_cast<pid_t>(pid);
+    return static_cast<int>(pid);
 }
 
 int RemoveStaleTempFolders(const std::string& base) {

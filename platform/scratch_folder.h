@@ -1,4 +1,4 @@
-// temp_files.h: the program's private folder for scratch files.
+// scratch_folder.h: the program's private folder for scratch files.
 //
 // The skin, loaded songs and samples, playback and the WAV export all work in memory and
 // need no scratch file; the folder is there for whatever does, never a shared or program
@@ -8,8 +8,6 @@
 // SIGHUP, SIGQUIT or SIGABRT. Making it first removes the folders of earlier runs
 // whose process is gone (a run killed outright, SIGKILL, leaves its folder).
 #pragma once
-
-#include <sys/types.h>
 
 #include <string>
 
@@ -22,7 +20,7 @@ String TempPath(const String& name);
 String TempFolder();
 
 // The process id in a folder name of ours ("quillharbour-<pid>-XXXXXX"), 0 for any other name.
-pid_t ScratchFolderOwner(const char* name);
+int ScratchFolderOwner(const char* name);
 // Removes, inside `base`, the folders named as ours, owned by this user, whose process no
 // longer exists (never following a link); returns how many went.
 int RemoveStaleTempFolders(const std::string& base);
