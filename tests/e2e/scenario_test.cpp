@@ -502,8 +502,13 @@ TEST(Scenario, LoadAWavIntoASlotPreviewItAndSaveItBack) {
 
     size_t mark = t.SampleSound().Frames();
     t.Type("q");
-    SleepMs(800);
+    // The capture grows in real time on the device's own thread: on a busy machine the preview
+    // may reach the file well after the key, so wait for it (a silent preview never arrives).
     Sound preview = t.SampleSound();
+    for (int waited = 0; waited < 5000 && preview.Rms(mark, preview.Frames()) <= 0.01; waited += 100) {
+        SleepMs(100);
+        preview = t.SampleSound();
+    }
     EXPECT_GT(preview.Rms(mark, preview.Frames()), 0.01);
 
     t.ClickButton("save sample");
