@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -38,8 +39,13 @@ struct SongWithHistory : Song {
     SongHistory history;
 };
 
+// Songs live as long as the test process, as the collected application objects do; the list
+// owns them.
+std::vector<std::unique_ptr<SongWithHistory>> songs;
+
 SongWithHistory& NewSong() {
-    SongWithHistory& a = *new SongWithHistory();
+    songs.push_back(std::make_unique<SongWithHistory>());
+    SongWithHistory& a = *songs.back();
     a.ClearSamples();
     a.ClearPatterns();
     a.songTitle = "____________________";

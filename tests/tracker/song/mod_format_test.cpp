@@ -1,6 +1,7 @@
 // The MOD writer and reader: round trips, pinned bytes, refused texts, periods off the table.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,8 +14,13 @@ namespace {
 
 std::vector<std::string>& printed = ConsoleCapture::Lines();
 
+// Songs live as long as the test process, as the collected application objects do; the list
+// owns them.
+std::vector<std::unique_ptr<Song>> songs;
+
 Song& NewSong() {
-    Song& app = *new Song();
+    songs.push_back(std::make_unique<Song>());
+    Song& app = *songs.back();
     app.ClearSamples();
     app.ClearPatterns();
     app.songTitle = "____________________";

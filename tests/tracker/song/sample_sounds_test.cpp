@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "audio/audio_data.h"
 #include "platform/scratch_folder.h"
@@ -29,8 +31,13 @@ c_MyApp& NewApp() {
     return app;
 }
 
+// Songs live as long as the test process, as the collected application objects do; the list
+// owns them.
+std::vector<std::unique_ptr<Song>> songs;
+
 Song& NewSong() {
-    Song& song = *new Song();
+    songs.push_back(std::make_unique<Song>());
+    Song& song = *songs.back();
     song.wavHeaderTemplate = Bytes(kTemplate);
     return song;
 }
