@@ -39,8 +39,9 @@ int c_Tracker::OnUpdate() {
     rowAdvanced = 0;
     // Derived once: a channel change made by this update's keys counts from the next update.
     cursorChannel = cursorX / 56;
-    noteKey = NoteKeyPressed();
-    HandleInput(ch);
+    // The note key is read before any step runs: a scale change opens the window again and lets
+    // go of the keys held in it.
+    HandleInput(ch, NoteKeyPressed());
     if (editMode == 1) EnterPatternData(ch);
     history.Settle(*this);  // an edit of this update that changed nothing makes no undo step
     KeepSafe();  // the recovery offer, a pending close, the title's mark, the recovery copy

@@ -1,7 +1,8 @@
 // editor.h: c_Editor, the tracker's editor: the panel's keys and buttons, typing into the
 // pattern, blocks and transposition, and drawing the frame (panel values, pattern view,
-// meters, scopes, spectrum). It adds operations only: every field stays in c_MyApp, so the
-// song layer below knows nothing of the editor and the program (tracker/app) runs both.
+// meters, scopes, spectrum). It adds operations only: every field stays in c_MyApp and its
+// groups (the editor's cursor, modes and block buffer are EditorState's), so the song layer
+// below knows nothing of the editor and the program (tracker/app) runs both.
 #pragma once
 
 #include "tracker/song/my_app.h"
@@ -14,7 +15,8 @@ struct PanelArea;
 class c_Editor : public c_MyApp {
 public:
     // ---- input_dispatch.cpp ---------------------------------------------------------
-    int HandleInput(int ch);               // ch: this update's character, 0 when none
+    // ch: this update's character; key: the note key pressed at its start (NoteKey); 0 when none
+    int HandleInput(int ch, int key);
     int HitButton(const panel::PanelButton& b);  // left button pressed now inside b
     bool ClickedIn(const panel::PanelArea& a);
     int HitSmallButton(const panel::PanelButton& b, int repeat);  // repeat 1: every 7th update while held
@@ -31,6 +33,7 @@ public:
     int HandleValueButtons();
     int HandleTransport();
     int HandleOctave();
+    int SetUpdateNote(int key);            // updateNote from the note key and the octave just chosen
     int HandleRowMovement();
     int HandleEditSwitch();
     int HandleCursorMovement();
@@ -47,6 +50,7 @@ public:
     // ---- pattern_edit.cpp -----------------------------------------------------------
     static int NoteKey(int code);          // 1..24 for the keys of the two keyboard rows, by position, else 0
     int NoteKeyPressed();                  // the first note key pressed in this update, 0 for none
+    static int KeyNote(int key, int octaveOffset);  // note 13..48 of key 1..24 at the octave; 0 for key 0
     static int HexDigitValue(int ch);      // 0..15; 0 also for non-digits
     int EnterPatternData(int ch);
     int AdvanceRow();                      // one row down unless recording

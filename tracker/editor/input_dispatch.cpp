@@ -28,7 +28,7 @@ String PadTo(const String& text, int n) {
 }  // namespace
 
 // The panel's input steps, in their order; each sees the state the earlier ones left.
-int c_Editor::HandleInput(int ch) {
+int c_Editor::HandleInput(int ch, int key) {
     CopyMouse();
     HandleTitleEntry(ch);
     HandleSampleNameEntry(ch);
@@ -43,6 +43,7 @@ int c_Editor::HandleInput(int ch) {
     HandleValueButtons();
     HandleTransport();
     HandleOctave();
+    SetUpdateNote(key);
     BlockOperations();
     HandleRowMovement();
     HandleEditSwitch();
@@ -353,6 +354,12 @@ int c_Editor::HandleOctave() {
     return 0;
 }
 
+// After the octave keys, so a note key pressed with F1 or F2 already sounds in the new octave.
+int c_Editor::SetUpdateNote(int key) {
+    updateNote = KeyNote(key, octaveOffset);
+    return 0;
+}
+
 // >> Rows, edit switch, cursor
 
 int c_Editor::HandleRowMovement() {
@@ -466,7 +473,7 @@ int c_Editor::HandleUndoKeys() {
 }
 
 int c_Editor::HandlePreview() {
-    if (noteKey > 0 && titleEdit == 0 && sampleNameEdit == 0 && cursorColumn == 0) PreviewNote(noteKey);
+    if (updateNote > 0 && titleEdit == 0 && sampleNameEdit == 0 && cursorColumn == 0) PreviewNote(updateNote);
     FollowPreview();
     return 0;
 }

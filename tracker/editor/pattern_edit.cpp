@@ -1,7 +1,7 @@
-// pattern_edit.cpp: keys into the pattern at the cursor, in edit mode: a note key (by its
-// position on the keyboard) writes a note with the current sample, a typed hexadecimal digit
-// (by its character) writes one digit of the sample, effect or parameter, and Delete clears a
-// cell's note and sample.
+// pattern_edit.cpp: keys into the pattern at the cursor, in edit mode: the note of this update
+// (updateNote: a note key, by its position on the keyboard, at the octave) writes a note with
+// the current sample, a typed hexadecimal digit (by its character) writes one digit of the
+// sample, effect or parameter, and Delete clears a cell's note and sample.
 //
 // The cell is row currentRow of the current position's pattern in channel cursorChannel.
 // Each write moves one row down, except while recording, when the row belongs to playback.
@@ -24,6 +24,9 @@ const int kUpperRow[12] = {81 /* Q */, 50 /* 2 */, 87 /* W */, 51 /* 3 */, 69 /*
                            53 /* 5 */, 84 /* T */, 54 /* 6 */, 89 /* Z */, 55 /* 7 */, 85 /* U */};
 
 }  // namespace
+
+// Key k is the semitone k - 1 above C-2 (25), or above C-1 (13) after F1.
+int c_Editor::KeyNote(int key, int octaveOffset) { return key > 0 ? key + 24 + octaveOffset : 0; }
 
 int c_Editor::NoteKey(int code) {
     for (int k = 0; k < 16; ++k)
@@ -66,10 +69,10 @@ int c_Editor::EnterPatternData(int ch) {
         AdvanceRow();
     };
 
-    if (noteKey > 0 && cursorColumn == 0) {
+    if (updateNote > 0 && cursorColumn == 0) {
         history.Cells(*this, msg::kStepNote, cursorChannel, here(), 1, true);
         Cell cell = GetCell(cursorChannel, here());
-        cell.note = noteKey + 24 + octaveOffset;
+        cell.note = updateNote;
         cell.sample = currentSample;
         cell.period = 0;  // a file's own period belonged to the note replaced
         SetCell(cursorChannel, here(), cell);

@@ -31,11 +31,6 @@ c_MyApp::c_MyApp() {
     for (int i = 0; i < 18; ++i) titleCodes[i] = kTitle[i];
     logoBits = String(kLogoBits);
 
-    copyNotes = Array<int>(kRows);
-    copySamples = Array<int>(kRows);
-    copyEffects = Array<int>(kRows);
-    copyParams = Array<int>(kRows);
-    copyPeriods = Array<int>(kRows);
     spectrumBins = Array<float>(36);
     spectrumLeftBins = Array<float>(36);
     spectrumRightBins = Array<float>(36);
@@ -46,6 +41,7 @@ c_MyApp::c_MyApp() {
 void c_MyApp::Mark() {
     c_App::Mark();
     Song::Mark();
+    EditorState::Mark();
     MarkObject(previewSounds);
     MarkObject(loopSounds);
     MarkObject(noSounds);
@@ -65,8 +61,6 @@ void c_MyApp::Mark() {
     MarkObject(spectraImage);
     MarkObject(panelFont);
     MarkObject(bigFont);
-    MarkObject(copyNotes), MarkObject(copySamples), MarkObject(copyEffects), MarkObject(copyParams);
-    MarkObject(copyPeriods);
     MarkObject(spectrumBins);
     MarkObject(spectrumLeftBins);
     MarkObject(spectrumRightBins);

@@ -3,7 +3,8 @@
 // It is the song (a Song: title, 31 sample slots, order list, sixteen tracks of pattern
 // cells, song.h) and holds every piece of editor, playback, skin and screen state beside it.
 // Its own fields are declared here, once, in the groups below, except the play state, which
-// is PlayState's (play_state.h), a base like Song. The operations declared
+// is PlayState's (play_state.h), and the editor's cursor, modes and block buffer, which are
+// EditorState's (editor_state.h), bases like Song. The operations declared
 // here are the application's, in blocks headed by the file that defines them;
 // the editor's input and drawing are c_Editor's (tracker/editor/editor.h), and
 // the program's update and frame are c_Tracker's (tracker/app/tracker.h). The
@@ -21,6 +22,7 @@
 #include "runtime/object.h"
 #include "runtime/ref.h"
 #include "runtime/string.h"
+#include "tracker/song/editor_state.h"
 #include "tracker/song/history.h"
 #include "tracker/song/play_state.h"
 #include "tracker/song/song.h"
@@ -45,8 +47,9 @@ struct SkinColour {
     float r = 0, g = 0, b = 0;  // 0..255 each
 };
 
-// The song and the play state are bases, not members: their fields keep their names at every use.
-class c_MyApp : public c_App, public Song, public PlayState, private SlotObjects {
+// The song, the play state and the editor state are bases, not members: their fields keep their
+// names at every use.
+class c_MyApp : public c_App, public Song, public PlayState, public EditorState, private SlotObjects {
 public:
     // ---- Sample slots' sounds, index 1..31 (elements 0 and 32 unused) ---------------
     Array<c_Sound*> previewSounds;    // [33] plays the sample's first part; none when unbuilt
@@ -67,17 +70,7 @@ public:
     int exporting = 0;                // 0/1: a WAV export runs, a slice per update; the panel waits
     String startupFile;               // module named on the command line, opened by the first update; "" = none
 
-    // ---- Editor --------------------------------------------------------------------
-    int currentSample = 1;            // 1..31
-    int editMode = 0;                 // 0/1
-    int cursorX = 0;                  // pixels: 0, 72, 144, 216
-    int cursorChannel = 0;            // 0..3, cursorX / 56
-    int cursorColumn = 0;             // pixels within the channel column; 0 = note
-    int octaveOffset = 0;             // 0 or -12, semitones
-    int noteKey = 0;                  // 1..24: note key pressed in this update, by its position; 0 none
-    int titleEdit = 0;                // 0 idle, 1 typing, 2 finishing
-    int sampleNameEdit = 0;           // 0 idle, 1 typing, 2 finishing
-    int repeatCounter = 0;            // updates a button has been held
+    // ---- Views, dialog, mouse and status line (cursor, modes, blocks: EditorState, a base)
     int clearDialogOpen = 0;          // 0/1
     int sampleViewShown = 0;          // 0/1
     int aboutShown = 0;               // 0/1
@@ -116,15 +109,6 @@ public:
     Ref<c_Image> spectraImage;        // spectrum bars
     Ref<c_Font> panelFont;            // 8-pixel cells, all panel text
     Ref<c_Font> bigFont;              // the pattern view's current row
-
-    // ---- Screen state: block marks and copy buffer ----------------------------------
-    int blockMarking = 0;             // 0/1: a block is marked and not yet copied
-    int blockStartRow = 0;            // 0..63
-    int blockEndRow = 0;              // 0..63
-    int blockLastOffset = 0;          // rows in the copy buffer minus 1; negative = nothing
-    int blockCopyStart = 0;           // 0..63, start row of the last copy
-    Array<int> copyNotes, copySamples, copyEffects, copyParams;  // [64] index = row within the block
-    Array<int> copyPeriods;           // [64] the copied cells' kept periods (Cell::period)
 
     // ---- Drawing state: written only while a frame is drawn (timer, meters, scopes, spectrum)
     int timerSeconds = 0;             // seconds shown
@@ -166,7 +150,7 @@ public:
     int MakeSlotSounds(uint32_t slots);    // MakeSampleSounds of each slot i whose bit i is set
     int WriteWavFile(const String& header, const String& data, const String& path, int from, int to);
     int MakeSampleSounds(int i);
-    int PreviewNote(int n);                // n = key note 1..24, 1 = the keyboard's lowest C
+    int PreviewNote(int note);             // note 13..48 (C-1..B-3): the current sample at its pitch
     int FollowPreview();                   // starts a preview's loop once its first part ended
 
     // ---- sample_view.cpp -----------------------------------------------------------

@@ -56,11 +56,11 @@ int c_MyApp::MakeSampleSounds(int i) {
     return 0;
 }
 
-int c_MyApp::PreviewNote(int n) {
+int c_MyApp::PreviewNote(int note) {
     previewPending = 1;
     int ch = cursorChannel;
     int i = SampleSlot(currentSample);
-    int index = 24 - n - octaveOffset;  // 0 (B-3) .. 35 (C-1)
+    int index = 48 - note;  // 0 (B-3) .. 35 (C-1)
     if (i == 0 || index < 0 || index >= kNotes) return 0;
     int period = periodTable[kNotes * FinetuneRow(sampleFinetune[i]) + index];
     int L = sampleLength[i], S = sampleRepeatStart[i], R = sampleRepeatLength[i];
@@ -74,7 +74,7 @@ int c_MyApp::PreviewNote(int n) {
         // Volume / 256: a slot's full 64 previews at a quarter of the channel's level.
         SetChannelVolume(ch, static_cast<float>(sampleVolume[i]) * 0.00390625f);
     }
-    previewNote = static_cast<float>(n + octaveOffset - 1);
+    previewNote = static_cast<float>(note - 25);  // C-2 counts as 0
     if (!playing) samplePlayPos = 0;
     return 0;
 }

@@ -64,6 +64,52 @@ TEST(NoteEntry, ShiftCtrlOtherColumnsAndCharactersAloneWriteNothing) {
     EXPECT_EQ(f.CellAt(0, 0).note, 0) << "outside edit mode a note key only previews";
 }
 
+// The note of this update is a note number: key k at the octave is the note the pattern got
+// (k + 24 + octave) and the one the preview sounded (period index 24 - k - octave, i.e. 48 - note).
+TEST(NoteOfTheUpdate, KeyPositionsAtEitherOctaveGiveTheSameNotes) {
+    struct Case { int key; int octave; int note; const char* why; };
+    const Case cases[] = {
+        {1, 0, 25, "lowest key (y on a German keyboard): C-2"},
+        {12, 0, 36, "last key of the lower octave: B-2"},
+        {13, 0, 37, "comma and q: C-3"},
+        {24, 0, 48, "highest key: B-3"},
+        {1, -12, 13, "after F1: C-1"},
+        {24, -12, 36, "after F1: B-2"},
+        {0, 0, 0, "no key, no note"},
+        {0, -12, 0, "no key, no note after F1 either"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        EXPECT_EQ(c_Editor::KeyNote(c.key, c.octave), c.note);
+    }
+    for (int octave : {0, -12})
+        for (int key = 1; key <= 24; ++key) {
+            const int note = c_Editor::KeyNote(key, octave);
+            EXPECT_EQ(note, key + 24 + octave) << key;
+            EXPECT_EQ(48 - note, 24 - key - octave) << key;
+            EXPECT_TRUE(note >= 13 && note <= 48) << key;
+        }
+}
+
+// F1 or F2 pressed together with a note key already counts for that key: the note is taken
+// after the octave keys, and the cell and the preview get the same one.
+TEST(NoteOfTheUpdate, AnOctaveKeyInTheSameUpdateCountsAtOnce) {
+    EditFixture f;
+    f.Down(kKeyF1);
+    f.Up(kKeyF1);
+    f.PressKey(90, 'y');
+    EXPECT_EQ(f.app.updateNote, 13);
+    EXPECT_EQ(f.CellAt(0, 0).note, 13);
+    EXPECT_EQ(f.app.previewNote, 13 - 25) << "the preview sounds C-1 too";
+    f.Down(kKeyF2);
+    f.Up(kKeyF2);
+    f.PressKey(85, 'u');
+    EXPECT_EQ(f.CellAt(0, 1).note, 48);
+    f.Update();
+    EXPECT_EQ(f.app.updateNote, 0) << "an update without a note key has no note";
+    EXPECT_EQ(f.app.currentRow, 2);
+}
+
 TEST(DigitEntry, EachColumnTakesItsDigit) {
     struct Case { int column; int ch; Cell before; Cell after; bool moved; const char* why; };
     const Case cases[] = {

@@ -123,6 +123,19 @@ TEST(MyAppSlots, ForeignSampleNumbersAndFinetuneBytes) {
     for (auto& f : finetunes) EXPECT_EQ(c_MyApp::FinetuneRow(f[0]), f[1]) << f[0];
 }
 
+// The editor's group stands alone: no application is needed to start from it.
+TEST(EditorStateAlone, StartsAsANewEditorWithAnEmptyCopyBuffer) {
+    EditorState ed;
+    EXPECT_EQ(ed.currentSample, 1);
+    EXPECT_EQ(ed.octaveOffset, 0);
+    EXPECT_EQ(ed.updateNote, 0);
+    EXPECT_EQ(ed.blockLastOffset, 0) << "a paste before any copy writes one (empty) cell";
+    for (const Array<int>* buffer : {&ed.copyNotes, &ed.copySamples, &ed.copyEffects, &ed.copyParams, &ed.copyPeriods}) {
+        ASSERT_EQ(buffer->Length(), 64);
+        for (int i = 0; i < 64; ++i) EXPECT_EQ((*buffer)[i], 0);
+    }
+}
+
 int LiveObjects() { return CountObjects(GcList::White) + CountObjects(GcList::Gray) + CountObjects(GcList::Black); }
 
 // Marking the application alone reaches every collected object it holds, so none is swept

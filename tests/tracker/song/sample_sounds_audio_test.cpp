@@ -82,7 +82,7 @@ TEST_F(PreviewOnDevice, OneShotThenLoopAtThePitchOfTheKey) {
     c_MyApp& app = Song(1000, 0, 2);
     app.cursorChannel = 2;
     app.sampleVolume[1] = 64;
-    app.PreviewNote(1);  // lowest C at octave offset 0: C-2, period 428
+    app.PreviewNote(25);  // C-2, period 428
     const gxtkAudio::Channel& ch = audioDevice->channels[2];
     EXPECT_EQ(ch.state, 1);
     EXPECT_EQ(ch.loopFlags, 0);
@@ -104,7 +104,7 @@ TEST_F(PreviewOnDevice, OneShotThenLoopAtThePitchOfTheKey) {
 TEST_F(PreviewOnDevice, LoopFromTheStartLoopsAtOnceAndFinetuneUsesItsLowNibble) {
     c_MyApp& app = Song(1000, 0, 800);
     app.sampleFinetune[1] = 0x1F;  // a file byte: row 15 (-1)
-    app.PreviewNote(1);
+    app.PreviewNote(25);
     const gxtkAudio::Channel& ch = audioDevice->channels[0];
     EXPECT_EQ(ch.loopFlags, 1);
     EXPECT_EQ(ch.sample.get(), app.loopSounds[1]->sample.get());

@@ -164,17 +164,16 @@ TEST(PreviewWithoutDevice, SlotsGetNoSoundsAndStateStillFollowsTheKey) {
     EXPECT_EQ(app.loopSounds[1].get(), nullptr);
 
     app.samplePlayPos = 50;
-    app.octaveOffset = -12;
-    app.PreviewNote(5);
+    app.PreviewNote(17);  // E-1
     EXPECT_EQ(app.previewPending, 1);
-    EXPECT_EQ(app.previewNote, 5 - 12 - 1);
+    EXPECT_EQ(app.previewNote, 17 - 25) << "counted from C-2";
     EXPECT_EQ(app.samplePlayPos, 0);
     app.FollowPreview();
     EXPECT_EQ(app.previewPending, 0);
 
     app.playing = 1;
     app.samplePlayPos = 50;
-    app.PreviewNote(24);
+    app.PreviewNote(48);
     EXPECT_EQ(app.samplePlayPos, 50);  // while playing the marker follows the song
 }
 
