@@ -27,7 +27,7 @@ String c_Editor::PatternRowText(int r, bool blankKept) const {
 }
 
 // Row r's text at (panel::kPatternTextX, y) in the current colour and font, its kept notes in their own colour.
-int c_Editor::DrawPatternRow(int r, int y) {
+int c_Editor::DrawPatternRow(int r, int y) const {
     const int base = CurrentPattern() * kRows + r;
     bool kept = false;
     for (int channel = 0; channel < 4; ++channel) kept = kept || GetCell(channel, base).period != 0;
@@ -45,7 +45,7 @@ int c_Editor::DrawPatternRow(int r, int y) {
     return 0;
 }
 
-int c_Editor::DrawPatternView() {
+int c_Editor::DrawPatternView() const {
     int cur = currentRow;
     int n = rowsAround;
     int pitch = charSize - 1;  // 7 pixels from row to row

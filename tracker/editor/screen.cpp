@@ -2,8 +2,8 @@
 // the window's integer scale, panel values and status line, play timer, signature, mute
 // indicators, edit cursor, the about picture or clear dialog, and the mouse pointer. The
 // program's render handler (tracker/app) draws the whole 320 x 256 panel anew every frame
-// from these. Each sets the font and colour it draws with; they read the song and the editor
-// state and write only the drawing state (the timer).
+// from these, at the positions of tracker/editor/panel_layout.h. Each sets the font and colour
+// it draws with; all but the play timer are const, and the timer writes only its seconds.
 #include "host/game.h"
 #include "tracker/editor/editor.h"
 #include "tracker/editor/formatters.h"
@@ -35,7 +35,7 @@ int DecimalDigits(int n) { return TextLine().AddDecimal(n).Length(); }
 
 }  // namespace
 
-int c_Editor::DrawBackground() {
+int c_Editor::DrawBackground() const {
     Transform(static_cast<float>(scale), 0, 0, static_cast<float>(scale), 0, 0);
     Transform(1, 0, 0, 1, static_cast<float>(panelOffset), static_cast<float>(panelOffset));
     Clear(colours[6].r, colours[6].g, colours[6].b);
@@ -43,7 +43,7 @@ int c_Editor::DrawBackground() {
     return 0;
 }
 
-int c_Editor::DrawPanelValues() {
+int c_Editor::DrawPanelValues() const {
     SetFont(panelFont);
     SetColorOf(colours[3]);
     int s = currentSample;
@@ -90,7 +90,7 @@ int c_Editor::DrawPlayTimer() {
 }
 
 // The dots sit in the canvas border below the panel, nearly invisible on a dark background.
-int c_Editor::DrawSignature() {
+int c_Editor::DrawSignature() const {
     const int columns = panel::kSignatureColumns;
     for (int c = 0; c < columns; ++c) {
         for (int r = 0; r < panel::kSignatureRows; ++r) {
@@ -102,7 +102,7 @@ int c_Editor::DrawSignature() {
     return 0;
 }
 
-int c_Editor::DrawMuteIndicators() {
+int c_Editor::DrawMuteIndicators() const {
     const char* const digits[4] = {"1", "2", "3", "4"};
     for (int n = 0; n < 4; ++n) {
         if (channel[n].chanMuted == 0) continue;
@@ -116,13 +116,13 @@ int c_Editor::DrawMuteIndicators() {
     return 0;
 }
 
-int c_Editor::DrawEditCursor() {
+int c_Editor::DrawEditCursor() const {
     SetColor(255, 255, 255);
     DrawSkinImage(redCursorImage, static_cast<float>(cursorColumn + cursorX + panel::kEditCursorX), panel::kEditCursorY);
     return 0;
 }
 
-int c_Editor::DrawOpenPicture() {
+int c_Editor::DrawOpenPicture() const {
     SetColor(255, 255, 255);
     if (aboutShown == 1) DrawSkinImage(aboutImage, panel::kWindowX, panel::kWindowY);
     if (clearDialogOpen == 1) DrawSkinImage(clearImage, panel::kClearDialogX, panel::kClearDialogY);
@@ -130,7 +130,7 @@ int c_Editor::DrawOpenPicture() {
 }
 
 // White when idle, yellow while playing, blue in edit mode (which wins over playing).
-int c_Editor::DrawMousePointer() {
+int c_Editor::DrawMousePointer() const {
     SetColor(255, 255, 255);
     if (playing == 1) SetColor(255, 255, 0);
     if (editMode == 1) SetColor(64, 64, 255);
