@@ -113,7 +113,7 @@ inline constexpr PanelText kVolumeText     {"volume",         kValueTextX, 56, 4
 inline constexpr PanelText kLengthText     {"sample length",  kValueTextX, 67, 4};  // kLengthUp
 inline constexpr PanelText kLoopStartText  {"loop start",     kValueTextX, 78, 4};  // kLoopStartUp
 inline constexpr PanelText kLoopLengthText {"loop length",    kValueTextX, 89, 4};  // kLoopLengthUp
-// In kValueRows' order, each with the up arrow of its row.
+// In kValueRows' order, each with its row's arrows.
 struct ValueText { const PanelText* text; const PanelButton* up; const PanelButton* down; };
 inline constexpr ValueText kValueTexts[] = {
   {&kPositionText, &kPositionUp, &kPositionDown},       {&kPatternText, &kPatternUp, &kPatternDown},
@@ -137,7 +137,8 @@ constexpr int kModuleSizeEndX = 312, kStatusLineY = 125;
 // Stereo separation, inside the scope area over the channel 1+4 trace.
 inline constexpr PanelText kSeparationText {"stereo separation", 124, 45, 4};
 
-// A muted channel's box and digit, inside its mute button (kMuteButtons).
+// A muted channel's box and digit, over its mute button (kMuteButtons) from 3 pixels in to the
+// panel's right edge.
 struct PanelBox { int x, y, w, h; };
 inline constexpr PanelBox kMuteIndicators[4] = {{309, 1, 10, 9}, {309, 12, 10, 9}, {309, 23, 10, 9}, {309, 34, 10, 9}};
 
@@ -149,7 +150,7 @@ constexpr int kSignatureX = 0, kSignatureY = 256, kSignatureColumns = 17, kSigna
 // row pitch further). A channel is 9 cells (72 pixels) wide, its note 3 cells in.
 constexpr int kPatternTextX = 8, kCurrentRowY = 186, kRowsAboveY = 187, kRowsBelowY = 194;
 constexpr int kNoteColumn = 3, kChannelColumns = 9;
-// Block marks: a grey bar over the cursor channel's 8 cells after the row number.
+// Block marks: a grey bar behind the cursor channel's 8 cells from its note.
 constexpr int kBlockMarkX = 32, kBlockMarkW = 64, kBlockMarkH = 8, kChannelW = kChannelColumns * kGlyphW;
 // Edit cursor over the current row: x 30 + the cursor's pixel offset.
 constexpr int kEditCursorX = 30, kEditCursorY = 188;
@@ -158,7 +159,9 @@ constexpr int kEditCursorX = 30, kEditCursorY = 188;
 inline constexpr PanelBox kVuMeters[4] = {{55, 142, 10, 47}, {127, 142, 10, 47}, {199, 142, 10, 47}, {271, 142, 10, 47}};
 
 // Scopes, spectrum, sample view and about picture share the window at kScopesArea's corner.
-constexpr int kWindowX = 120, kWindowY = 44;
+// The sample view is drawn by the song layer below this folder (tracker/song/sample_view.cpp),
+// so it keeps its waveform's positions inside this window itself.
+constexpr int kWindowX = kScopesArea.x, kWindowY = kScopesArea.y;  // 120, 44
 // Traces: 80 one-pixel columns about y 71; channels 1 and 4 on the left, 2 and 3 on the right.
 constexpr int kScopeLeftX = 133, kScopeRightX = 227, kScopePoints = 80, kScopeCentreY = 71;
 // Spectrum bars: slot s at x 129 + 8 s, 6 wide, standing on y 95, up to 36 high.
