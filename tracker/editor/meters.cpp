@@ -73,7 +73,8 @@ int c_Editor::DrawScope(int n) {
     int length = sampleLength[sample];
     int loopStart = sampleRepeatStart[sample];
     int loopLength = sampleRepeatLength[sample];
-    int x0 = n == 1 || n == 4 ? panel::kScopeLeftX : panel::kScopeRightX;  // channels 1 and 4 share the left side, 2 and 3 the right
+    // Channels 1 and 4 share the left side, 2 and 3 the right.
+    int x0 = n == 1 || n == 4 ? panel::kScopeLeftX : panel::kScopeRightX;
     SetColorOf(colours[5]);
     for (int x = x0; x < x0 + panel::kScopePoints; ++x) {
         float d = 0;

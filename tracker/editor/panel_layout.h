@@ -140,7 +140,9 @@ inline constexpr PanelText kSeparationText {"stereo separation", 124, 45, 4};
 // A muted channel's box and digit, over its mute button (kMuteButtons) from 3 pixels in to the
 // panel's right edge.
 struct PanelBox { int x, y, w, h; };
-inline constexpr PanelBox kMuteIndicators[4] = {{309, 1, 10, 9}, {309, 12, 10, 9}, {309, 23, 10, 9}, {309, 34, 10, 9}};
+inline constexpr PanelBox kMuteIndicators[4] = {
+  {309, 1, 10, 9}, {309, 12, 10, 9}, {309, 23, 10, 9}, {309, 34, 10, 9},
+};
 
 // Signature dots: 17 x 5 one-pixel cells in the canvas border below the panel.
 constexpr int kSignatureX = 0, kSignatureY = 256, kSignatureColumns = 17, kSignatureRows = 5;
@@ -156,7 +158,9 @@ constexpr int kBlockMarkX = 32, kBlockMarkW = 64, kBlockMarkH = 8, kChannelW = k
 constexpr int kEditCursorX = 30, kEditCursorY = 188;
 
 // Level meters: 10 x 47 under the four pattern columns.
-inline constexpr PanelBox kVuMeters[4] = {{55, 142, 10, 47}, {127, 142, 10, 47}, {199, 142, 10, 47}, {271, 142, 10, 47}};
+inline constexpr PanelBox kVuMeters[4] = {
+  {55, 142, 10, 47}, {127, 142, 10, 47}, {199, 142, 10, 47}, {271, 142, 10, 47},
+};
 
 // Scopes, spectrum, sample view and about picture share the window at kScopesArea's corner.
 // The sample view is drawn by the song layer below this folder (tracker/song/sample_view.cpp),

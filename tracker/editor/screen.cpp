@@ -118,7 +118,8 @@ int c_Editor::DrawMuteIndicators() const {
 
 int c_Editor::DrawEditCursor() const {
     SetColor(255, 255, 255);
-    DrawSkinImage(redCursorImage, static_cast<float>(cursorColumn + cursorX + panel::kEditCursorX), panel::kEditCursorY);
+    DrawSkinImage(redCursorImage, static_cast<float>(cursorColumn + cursorX + panel::kEditCursorX),
+                  panel::kEditCursorY);
     return 0;
 }
 
