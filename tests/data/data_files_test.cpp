@@ -397,4 +397,58 @@ TEST(DataFolder, ButtonTableFitsThePanelWithoutOverlaps) {
   }
 }
 
+// Every text the screen draws keeps to the panel and to its own place: a value between its
+// label and its row's arrows, a mute box in its button's row, no text under a button's click
+// area (its edges are bevel) and no two texts over each other. A mistyped coordinate moves a
+// text onto a neighbour or a button.
+TEST(PanelLayout, TextsStayInTheirPlacesClearOfButtonsAndEachOther) {
+  using panel::PanelText;
+  struct Box { const char* what; int x, y, w, h; };
+  auto boxOf = [](const PanelText& t) { return Box{t.shows, t.x, t.y, t.cells * panel::kGlyphW, panel::kGlyphH}; };
+  auto overlap = [](const Box& a, const Box& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+  };
+  auto inside = [](const Box& a, const Box& b) {
+    return a.x >= b.x && a.y >= b.y && a.x + a.w <= b.x + b.w && a.y + a.h <= b.y + b.h;
+  };
+  const Box panelBox{"panel", 0, 0, 320, 256};
+
+  std::vector<Box> texts;
+  ASSERT_EQ(std::size(panel::kValueTexts), std::size(panel::kValueRows));
+  for (size_t i = 0; i < std::size(panel::kValueTexts); ++i) {
+    const panel::ValueText& v = panel::kValueTexts[i];
+    SCOPED_TRACE(v.text->shows);
+    const Box t = boxOf(*v.text);
+    EXPECT_EQ(v.up->y, panel::kValueRows[i].y) << "the row's own arrows";
+    EXPECT_EQ(v.down->y, v.up->y);
+    EXPECT_TRUE(inside(t, Box{"row", panel::kValueTextX, v.up->y, v.up->x - panel::kValueTextX, v.up->h}))
+        << "between the label and the up arrow, within the row";
+    texts.push_back(t);
+  }
+  for (const PanelText* t : {&panel::kTitleText, &panel::kSampleNameText, &panel::kPlayTimerText,
+                             &panel::kPatternNumberText, &panel::kStatusText, &panel::kSeparationText})
+    texts.push_back(boxOf(*t));
+  // The module size: six digits ending at its right edge.
+  texts.push_back(Box{"module size", panel::kModuleSizeEndX - 6 * panel::kGlyphW, panel::kStatusLineY,
+                      6 * panel::kGlyphW, panel::kGlyphH});
+  for (int n = 0; n < 4; ++n) {
+    const panel::PanelBox& m = panel::kMuteIndicators[n];
+    const panel::PanelButton& b = *panel::kMuteButtons[n];
+    SCOPED_TRACE(b.action);
+    // From inside the button to the panel's right edge, within the button's height.
+    const Box box{"mute box", m.x, m.y, m.w, m.h};
+    EXPECT_TRUE(inside(box, Box{b.action, b.x + 1, b.y, panelBox.w - b.x - 1, b.h}));
+    EXPECT_TRUE(inside(box, panelBox));
+  }
+
+  for (size_t i = 0; i < texts.size(); ++i) {
+    const Box& a = texts[i];
+    SCOPED_TRACE(a.what);
+    EXPECT_TRUE(inside(a, panelBox));
+    for (size_t j = i + 1; j < texts.size(); ++j) EXPECT_FALSE(overlap(a, texts[j])) << texts[j].what;
+    for (const panel::PanelButton& b : panel::kPanelButtons)
+      EXPECT_FALSE(overlap(a, Box{b.action, b.x + 1, b.y + 1, b.w - 2, b.h - 2})) << b.action;
+  }
+}
+
 }  // namespace

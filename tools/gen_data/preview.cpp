@@ -117,36 +117,36 @@ Canvas Panel(const FileSet& files, const std::string& mod) {
   c.Draw(SkinImage(files, "background2b.bmp"), 0, 0);
   const Rgba text = PaletteColor(3), rows = PaletteColor(4);
   const char* values[9] = {"0003", "0001", "0007", "   0", "0001", "0028", "0800", "0400", "0400"};
-  for (int k = 0; k < 9; ++k) c.Text(panelFont, values[k], 64, 11 * k + 1, text);
-  c.Text(panelFont, "Harbour Lights______", 104, 100, text);
-  c.Text(panelFont, "harbour lead__________", 104, 111, text);
+  for (int k = 0; k < 9; ++k) c.Text(panelFont, values[k], kValueTexts[k].text->x, kValueTexts[k].text->y, text);
+  c.Text(panelFont, "Harbour Lights______", kTitleText.x, kTitleText.y, text);
+  c.Text(panelFont, "harbour lead__________", kSampleNameText.x, kSampleNameText.y, text);
   const std::string size = std::to_string(mod.size());
-  c.Text(panelFont, size, (39 - int(size.size())) * 8, 125, text);
-  c.Text(panelFont, "QUILLHARBOUR V1.0", 88, 125, text);
-  c.Text(panelFont, "01", 8, 125, text);
-  c.Text(panelFont, "50%", 124, 45, text);
-  c.Text(panelFont, "1:15", 279, 100, text);
+  c.Text(panelFont, size, kModuleSizeEndX - kGlyphW * int(size.size()), kStatusLineY, text);
+  c.Text(panelFont, "QUILLHARBOUR V1.0", kStatusText.x, kStatusText.y, text);
+  c.Text(panelFont, "01", kPatternNumberText.x, kPatternNumberText.y, text);
+  c.Text(panelFont, "50%", kSeparationText.x, kSeparationText.y, text);
+  c.Text(panelFont, "1:15", kPlayTimerText.x, kPlayTimerText.y, text);
   // Channel 3 muted.
-  c.Rect(309, 23, 10, 9, PaletteColor(0, true));
-  c.Text(panelFont, "3", 309, 23, PaletteColor(2, true));
+  const PanelBox& muted = kMuteIndicators[2];
+  c.Rect(muted.x, muted.y, muted.w, muted.h, PaletteColor(0, true));
+  c.Text(panelFont, "3", muted.x, muted.y, PaletteColor(2, true));
   const int cur = 20;
   for (int r = cur - 7; r <= cur + 7; ++r) {
     if (r == cur) continue;
-    c.Text(panelFont, RowText(mod, 1, r), 8, r < cur ? 187 + 7 * (r - cur) : 194 + 7 * (r - cur), rows);
+    c.Text(panelFont, RowText(mod, 1, r), kPatternTextX, (r < cur ? kRowsAboveY : kRowsBelowY) + 7 * (r - cur), rows);
   }
-  c.Text(bigFont, RowText(mod, 1, cur), 8, 186, text);
+  c.Text(bigFont, RowText(mod, 1, cur), kPatternTextX, kCurrentRowY, text);
   const Image meter = VuMeter();
   const int levels[4] = {8, 30, 63, 50};
-  const int meterX[4] = {55, 127, 199, 271};
   for (int k = 0; k < 4; ++k) {
     const int f = int(0.734375 * levels[k]);
-    c.Draw(meter, meterX[k], 142 + f, PaletteColor(7), 0, f, 10, 47 - f);
+    c.Draw(meter, kVuMeters[k].x, kVuMeters[k].y + f, PaletteColor(7), 0, f, 10, 47 - f);
   }
-  c.Draw(RedCursor(), 30 + 72 + 24, 188);
+  c.Draw(RedCursor(), kEditCursorX + 72 + 24, kEditCursorY);
   // A still scope trace: a sine on the left, flat on the right.
-  for (int x = 0; x < 80; ++x) {
-    c.Rect(133 + x, 71 + int(12 * std::sin(x / 5.0)), 1, 1, PaletteColor(5));
-    c.Rect(227 + x, 71, 1, 1, PaletteColor(5));
+  for (int x = 0; x < kScopePoints; ++x) {
+    c.Rect(kScopeLeftX + x, kScopeCentreY + int(12 * std::sin(x / 5.0)), 1, 1, PaletteColor(5));
+    c.Rect(kScopeRightX + x, kScopeCentreY, 1, 1, PaletteColor(5));
   }
   return c;
 }
@@ -187,7 +187,7 @@ bool WritePreviews(const std::string& dir) {
   ok &= Save(panel, dir + "/panel_zoom_right.png", 5, 250, 0, 90, 70);
 
   Canvas about = Panel(files, mod);
-  about.Draw(SkinImage(files, "about.bmp"), 120, 44);
+  about.Draw(SkinImage(files, "about.bmp"), kWindowX, kWindowY);
   Pointer(about, files, 300, 50, Opaque(255, 255, 0));
   ok &= Save(about, dir + "/about.png");
 
@@ -198,8 +198,8 @@ bool WritePreviews(const std::string& dir) {
 
   // Sample view of the lead sample (1489 columns of bars, loop markers).
   Canvas view = Panel(files, mod);
-  view.Rect(120, 44, 200, 55, PaletteColor(6));
-  view.Draw(SkinImage(files, "samp_display2.bmp"), 120, 44);
+  view.Rect(kWindowX, kWindowY, 200, 55, PaletteColor(6));
+  view.Draw(SkinImage(files, "samp_display2.bmp"), kWindowX, kWindowY);
   const size_t sampleStart = 1084 + 5 * 1024;
   const int length = 2048;
   for (int j = 0; j < 1489; ++j) {
@@ -214,11 +214,12 @@ bool WritePreviews(const std::string& dir) {
   ok &= Save(view, dir + "/sampleview.png");
 
   Canvas spectrum = Panel(files, mod);
-  spectrum.Draw(SkinImage(files, "spectra_back.bmp"), 120, 44);
+  spectrum.Draw(SkinImage(files, "spectra_back.bmp"), kWindowX, kWindowY);
   const Image bar = SpectrumBar();
   for (int k = 0; k < 23; ++k) {
     const int h = (k * 7 + 11) % 37;
-    spectrum.Draw(bar, 129 + 8 * k, 95 - h, PaletteColor(7), 0, 36 - h, 6, h);
+    spectrum.Draw(bar, kSpectrumBarX + kSpectrumBarPitch * k, kSpectrumBaseY - h, PaletteColor(7), 0, kSpectrumBarMax - h,
+                  kSpectrumBarW, h);
   }
   ok &= Save(spectrum, dir + "/spectrum.png");
 

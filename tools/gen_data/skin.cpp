@@ -90,15 +90,15 @@ void DottedV(Image& img, int x, int y0, int y1, Rgba c) {
 // Scope area well, x 120..305 and y 44..98, the region a click toggles the spectrum in.
 // Traces are 80 points from x 133 and x 227 around y 71 with a swing of 16 pixels.
 void ScopeWell(Image& img) {
-  Sunken(img, 120, 44, 186, 55);
-  for (int left : {133, 227}) {
-    DottedH(img, left, left + 79, 55, kFace);
-    DottedH(img, left, left + 79, 87, kFace);
+  Sunken(img, kScopesArea.x, kScopesArea.y, kScopesArea.w, kScopesArea.h);
+  for (int left : {kScopeLeftX, kScopeRightX}) {
+    DottedH(img, left, left + kScopePoints - 1, 55, kFace);
+    DottedH(img, left, left + kScopePoints - 1, 87, kFace);
     DottedV(img, left - 2, 55, 87, kFace);
-    DottedV(img, left + 81, 55, 87, kFace);
+    DottedV(img, left + kScopePoints + 1, 55, 87, kFace);
   }
-  Label(img, 133 + (80 - LabelWidth("CH 1+4")) / 2, 91, "CH 1+4", kLabel);
-  Label(img, 227 + (80 - LabelWidth("CH 2+3")) / 2, 91, "CH 2+3", kLabel);
+  Label(img, kScopeLeftX + (kScopePoints - LabelWidth("CH 1+4")) / 2, 91, "CH 1+4", kLabel);
+  Label(img, kScopeRightX + (kScopePoints - LabelWidth("CH 2+3")) / 2, 91, "CH 2+3", kLabel);
 }
 
 }  // namespace
@@ -178,11 +178,11 @@ Image SpectrumBack() {
   img.Fill(1, 11, 185, 1, kWell);   // join the two wells into one L shape
   img.Fill(185, 1, 1, 11, kWell);
   for (int k = 0; k < 23; ++k) {
-    const int x = 9 + 8 * k;
+    const int x = kSpectrumBarX - kWindowX + kSpectrumBarPitch * k;
     DottedV(img, x + 2, 15, 50, kFace);
-    img.Fill(x, 51, 6, 1, kFace);
+    img.Fill(x, kSpectrumBaseY - kWindowY, kSpectrumBarW, 1, kFace);
   }
-  Button(img, kAbout, 120, 44);
+  Button(img, kAbout, kWindowX, kWindowY);
   KeepPlaceholdersUnique(img);
   return img;
 }
@@ -196,7 +196,7 @@ Image AboutBox() {
   Label(img, (186 - LabelWidth("v1.0b")) / 2, 24, "v1.0b", kLabel);
   const char* line = "FOUR CHANNEL MOD TRACKER";
   Label(img, (186 - LabelWidth(line)) / 2, 37, line, kLabel);
-  Button(img, kAbout, 120, 44);
+  Button(img, kAbout, kWindowX, kWindowY);
   KeepPlaceholdersUnique(img);
   return img;
 }

@@ -60,20 +60,20 @@ public:
     int Transpose(int ch);                 // "+" or "-": the cursor channel of the current pattern
 
     // ---- screen.cpp -----------------------------------------------------------------
-    int DrawBackground();                  // scale and panel offset, border colour, skin
-    int DrawPanelValues();                 // value rows, title, sample name, module size, status, separation
+    int DrawBackground() const;            // scale and panel offset, border colour, skin
+    int DrawPanelValues() const;           // value rows, title, sample name, module size, status, separation
     int DrawPlayTimer();
-    int DrawSignature();
-    int DrawMuteIndicators();
-    int DrawEditCursor();
-    int DrawOpenPicture();                 // the about picture or the clear dialog, when shown
-    int DrawMousePointer();
+    int DrawSignature() const;
+    int DrawMuteIndicators() const;
+    int DrawEditCursor() const;
+    int DrawOpenPicture() const;           // the about picture or the clear dialog, when shown
+    int DrawMousePointer() const;
 
     // ---- pattern_view.cpp -----------------------------------------------------------
-    int DrawPatternView();
+    int DrawPatternView() const;
     String PatternRowText(int r) const;    // 38 characters: row number and four cells
     String PatternRowText(int r, bool blankKept) const;
-    int DrawPatternRow(int r, int y);
+    int DrawPatternRow(int r, int y) const;
 
     // ---- meters.cpp -----------------------------------------------------------------
     int DrawVuMeter(int n, int x, int y);  // channel n 1..4, top-left corner (x, y)

@@ -9,13 +9,13 @@
 #include <cmath>
 
 #include "tracker/editor/editor.h"
+#include "tracker/editor/panel_layout.h"
 
 namespace {
 
-const int kScopePoints = 80;          // one point a pixel column
-const float kScopeCentreY = 71;
+const float kScopeCentreY = panel::kScopeCentreY;
 const int kBands = 23;                // bands drawn: 0..22
-const float kBarMax = 36;             // bar height, pixels
+const float kBarMax = panel::kSpectrumBarMax;  // bar height, pixels
 const double kSemitone = 1.0594631;   // 2^(1/12), as the scopes always used it
 
 }  // namespace
@@ -73,9 +73,10 @@ int c_Editor::DrawScope(int n) {
     int length = sampleLength[sample];
     int loopStart = sampleRepeatStart[sample];
     int loopLength = sampleRepeatLength[sample];
-    int x0 = n == 1 || n == 4 ? 133 : 227;  // channels 1 and 4 share the left side, 2 and 3 the right
+    // Channels 1 and 4 share the left side, 2 and 3 the right.
+    int x0 = n == 1 || n == 4 ? panel::kScopeLeftX : panel::kScopeRightX;
     SetColorOf(colours[5]);
-    for (int x = x0; x < x0 + kScopePoints; ++x) {
+    for (int x = x0; x < x0 + panel::kScopePoints; ++x) {
         float d = 0;
         if (audible && !ended) {
             int k = static_cast<int>(0.5f * startPos + 0.5f * pos);
@@ -97,7 +98,7 @@ int c_Editor::DrawScope(int n) {
 }
 
 int c_Editor::DrawVuMeters() {
-    for (int n = 1; n <= 4; ++n) DrawVuMeter(n, charSize * (9 * n - 4) + 15, charSize * 20 - 18);
+    for (int n = 1; n <= 4; ++n) DrawVuMeter(n, panel::kVuMeters[n - 1].x, panel::kVuMeters[n - 1].y);
     return 0;
 }
 
@@ -113,7 +114,7 @@ int c_Editor::DrawScopes() {
 // bars sink a pixel a frame. Band 0 never receives energy directly.
 int c_Editor::DrawSpectrum() {
     SetColor(255, 255, 255);
-    DrawSkinImage(spectraBackImage, 120, 44);
+    DrawSkinImage(spectraBackImage, panel::kWindowX, panel::kWindowY);
     if (playing == 1) {
         for (int n = 1; n <= 4; ++n) {
             const PlayChannel& ch = channel[n - 1];
@@ -129,8 +130,9 @@ int c_Editor::DrawSpectrum() {
     auto bar = [&](float v, int slot) {
         int h = static_cast<int>(v);
         if (spectraImage)
-            DrawImageRect(spectraImage, static_cast<float>(129 + 8 * slot), static_cast<float>(95 - h), 0,
-                          36 - h, 6, h);
+            DrawImageRect(spectraImage, static_cast<float>(panel::kSpectrumBarX + panel::kSpectrumBarPitch * slot),
+                          static_cast<float>(panel::kSpectrumBaseY - h), 0, panel::kSpectrumBarMax - h,
+                          panel::kSpectrumBarW, h);
     };
     for (int i = 0; i < kBands; ++i) {
         float* values[3] = {&spectrumBins[i], &spectrumLeftBins[i], &spectrumRightBins[i]};

@@ -1,7 +1,9 @@
-// panel_layout.h: every clickable rectangle of the 320 x 256 panel, in panel pixels
-// (origin top left, y down). The program's hit tests read it, the skin generator
-// (tools/gen_data) draws a button exactly over each rectangle, and the tests find the
-// buttons by it. A rectangle (x, y, w, h) is hit strictly inside its edges after scaling.
+// panel_layout.h: the layout of the 320 x 256 panel, in panel pixels (origin top left,
+// y down): every clickable rectangle, and beside it where the screen draws the text or
+// picture that belongs to it. The program's hit tests and drawing read it, the skin
+// generator (tools/gen_data) draws a button exactly over each rectangle and a well under
+// each text, and the tests find the buttons by it. A rectangle (x, y, w, h) is hit strictly
+// inside its edges after scaling; a text is drawn with its top-left corner at (x, y).
 #pragma once
 
 namespace panel {
@@ -95,5 +97,78 @@ inline constexpr ValueRow kValueRows[] = {
   {55, "VOLUME"}, {66, "LENGTH"}, {77, "REPEAT"}, {88, "REPLEN"},
 };
 constexpr int kValueTextX = 64;  // values are drawn at (64, row y + 1), four 8-pixel cells
+
+// ---- Drawn positions ----------------------------------------------------------------
+// The panel font has 8 x 8 cells; texts are placed in steps of 8.
+constexpr int kGlyphW = 8, kGlyphH = 8;
+struct PanelText { const char* shows; int x, y; int cells; };  // cells: widest text, in glyphs
+
+// Each value sits in its row's well, left of that row's up and down arrows (x 98 and 109).
+inline constexpr PanelText kPositionText   {"song position",  kValueTextX,  1, 4};  // kPositionUp
+inline constexpr PanelText kPatternText    {"pattern",        kValueTextX, 12, 4};  // kPatternUp
+inline constexpr PanelText kSongLengthText {"song length",    kValueTextX, 23, 4};  // kSongLengthUp
+inline constexpr PanelText kFinetuneText   {"finetune",       kValueTextX, 34, 4};  // kFinetuneUp
+inline constexpr PanelText kSampleText     {"sample",         kValueTextX, 45, 4};  // kSampleUp
+inline constexpr PanelText kVolumeText     {"volume",         kValueTextX, 56, 4};  // kVolumeUp
+inline constexpr PanelText kLengthText     {"sample length",  kValueTextX, 67, 4};  // kLengthUp
+inline constexpr PanelText kLoopStartText  {"loop start",     kValueTextX, 78, 4};  // kLoopStartUp
+inline constexpr PanelText kLoopLengthText {"loop length",    kValueTextX, 89, 4};  // kLoopLengthUp
+// In kValueRows' order, each with its row's arrows.
+struct ValueText { const PanelText* text; const PanelButton* up; const PanelButton* down; };
+inline constexpr ValueText kValueTexts[] = {
+  {&kPositionText, &kPositionUp, &kPositionDown},       {&kPatternText, &kPatternUp, &kPatternDown},
+  {&kSongLengthText, &kSongLengthUp, &kSongLengthDown}, {&kFinetuneText, &kFinetuneUp, &kFinetuneDown},
+  {&kSampleText, &kSampleUp, &kSampleDown},             {&kVolumeText, &kVolumeUp, &kVolumeDown},
+  {&kLengthText, &kLengthUp, &kLengthDown},             {&kLoopStartText, &kLoopStartUp, &kLoopStartDown},
+  {&kLoopLengthText, &kLoopLengthUp, &kLoopLengthDown},
+};
+
+// Title and sample-name lines (click areas kTitleArea, kSampleNameArea). While a line is
+// typed into, an entry bar of 8 x 2 stands kEntryBarDy below it, one cell after the text.
+inline constexpr PanelText kTitleText      {"song title",     104, 100, 20};
+inline constexpr PanelText kSampleNameText {"sample name",    104, 111, 22};
+constexpr int kEntryBarDy = 7, kEntryBarW = 8, kEntryBarH = 2;
+inline constexpr PanelText kPlayTimerText  {"play timer",     279, 100, 5};
+// Status line: pattern number, status text, and the module size right-aligned to end at
+// kModuleSizeEndX.
+inline constexpr PanelText kPatternNumberText {"pattern number", 8, 125, 3};
+inline constexpr PanelText kStatusText     {"status line",     88, 125, 17};
+constexpr int kModuleSizeEndX = 312, kStatusLineY = 125;
+// Stereo separation, inside the scope area over the channel 1+4 trace.
+inline constexpr PanelText kSeparationText {"stereo separation", 124, 45, 4};
+
+// A muted channel's box and digit, over its mute button (kMuteButtons) from 3 pixels in to the
+// panel's right edge.
+struct PanelBox { int x, y, w, h; };
+inline constexpr PanelBox kMuteIndicators[4] = {
+  {309, 1, 10, 9}, {309, 12, 10, 9}, {309, 23, 10, 9}, {309, 34, 10, 9},
+};
+
+// Signature dots: 17 x 5 one-pixel cells in the canvas border below the panel.
+constexpr int kSignatureX = 0, kSignatureY = 256, kSignatureColumns = 17, kSignatureRows = 5;
+
+// Pattern view: rows of 38 characters from x 8, 7 pixels apart; the current row in the big
+// font at y 186, the rows above it counted from y 187 and the rows below from y 194 (one
+// row pitch further). A channel is 9 cells (72 pixels) wide, its note 3 cells in.
+constexpr int kPatternTextX = 8, kCurrentRowY = 186, kRowsAboveY = 187, kRowsBelowY = 194;
+constexpr int kNoteColumn = 3, kChannelColumns = 9;
+// Block marks: a grey bar behind the cursor channel's 8 cells from its note.
+constexpr int kBlockMarkX = 32, kBlockMarkW = 64, kBlockMarkH = 8, kChannelW = kChannelColumns * kGlyphW;
+// Edit cursor over the current row: x 30 + the cursor's pixel offset.
+constexpr int kEditCursorX = 30, kEditCursorY = 188;
+
+// Level meters: 10 x 47 under the four pattern columns.
+inline constexpr PanelBox kVuMeters[4] = {
+  {55, 142, 10, 47}, {127, 142, 10, 47}, {199, 142, 10, 47}, {271, 142, 10, 47},
+};
+
+// Scopes, spectrum, sample view and about picture share the window at kScopesArea's corner.
+// The sample view is drawn by the song layer below this folder (tracker/song/sample_view.cpp),
+// so it keeps its waveform's positions inside this window itself.
+constexpr int kWindowX = kScopesArea.x, kWindowY = kScopesArea.y;  // 120, 44
+// Traces: 80 one-pixel columns about y 71; channels 1 and 4 on the left, 2 and 3 on the right.
+constexpr int kScopeLeftX = 133, kScopeRightX = 227, kScopePoints = 80, kScopeCentreY = 71;
+// Spectrum bars: slot s at x 129 + 8 s, 6 wide, standing on y 95, up to 36 high.
+constexpr int kSpectrumBarX = 129, kSpectrumBarPitch = 8, kSpectrumBarW = 6, kSpectrumBaseY = 95, kSpectrumBarMax = 36;
 
 }  // namespace panel

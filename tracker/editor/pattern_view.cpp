@@ -6,13 +6,7 @@
 // shows as its nearest note in the level meters' colour, so it stands out in any row.
 #include "tracker/editor/editor.h"
 #include "tracker/editor/formatters.h"
-
-namespace {
-
-const int kNoteColumn = 3;    // characters before channel 1's note
-const int kCellColumns = 9;   // characters from one channel's note to the next
-
-}  // namespace
+#include "tracker/editor/panel_layout.h"
 
 String c_Editor::PatternRowText(int r) const { return PatternRowText(r, false); }
 
@@ -32,51 +26,52 @@ String c_Editor::PatternRowText(int r, bool blankKept) const {
     return line.ToString();
 }
 
-// Row r's text at (8, y) in the current colour and font, its kept notes in their own colour.
-int c_Editor::DrawPatternRow(int r, int y) {
+// Row r's text at (panel::kPatternTextX, y) in the current colour and font, its kept notes in their own colour.
+int c_Editor::DrawPatternRow(int r, int y) const {
     const int base = CurrentPattern() * kRows + r;
     bool kept = false;
     for (int channel = 0; channel < 4; ++channel) kept = kept || GetCell(channel, base).period != 0;
-    DrawText(PatternRowText(r, kept), 8, static_cast<float>(y));
+    DrawText(PatternRowText(r, kept), panel::kPatternTextX, y);
     if (!kept) return 0;
     const int glyph = charSize;
     for (int channel = 0; channel < 4; ++channel) {
         Cell c = GetCell(channel, base);
         if (c.period == 0) continue;
         SetColorOf(colours[7]);
-        DrawText(NoteText(noteNames, c.note), static_cast<float>(8 + glyph * (kNoteColumn + kCellColumns * channel)),
-                 static_cast<float>(y));
+        DrawText(NoteText(noteNames, c.note),
+                 panel::kPatternTextX + glyph * (panel::kNoteColumn + panel::kChannelColumns * channel), y);
     }
     SetColorOf(r == currentRow ? colours[3] : colours[4]);
     return 0;
 }
 
-int c_Editor::DrawPatternView() {
+int c_Editor::DrawPatternView() const {
     int cur = currentRow;
     int n = rowsAround;
     int pitch = charSize - 1;  // 7 pixels from row to row
     auto highlight = [&](int r, int y) {
         if (blockMarking == 1 && blockStartRow <= r && r <= blockEndRow && r != cur) {
             SetColor(64, 64, 64);
-            DrawRect(static_cast<float>(32 + 72 * cursorChannel), static_cast<float>(y), 64, 8);
+            DrawRect(static_cast<float>(panel::kBlockMarkX + panel::kChannelW * cursorChannel), static_cast<float>(y),
+                     panel::kBlockMarkW, panel::kBlockMarkH);
         }
     };
 
     for (int r = cur; r <= cur + n; ++r) {
-        int y = 194 + pitch * (r - cur);
+        int y = panel::kRowsBelowY + pitch * (r - cur);
         highlight(r, y);
         SetColorOf(colours[4]);
         if (r >= 0 && r < kRows && r != cur) DrawPatternRow(r, y);
     }
     for (int r = cur - n; r <= cur; ++r) {
-        int y = 187 + pitch * (r - cur);
+        int y = panel::kRowsAboveY + pitch * (r - cur);
         highlight(r, y);
         SetColorOf(colours[4]);
         if (r == cur) {
             SetColorOf(colours[3]);
             SetFont(bigFont);
         }
-        if (r >= 0 && r < kRows) DrawPatternRow(r, r == cur ? 186 : y);
+        if (r >= 0 && r < kRows) DrawPatternRow(r, r == cur ? panel::kCurrentRowY : y);
     }
     return 0;
 }

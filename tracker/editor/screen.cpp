@@ -2,11 +2,12 @@
 // the window's integer scale, panel values and status line, play timer, signature, mute
 // indicators, edit cursor, the about picture or clear dialog, and the mouse pointer. The
 // program's render handler (tracker/app) draws the whole 320 x 256 panel anew every frame
-// from these. Each sets the font and colour it draws with; they read the song and the editor
-// state and write only the drawing state (the timer).
+// from these, at the positions of tracker/editor/panel_layout.h. Each sets the font and colour
+// it draws with; all but the play timer are const, and the timer writes only its seconds.
 #include "host/game.h"
 #include "tracker/editor/editor.h"
 #include "tracker/editor/formatters.h"
+#include "tracker/editor/panel_layout.h"
 
 namespace {
 
@@ -21,16 +22,20 @@ String PanelName(const String& s) {
     return line.ToString();
 }
 
-void DrawEntryBar(int x, int y) {
+// The bar stands one cell after the last character of `text`, drawn at `at`.
+void DrawEntryBar(const panel::PanelText& at, const String& text) {
     SetColor(128, 0, 128);
-    DrawRect(static_cast<float>(x), static_cast<float>(y), 8, 2);
+    DrawRect(static_cast<float>(at.x + panel::kGlyphW * text.Length()), static_cast<float>(at.y + panel::kEntryBarDy),
+             panel::kEntryBarW, panel::kEntryBarH);
 }
+
+void DrawTextAt(const String& text, const panel::PanelText& at) { DrawText(text, at.x, at.y); }
 
 int DecimalDigits(int n) { return TextLine().AddDecimal(n).Length(); }
 
 }  // namespace
 
-int c_Editor::DrawBackground() {
+int c_Editor::DrawBackground() const {
     Transform(static_cast<float>(scale), 0, 0, static_cast<float>(scale), 0, 0);
     Transform(1, 0, 0, 1, static_cast<float>(panelOffset), static_cast<float>(panelOffset));
     Clear(colours[6].r, colours[6].g, colours[6].b);
@@ -38,36 +43,36 @@ int c_Editor::DrawBackground() {
     return 0;
 }
 
-int c_Editor::DrawPanelValues() {
+int c_Editor::DrawPanelValues() const {
     SetFont(panelFont);
     SetColorOf(colours[3]);
     int s = currentSample;
-    DrawText(FormatDec4(songPosition), 64, 1);
-    DrawText(FormatDec4(CurrentPattern()), 64, 12);
-    DrawText(FormatDec4(songLength), 64, 23);
-    DrawText(TextLine().Add("  ").AddFinetune(sampleFinetune[s]).ToString(), 64, 34);
-    DrawText(TextLine().Add("00").AddHex2(static_cast<float>(s)).ToString(), 64, 45);
-    DrawText(TextLine().Add("00").AddHex2(static_cast<float>(sampleVolume[s])).ToString(), 64, 56);
-    DrawText(TextLine().AddHex(sampleLength[s]).PadLeft(0, 4).ToString(), 64, 67);
-    DrawText(TextLine().AddHex(sampleRepeatStart[s]).PadLeft(0, 4).ToString(), 64, 78);
-    DrawText(TextLine().AddHex(sampleRepeatLength[s]).PadLeft(0, 4).ToString(), 64, 89);
+    DrawTextAt(FormatDec4(songPosition), panel::kPositionText);
+    DrawTextAt(FormatDec4(CurrentPattern()), panel::kPatternText);
+    DrawTextAt(FormatDec4(songLength), panel::kSongLengthText);
+    DrawTextAt(TextLine().Add("  ").AddFinetune(sampleFinetune[s]).ToString(), panel::kFinetuneText);
+    DrawTextAt(TextLine().Add("00").AddHex2(static_cast<float>(s)).ToString(), panel::kSampleText);
+    DrawTextAt(TextLine().Add("00").AddHex2(static_cast<float>(sampleVolume[s])).ToString(), panel::kVolumeText);
+    DrawTextAt(TextLine().AddHex(sampleLength[s]).PadLeft(0, 4).ToString(), panel::kLengthText);
+    DrawTextAt(TextLine().AddHex(sampleRepeatStart[s]).PadLeft(0, 4).ToString(), panel::kLoopStartText);
+    DrawTextAt(TextLine().AddHex(sampleRepeatLength[s]).PadLeft(0, 4).ToString(), panel::kLoopLengthText);
 
-    DrawText(PanelName(songTitle), 104, 100);
+    DrawTextAt(PanelName(songTitle), panel::kTitleText);
     if (titleEdit == 1) {
-        DrawEntryBar(104 + 8 * songTitle.Length(), 107);
+        DrawEntryBar(panel::kTitleText, songTitle);
         SetColorOf(colours[3]);
     }
-    DrawText(PanelName(sampleNames[s]), 104, 111);
+    DrawTextAt(PanelName(sampleNames[s]), panel::kSampleNameText);
     if (sampleNameEdit == 1) {
-        DrawEntryBar(104 + 8 * sampleNames[s].Length(), 118);
+        DrawEntryBar(panel::kSampleNameText, sampleNames[s]);
         SetColorOf(colours[3]);
     }
 
     int size = moduleText.Length();
-    DrawText(String::FromInt(size), (39 - DecimalDigits(size)) * 8, 125);
-    DrawText(statusText, 88, 125);
-    DrawText(TextLine().AddDecimal(CurrentPattern()).PadLeft(0, 2).ToString(), 8, 125);
-    DrawText(TextLine().AddDecimal(stereoSeparation * 50).Add('%').ToString(), 124, 45);
+    DrawText(String::FromInt(size), panel::kModuleSizeEndX - panel::kGlyphW * DecimalDigits(size), panel::kStatusLineY);
+    DrawTextAt(statusText, panel::kStatusText);
+    DrawTextAt(TextLine().AddDecimal(CurrentPattern()).PadLeft(0, 2).ToString(), panel::kPatternNumberText);
+    DrawTextAt(TextLine().AddDecimal(stereoSeparation * 50).Add('%').ToString(), panel::kSeparationText);
     return 0;
 }
 
@@ -80,50 +85,53 @@ int c_Editor::DrawPlayTimer() {
     int minutes = ms / 60000;
     TextLine text;
     text.AddDecimal(minutes).Add(timerSeconds > 9 ? ":" : ":0").AddDecimal(timerSeconds);
-    DrawText(text.ToString(), 279, 100);
+    DrawTextAt(text.ToString(), panel::kPlayTimerText);
     return 0;
 }
 
 // The dots sit in the canvas border below the panel, nearly invisible on a dark background.
-int c_Editor::DrawSignature() {
-    for (int c = 0; c < 17; ++c) {
-        for (int r = 0; r < 5; ++r) {
+int c_Editor::DrawSignature() const {
+    const int columns = panel::kSignatureColumns;
+    for (int c = 0; c < columns; ++c) {
+        for (int r = 0; r < panel::kSignatureRows; ++r) {
             SetColor(21, 21, 21);
-            if (r * 17 + c < logoBits.Length() && logoBits[r * 17 + c] == '1')
-                DrawRect(static_cast<float>(c), static_cast<float>(256 + r), 1, 1);
+            if (r * columns + c < logoBits.Length() && logoBits[r * columns + c] == '1')
+                DrawRect(static_cast<float>(panel::kSignatureX + c), static_cast<float>(panel::kSignatureY + r), 1, 1);
         }
     }
     return 0;
 }
 
-int c_Editor::DrawMuteIndicators() {
+int c_Editor::DrawMuteIndicators() const {
     const char* const digits[4] = {"1", "2", "3", "4"};
     for (int n = 0; n < 4; ++n) {
         if (channel[n].chanMuted == 0) continue;
-        int y = 1 + 11 * n;
+        const panel::PanelBox& box = panel::kMuteIndicators[n];
         SetReversedColorOf(colours[0]);
-        DrawRect(309, static_cast<float>(y), 10, 9);
+        DrawRect(static_cast<float>(box.x), static_cast<float>(box.y), static_cast<float>(box.w),
+                 static_cast<float>(box.h));
         SetReversedColorOf(colours[2]);
-        DrawText(digits[n], 309, y);
+        DrawText(digits[n], box.x, box.y);
     }
     return 0;
 }
 
-int c_Editor::DrawEditCursor() {
+int c_Editor::DrawEditCursor() const {
     SetColor(255, 255, 255);
-    DrawSkinImage(redCursorImage, static_cast<float>(cursorColumn + cursorX + 30), 188);
+    DrawSkinImage(redCursorImage, static_cast<float>(cursorColumn + cursorX + panel::kEditCursorX),
+                  panel::kEditCursorY);
     return 0;
 }
 
-int c_Editor::DrawOpenPicture() {
+int c_Editor::DrawOpenPicture() const {
     SetColor(255, 255, 255);
-    if (aboutShown == 1) DrawSkinImage(aboutImage, 120, 44);
-    if (clearDialogOpen == 1) DrawSkinImage(clearImage, 110, 140);
+    if (aboutShown == 1) DrawSkinImage(aboutImage, panel::kWindowX, panel::kWindowY);
+    if (clearDialogOpen == 1) DrawSkinImage(clearImage, panel::kClearDialogX, panel::kClearDialogY);
     return 0;
 }
 
 // White when idle, yellow while playing, blue in edit mode (which wins over playing).
-int c_Editor::DrawMousePointer() {
+int c_Editor::DrawMousePointer() const {
     SetColor(255, 255, 255);
     if (playing == 1) SetColor(255, 255, 0);
     if (editMode == 1) SetColor(64, 64, 255);
