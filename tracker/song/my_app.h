@@ -1,10 +1,13 @@
 // my_app.h: c_MyApp, the tracker's one application object.
 //
 // It is the song (a Song: title, 31 sample slots, order list, sixteen tracks of pattern
-// cells, song.h) and holds every piece of editor, playback, skin and screen state beside it.
-// Its own fields are declared here, once, in the groups below, except the play state, which
-// is PlayState's (play_state.h), and the editor's cursor, modes and block buffer, which are
-// EditorState's (editor_state.h), bases like Song. The operations declared
+// cells, song.h) and holds every piece of editor, playback, skin and screen state beside it,
+// each in a group of its own that is a base like Song: the play state (PlayState,
+// play_state.h), the editor's cursor, modes and block buffer (EditorState, editor_state.h),
+// the views, skin, settings and drawing state (ViewState, view_state.h), and the undo history
+// with the recovery copy (SafekeepingState, safekeeping_state.h). What is declared here is the
+// application's own: the slots' sounds, the module requests, the keyboard preview, the export
+// and the start-up file. The operations declared
 // here are the application's, in blocks headed by the file that defines them;
 // the editor's input and drawing are c_Editor's (tracker/editor/editor.h), and
 // the program's update and frame are c_Tracker's (tracker/app/tracker.h). The
@@ -25,31 +28,21 @@
 #include "tracker/song/editor_state.h"
 #include "tracker/song/history.h"
 #include "tracker/song/play_state.h"
+#include "tracker/song/safekeeping_state.h"
 #include "tracker/song/song.h"
+#include "tracker/song/view_state.h"
 
 class BBDisplayMode;
 
-// One channel's level meter and oscilloscope trace; written only while a frame is drawn.
-struct ChannelMeters {
-    float vuLevel = 64;             // 0 = full bar, 64 = nothing drawn
-    int scopeSample = 0;            // slot traced, 0..31
-    float scopePos = 0;             // bytes into the traced sample
-    float scopeValue = 0;           // last plotted offset, pixels
-    float scopeNote = 0;            // note number of the last trigger
-    String scopeData;               // object: traced bytes, taken at trigger time (reference counted, not collected)
-    float scopeStartPos = 0;        // bytes, frame start
-    unsigned kicksSeen = 0;         // the channel's chanKicks as the last frame found it
-    int kick = 0;                   // 0/1: a note started since the frame before; this frame's displays show it
-};
-
-// A colour slot of the settings as the drawing takes it.
-struct SkinColour {
-    float r = 0, g = 0, b = 0;  // 0..255 each
-};
-
-// The song, the play state and the editor state are bases, not members: their fields keep their
-// names at every use.
-class c_MyApp : public c_App, public Song, public PlayState, public EditorState, private SlotObjects {
+// The song, the play state, the editor state, the view state and the safekeeping state are
+// bases, not members: their fields keep their names at every use.
+class c_MyApp : public c_App,
+                public Song,
+                public PlayState,
+                public EditorState,
+                public ViewState,
+                public SafekeepingState,
+                private SlotObjects {
 public:
     // ---- Sample slots' sounds, index 1..31 (elements 0 and 32 unused) ---------------
     Array<c_Sound*> previewSounds;    // [33] plays the sample's first part; none when unbuilt
@@ -69,73 +62,6 @@ public:
 
     int exporting = 0;                // 0/1: a WAV export runs, a slice per update; the panel waits
     String startupFile;               // module named on the command line, opened by the first update; "" = none
-
-    // ---- Views, dialog, mouse and status line (cursor, modes, blocks: EditorState, a base)
-    int clearDialogOpen = 0;          // 0/1
-    int sampleViewShown = 0;          // 0/1
-    int aboutShown = 0;               // 0/1
-    int spectrumShown = 0;            // 0/1
-    int mouseX = 0, mouseY = 0;       // window pixels, copied each input pass
-    int mouseWheel = 0;               // wheel steps since the last pass
-    int panelOffset = 10;             // logical pixels of the panel inside the canvas
-    String statusText;                // status line
-    Array<int> titleCodes;            // [18] codes of "QUILLHARBOUR V1.0B"; the first 17 are the first status
-    String logoBits;                  // 85 "0"/"1": 17 columns x 5 rows, row-major, "1" = dot
-
-    // ---- Skin and configuration ----------------------------------------------------
-    String configText;                // config.ini without line breaks and spaces
-    Array<String> configItems;        // configText split at ";": scale, then eight colours
-    int scale = 2;                    // window pixels per logical pixel, >= 1
-    // Colour slots [3] "r", "g", "b" 0..255 each, in config.ini's order after the scale. Where each
-    // is drawn: 0 mute boxes, 1 pattern text, 2 mute digits, 3 panel values and status line,
-    // 4 pattern view's current row, 5 scope traces, 6 canvas border, 7 level meters and spectrum.
-    Array<String> configList0, configList1, configList2, configList3;
-    Array<String> configList4, configList5, configList6, configList7;
-    SkinColour colours[8];            // configList0..7 as numbers, taken when the settings are applied
-    String userSettingsPath;          // the user's own config.ini; "" = nothing is remembered (no home, tests)
-    Array<String> userConfigItems;    // that file's items as last read or written; "" = as shipped
-    String songFolder;                // folder of the last song chosen; "" = the music or home folder
-    String sampleFolder;              // folder of the last sample chosen; "" likewise
-    String scaleFile;                 // the settings file the scale came from; "" = config.ini
-    int settingsReplaced = 0;         // 0/1: the user's file or an item of it could not be used
-    Ref<c_Image> backgroundImage;     // whole panel; none when its file is missing
-    Ref<c_Image> sampleDisplayImage;  // sample view background
-    Ref<c_Image> mouseCursorImage;    // the drawn mouse pointer
-    Ref<c_Image> spectraBackImage;    // spectrum view background
-    Ref<c_Image> aboutImage;          // about box
-    Ref<c_Image> clearImage;          // clear dialog
-    Ref<c_Image> vuMeterBackImage;    // level meter background
-    Ref<c_Image> redCursorImage;      // edit cursor
-    Ref<c_Image> spectraImage;        // spectrum bars
-    Ref<c_Font> panelFont;            // 8-pixel cells, all panel text
-    Ref<c_Font> bigFont;              // the pattern view's current row
-
-    // ---- Drawing state: written only while a frame is drawn (timer, meters, scopes, spectrum)
-    int timerSeconds = 0;             // seconds shown
-    int rowsAround = 7;               // rows drawn above and below the current row
-    int charSize = 8;                 // glyph cell, logical pixels
-    ChannelMeters meters[4];          // meters[k] is channel k + 1
-    Array<float> spectrumBins;        // [36] main bar height 0..36
-    Array<float> spectrumLeftBins;    // [36] side bar one slot left
-    Array<float> spectrumRightBins;   // [36] side bar one slot right
-    Array<int> spectrumBarOfNote;     // [37] band of note 13 + i
-
-    // ---- Undo history and unsaved changes ---------------------------------------------
-    SongHistory history;              // steps of song changes; knows whether the song on disk is current
-    String songFile;                  // file the song was last read from or saved to; "" = none
-    String windowTitle;               // the title last given to the window
-    int closeRequested = 0;           // 0/1: the close button waits for the question about unsaved changes
-    int safekeeping = 0;              // 0/1: a started program: recovery copies, window title
-    int recoveryOffered = 0;          // 0/1: the start-up offer of a left recovery copy was made
-    int recoveryWritten = 0;          // 0/1: this run's recovery copy exists or is on its way
-    int recoveryLock = -1;            // descriptor holding this run's lock; -1 none
-    String recoveryPath;              // this run's recovery copy; "" when no folder could be made
-    int autosaveCountdown = 0;        // updates until the next recovery copy is due
-    int autosavedRevision = 0;        // history revision the recovery copy holds; -1 none
-    std::unique_ptr<BackgroundWriter> recoveryWriter;  // puts the copies on the disk off the update
-    String autosaveImage;             // the module the writer is putting on the disk; held until it is done
-    String recoveryProblem;           // why no recovery copy can be kept, naming the folder; "" = none known
-    int recoveryWarned = 0;           // 0/1: the user was told that unsaved work is not being kept safe
 
     // ---- my_app.cpp ----------------------------------------------------------------
     c_MyApp();

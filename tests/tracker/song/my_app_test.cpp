@@ -156,6 +156,10 @@ TEST(MyAppMark, ReachesEveryObjectBuiltWhileFillingIt) {
     for (Ref<c_Font>* font : {&app.panelFont, &app.bigFont}) *font = new c_Font();
     app.previewSounds[1] = new c_Sound(nullptr);
     app.loopSounds[31] = new c_Sound(nullptr);
+    // An undo step keeps slot 1's sounds; a new one takes the preview's place, so the old one
+    // is the history's alone.
+    app.history.Slot(app, "SAMPLE", 1);
+    app.previewSounds[1] = new c_Sound(nullptr);
     const int built = LiveObjects() - before;
     ASSERT_GT(built, 40);
 
