@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "runtime/gc.h"
 #include "tracker/song/history.h"
 #include "tracker/song/my_app.h"
+#include "tests/tracker/song/kept_song.h"
 #include "tracker/song/song.h"
 
 namespace {
@@ -39,16 +39,8 @@ struct SongWithHistory : Song {
     SongHistory history;
 };
 
-// Songs live as long as the test process, as the collected application objects do; the list
-// owns them.
-std::vector<std::unique_ptr<SongWithHistory>> songs;
-
 SongWithHistory& NewSong() {
-    songs.push_back(std::make_unique<SongWithHistory>());
-    SongWithHistory& a = *songs.back();
-    a.ClearSamples();
-    a.ClearPatterns();
-    a.songTitle = "____________________";
+    SongWithHistory& a = EmptySong<SongWithHistory>();
     a.history.Clear();
     return a;
 }

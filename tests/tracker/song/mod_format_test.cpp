@@ -1,31 +1,20 @@
 // The MOD writer and reader: round trips, pinned bytes, refused texts, periods off the table.
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "runtime/error.h"
 #include "tests/support/console_capture.h"
 #include "tracker/song/my_app.h"
+#include "tests/tracker/song/kept_song.h"
 #include "tracker/song/song.h"
 
 namespace {
 
 std::vector<std::string>& printed = ConsoleCapture::Lines();
 
-// Songs live as long as the test process, as the collected application objects do; the list
-// owns them.
-std::vector<std::unique_ptr<Song>> songs;
-
-Song& NewSong() {
-    songs.push_back(std::make_unique<Song>());
-    Song& app = *songs.back();
-    app.ClearSamples();
-    app.ClearPatterns();
-    app.songTitle = "____________________";
-    return app;
-}
+Song& NewSong() { return EmptySong(); }
 
 c_MyApp& NewApp() {
     c_MyApp& app = *new c_MyApp();

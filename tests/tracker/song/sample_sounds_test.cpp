@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +13,7 @@
 #include "platform/stream.h"
 #include "tests/support/console_capture.h"
 #include "tracker/song/my_app.h"
+#include "tests/tracker/song/kept_song.h"
 #include "tracker/song/song.h"
 
 namespace {
@@ -31,13 +31,8 @@ c_MyApp& NewApp() {
     return app;
 }
 
-// Songs live as long as the test process, as the collected application objects do; the list
-// owns them.
-std::vector<std::unique_ptr<Song>> songs;
-
 Song& NewSong() {
-    songs.push_back(std::make_unique<Song>());
-    Song& song = *songs.back();
+    Song& song = KeptSong();
     song.wavHeaderTemplate = Bytes(kTemplate);
     return song;
 }
