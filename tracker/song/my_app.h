@@ -21,6 +21,7 @@
 #include "graphics/graphics_context.h"
 #include "host/app.h"
 #include "platform/background_writer.h"
+#include "platform/user_files.h"
 #include "runtime/array.h"
 #include "runtime/object.h"
 #include "runtime/ref.h"
@@ -97,8 +98,10 @@ public:
     // A settings file's text (UTF-16 by byte-order mark, else UTF-8, else one unit per byte).
     // Only a regular file of at most kMaxSettingsBytes is read, after links are followed, and
     // opening never waits; otherwise *text is "" and the result says why.
-    static constexpr int kSettingsRead = 0, kSettingsMissing = 1, kSettingsNotAFile = 2, kSettingsTooLarge = 3,
-                         kSettingsUnreadable = 4;
+    // The results are the careful reader's own (platform/user_files.h), under the settings' names.
+    static constexpr int kSettingsRead = kSmallFileRead, kSettingsMissing = kSmallFileMissing,
+                         kSettingsNotAFile = kSmallFileNotRegular, kSettingsTooLarge = kSmallFileTooLarge,
+                         kSettingsUnreadable = kSmallFileUnreadable;
     static constexpr int kMaxSettingsBytes = 64 * 1024;
     static int ReadSettingsFile(const String& path, String* text);
     static String SettingsFileProblem(int result);  // "not a regular file" and so on; "" when read or missing

@@ -73,21 +73,7 @@ c_Font* LoadListedFont(const char* name) {
 int c_MyApp::ReadSettingsFile(const String& path, String* text) {
     *text = String();
     std::string bytes;
-    int result = kSettingsUnreadable;
-    switch (ReadSmallRegularFile(path.ToFileName(), kMaxSettingsBytes, &bytes)) {
-        case kSmallFileRead:
-            result = kSettingsRead;
-            break;
-        case kSmallFileMissing:
-            result = kSettingsMissing;
-            break;
-        case kSmallFileNotRegular:
-            result = kSettingsNotAFile;
-            break;
-        case kSmallFileTooLarge:
-            result = kSettingsTooLarge;
-            break;
-    }
+    const int result = ReadSmallRegularFile(path.ToFileName(), kMaxSettingsBytes, &bytes);
     if (result == kSettingsRead)
         *text = String::DecodeText(reinterpret_cast<const uint8_t*>(bytes.data()), int(bytes.size()));
     return result;
