@@ -42,6 +42,8 @@ public:
     int SetTitleText(const String& text);       // kept for undo when it differs
     int SetSampleNameText(const String& text);  // the current sample's name, likewise
     int HandleSampleViewSwitch();
+    int HandleResampleKeys();              // Ctrl+Shift+Up/Down, Page Up/Down while the sample view is shown
+    int ResampleCurrentSample(int semitones);  // one undo step; the status line names it
     int HandlePreview();
     int HandleScaleKeys();                 // Insert, keypad "*" and "/": the display scale
     int InsertPosition();

@@ -11,6 +11,7 @@
 #include "tracker/editor/key_repeat.h"
 #include "tracker/editor/panel_layout.h"
 #include "tracker/song/messages.h"
+#include "tracker/song/resample.h"
 
 namespace {
 
@@ -50,6 +51,7 @@ int c_Editor::HandleInput(int ch, int key) {
     HandleCursorMovement();
     HandleTransposeKeys(ch);
     HandleUndoKeys();
+    HandleResampleKeys();
     HandleSampleViewSwitch();
     HandlePreview();
     return 0;
@@ -209,6 +211,38 @@ int c_Editor::HandleSampleViewSwitch() {
         aboutShown = 0;
         sampleViewShown = 1 - sampleViewShown;
     }
+    return 0;
+}
+
+// The shown sample a semitone (Up, Down) or an octave (Page Up, Page Down) higher or lower.
+int c_Editor::HandleResampleKeys() {
+    if (sampleViewShown == 0 || !Held(kKeyCtrl) || !Held(kKeyShift)) return 0;
+    if (Pressed(kKeyUp)) ResampleCurrentSample(1);
+    if (Pressed(kKeyDown)) ResampleCurrentSample(-1);
+    if (Pressed(kKeyPageUp)) ResampleCurrentSample(12);
+    if (Pressed(kKeyPageDown)) ResampleCurrentSample(-12);
+    return 0;
+}
+
+int c_Editor::ResampleCurrentSample(int semitones) {
+    const int i = currentSample;
+    if (sampleLength[i] <= 0 || sampleData[i].Length() == 0) {
+        statusText = msg::kNoSampleData;
+        return 0;
+    }
+    StopSampleChannels();  // a preview must not go on with the sound being replaced
+    history.Slot(*this, msg::kStepResample, i, true);
+    const int result = ResampleSlot(*this, i, semitones);
+    if (result == kResampleFailed || result == kNothingToResample) {
+        statusText = result == kResampleFailed ? msg::kResampleFailed : msg::kNoSampleData;
+        return 0;  // nothing changed: the step is taken back when the history settles
+    }
+    MakeSampleSounds(i);
+    BuildModule(String(), 0);
+    if (result == kResampledCut) statusText = msg::kTooLongCut;
+    else if (semitones == 1) statusText = msg::kSemitoneUp;
+    else if (semitones == -1) statusText = msg::kSemitoneDown;
+    else statusText = semitones > 0 ? msg::kOctaveUp : msg::kOctaveDown;
     return 0;
 }
 
