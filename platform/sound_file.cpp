@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -43,12 +44,18 @@ sf_count_t Write(const void*, sf_count_t, void*) { return 0; }  // opened for re
 
 sf_count_t Tell(void* user) { return static_cast<MemoryFile*>(user)->at; }
 
+// The library reports an encoding it cannot decode (a compressed 8SVX, an AIFC of a foreign
+// codec) under numbers of its own beyond the public few; its messages say so in words.
+bool SaysUnsupported(int error) {
+    std::string text = sf_error_number(error);
+    for (char& c : text) c = char(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return text.find("unsupported") != std::string::npos || text.find("unimplemented") != std::string::npos;
+}
+
 SoundFileVerdict VerdictOf(int error) {
-    switch (error) {
-        case SF_ERR_UNRECOGNISED_FORMAT: return SoundFileVerdict::kUnknown;
-        case SF_ERR_UNSUPPORTED_ENCODING: return SoundFileVerdict::kUnsupported;
-        default: return SoundFileVerdict::kDamaged;
-    }
+    if (error == SF_ERR_UNRECOGNISED_FORMAT) return SoundFileVerdict::kUnknown;
+    if (error == SF_ERR_UNSUPPORTED_ENCODING || SaysUnsupported(error)) return SoundFileVerdict::kUnsupported;
+    return SoundFileVerdict::kDamaged;
 }
 
 const sf_count_t kChunkFrames = 4096;

@@ -185,6 +185,11 @@ TEST(SampleFiles, RefusedFilesKeepTheSlotAndSayWhy) {
         {"a FLAC cut inside its first frame", flac.substr(0, flac.size() / 2), "DAMAGED FILE..."},
         {"an Ogg cut in its headers", ogg.substr(0, 100), "DAMAGED FILE..."},
         {"an AIFF whose header says nothing", "FORM\0\0\0\x04" "AIFF"s, "DAMAGED FILE..."},
+        {"an 8SVX of Fibonacci deltas", "FORM\0\0\0\x2A" "8SVXVHDR\0\0\0\x14\0\0\0\x02\0\0\0\0\0\0\0\0\x20\xAB\x01\x01\0\x01\0\0"
+                                        "BODY\0\0\0\x02\x01\x02"s, "NOT PCM AUDIO..."},
+        {"an AIFC of a foreign codec", "FORM\0\0\0\x44" "AIFCFVER\0\0\0\x04\xA2\x80\x51\x40" "COMM\0\0\0\x18\0\x01\0\0\0\x02\0\x10"
+                                       "\x40\x0C\xAC\x44\0\0\0\0\0\0XXXX\0\0SSND\0\0\0\x0C\0\0\0\0\0\0\0\0\0\0\0\0"s,
+         "NOT PCM AUDIO..."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
