@@ -21,8 +21,8 @@ sf_count_t Length(void* user) { return static_cast<MemoryFile*>(user)->size; }
 
 sf_count_t Seek(sf_count_t offset, int whence, void* user) {
     MemoryFile* f = static_cast<MemoryFile*>(user);
-    sf_count_t base = whence == SEEK_CUR ? f->at : whence == SEEK_END ? f->size : 0;
     if (whence != SEEK_SET && whence != SEEK_CUR && whence != SEEK_END) return -1;
+    const sf_count_t base = whence == SEEK_CUR ? f->at : whence == SEEK_END ? f->size : 0;
     // Both within range first, so the sum cannot overflow.
     if (offset < -f->size || offset > f->size) return -1;
     const sf_count_t to = base + offset;

@@ -1,6 +1,7 @@
 // sound_file.h: sound files of the kinds other programs keep samples in (AIFF, FLAC, Ogg
 // Vorbis, MP3, IFF 8SVX and the rest the system's decoder knows), decoded from bytes in memory.
-// The tracker sees only whole frames of left-justified 32-bit integers and the file's rate.
+// The tracker sees only the frames averaged to one channel, as left-justified 32-bit integers,
+// and the file's rate.
 #pragma once
 
 #include <cstddef>
@@ -29,4 +30,3 @@ struct SoundFileAudio {
 // Reads nothing outside [bytes, bytes + size); out is only written for kRead.
 SoundFileVerdict DecodeSoundFile(const uint8_t* bytes, size_t size, const std::function<size_t(int rate)>& framesWanted,
                                  SoundFileAudio* out);
-
