@@ -15,6 +15,11 @@
 
 using namespace std::string_literals;
 
+// libsndfile's Ogg reader leaves the stream's Vorbis info allocated when it refuses a stream cut
+// in its headers (a few kilobytes a refused file, inside the library, nothing the tracker holds):
+// the sanitizer build's leak check is told, so the refusal stays tested there.
+extern "C" const char* __lsan_default_suppressions() { return "leak:vorbis_info_init\n"; }
+
 namespace {
 
 const double kPi = 3.14159265358979323846;
