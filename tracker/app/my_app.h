@@ -9,8 +9,8 @@
 // application's own: the slots' sounds, the module requests, the keyboard preview, the export
 // and the start-up file. The operations declared
 // here are the application's, in blocks headed by the file that defines them;
-// the editor's input and drawing are c_Editor's (tracker/editor/editor.h), and
-// the program's update and frame are c_Tracker's (tracker/app/tracker.h). The
+// the editor's input and drawing are c_Editor's (editor.h), and
+// the program's update and frame are c_Tracker's (tracker.h). The
 // constructor only fills fields and tables, so tests start from `new c_MyApp()`.
 #pragma once
 
@@ -26,12 +26,12 @@
 #include "runtime/object.h"
 #include "runtime/ref.h"
 #include "runtime/string.h"
-#include "tracker/song/editor_state.h"
+#include "tracker/app/safekeeping_state.h"
+#include "tracker/editor/editor_state.h"
+#include "tracker/play/play_state.h"
 #include "tracker/song/history.h"
-#include "tracker/song/play_state.h"
-#include "tracker/song/safekeeping_state.h"
 #include "tracker/song/song.h"
-#include "tracker/song/view_state.h"
+#include "tracker/view/view_state.h"
 
 class BBDisplayMode;
 

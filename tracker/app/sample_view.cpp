@@ -4,7 +4,7 @@
 // Bytes beyond the slot's data read as 0; a slot of length 0 shows a flat line and no markers.
 #include <cmath>
 
-#include "tracker/song/my_app.h"
+#include "tracker/app/my_app.h"
 
 namespace {
 

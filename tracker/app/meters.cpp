@@ -8,8 +8,8 @@
 // centre line).
 #include <cmath>
 
-#include "tracker/editor/editor.h"
-#include "tracker/editor/panel_layout.h"
+#include "tracker/app/editor.h"
+#include "tracker/view/panel_layout.h"
 
 namespace {
 

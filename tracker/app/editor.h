@@ -1,11 +1,11 @@
 // editor.h: c_Editor, the tracker's editor: the panel's keys and buttons, typing into the
 // pattern, blocks and transposition, and drawing the frame (panel values, pattern view,
 // meters, scopes, spectrum). It adds operations only: every field stays in c_MyApp and its
-// groups (the editor's cursor, modes and block buffer are EditorState's), so the song layer
-// below knows nothing of the editor and the program (tracker/app) runs both.
+// groups (the editor's cursor, modes and block buffer are EditorState's), so c_MyApp knows
+// nothing of the editor and the program (c_Tracker, tracker.h) runs both.
 #pragma once
 
-#include "tracker/song/my_app.h"
+#include "tracker/app/my_app.h"
 
 namespace panel {
 struct PanelButton;

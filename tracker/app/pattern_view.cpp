@@ -4,9 +4,9 @@
 // block shows as grey bars in the cursor's channel behind the text, never on the current row.
 // A note kept at a file's own period (finetuned, slightly off, or outside the three octaves)
 // shows as its nearest note in the level meters' colour, so it stands out in any row.
-#include "tracker/editor/editor.h"
-#include "tracker/editor/formatters.h"
-#include "tracker/editor/panel_layout.h"
+#include "tracker/app/editor.h"
+#include "tracker/view/formatters.h"
+#include "tracker/view/panel_layout.h"
 
 String c_Editor::PatternRowText(int r) const { return PatternRowText(r, false); }
 
