@@ -69,11 +69,11 @@ public:
     int DrawOpenPicture() const;           // the about picture or the clear dialog, when shown
     int DrawMousePointer() const;
 
-    // ---- pattern_view.cpp -----------------------------------------------------------
-    int DrawPatternView() const;
-    String PatternRowText(int r) const;    // 38 characters: row number and four cells
-    String PatternRowText(int r, bool blankKept) const;
-    int DrawPatternRow(int r, int y) const;
+    // ---- pattern_view.cpp (tracker/view): PanelView's, over this object's groups -------
+    int DrawPatternView() const { return Panel().DrawPatternView(); }
+    String PatternRowText(int r) const { return Panel().PatternRowText(r); }  // row number and four cells
+    String PatternRowText(int r, bool blankKept) const { return Panel().PatternRowText(r, blankKept); }
+    int DrawPatternRow(int r, int y) const { return Panel().DrawPatternRow(r, y); }
 
     // ---- meters.cpp -----------------------------------------------------------------
     int DrawVuMeter(int n, int x, int y);  // channel n 1..4, top-left corner (x, y)

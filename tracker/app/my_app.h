@@ -31,6 +31,7 @@
 #include "tracker/play/play_state.h"
 #include "tracker/song/history.h"
 #include "tracker/song/song.h"
+#include "tracker/view/panel_view.h"
 #include "tracker/view/view_state.h"
 
 class BBDisplayMode;
@@ -80,10 +81,12 @@ public:
     int PreviewNote(int note);             // note 13..48 (C-1..B-3): the current sample at its pitch
     int FollowPreview();                   // starts a preview's loop once its first part ended
 
-    // ---- sample_view.cpp -----------------------------------------------------------
-    int DrawSampleView();                  // current sample's waveform and loop; moves samplePlayPos
-    static int SetColorOf(const SkinColour& c);            // a colour slot: red, green, blue
-    static int DrawSkinImage(c_Image* image, float x, float y);  // nothing when the file was missing
+    // ---- sample_view.cpp (tracker/view): PanelView's, over this object's groups --------
+    PanelView Panel() const { return PanelView{*this, *this, *this, *this}; }
+    // Current sample's waveform and loop; moves samplePlayPos.
+    int DrawSampleView() { return Panel().DrawSampleView(samplePlayPos, markNote, previewNote); }
+    static int SetColorOf(const SkinColour& c) { return PanelView::SetColorOf(c); }
+    static int DrawSkinImage(c_Image* image, float x, float y) { return PanelView::DrawSkinImage(image, x, y); }
 
     // ---- start_up.cpp --------------------------------------------------------------
     int LoadConfigAndSkin();
