@@ -1,6 +1,7 @@
 // editor.h: c_Editor, the tracker's editor: the panel's keys and buttons, typing into the
 // pattern, blocks and transposition, and drawing the frame (panel values, pattern view,
-// meters, scopes, spectrum). It adds operations only: every field stays in c_MyApp and its
+// meters, scopes, spectrum: tracker/view's drawers, handed this object's groups). It adds
+// operations only: every field stays in c_MyApp and its
 // groups (the editor's cursor, modes and block buffer are EditorState's), so c_MyApp knows
 // nothing of the editor and the program (c_Tracker, tracker.h) runs both.
 #pragma once
@@ -59,15 +60,15 @@ public:
     int BlockOperations();
     int Transpose(int ch);                 // "+" or "-": the cursor channel of the current pattern
 
-    // ---- screen.cpp -----------------------------------------------------------------
-    int DrawBackground() const;            // scale and panel offset, border colour, skin
-    int DrawPanelValues() const;           // value rows, title, sample name, module size, status, separation
-    int DrawPlayTimer();
-    int DrawSignature() const;
-    int DrawMuteIndicators() const;
-    int DrawEditCursor() const;
-    int DrawOpenPicture() const;           // the about picture or the clear dialog, when shown
-    int DrawMousePointer() const;
+    // ---- screen.cpp (tracker/view): PanelView's and MovingView's, over this object's groups
+    int DrawBackground() const { return Panel().DrawBackground(); }
+    int DrawPanelValues() const { return Panel().DrawPanelValues(); }
+    int DrawPlayTimer() { return Moving().DrawPlayTimer(); }
+    int DrawSignature() const { return Panel().DrawSignature(); }
+    int DrawMuteIndicators() const { return Panel().DrawMuteIndicators(); }
+    int DrawEditCursor() const { return Panel().DrawEditCursor(); }
+    int DrawOpenPicture() const { return Panel().DrawOpenPicture(); }
+    int DrawMousePointer() const { return Panel().DrawMousePointer(); }
 
     // ---- pattern_view.cpp (tracker/view): PanelView's, over this object's groups -------
     int DrawPatternView() const { return Panel().DrawPatternView(); }
@@ -75,10 +76,10 @@ public:
     String PatternRowText(int r, bool blankKept) const { return Panel().PatternRowText(r, blankKept); }
     int DrawPatternRow(int r, int y) const { return Panel().DrawPatternRow(r, y); }
 
-    // ---- meters.cpp -----------------------------------------------------------------
-    int DrawVuMeter(int n, int x, int y);  // channel n 1..4, top-left corner (x, y)
-    int DrawVuMeters();                    // channels 1..4 under their pattern columns
-    int DrawScope(int n);                  // channel n 1..4
-    int DrawScopes();                      // channels 1, 4, 2, 3
-    int DrawSpectrum();
+    // ---- meters.cpp (tracker/view): MovingView's, over this object's groups ----------
+    int DrawVuMeter(int n, int x, int y) { return Moving().DrawVuMeter(n, x, y); }
+    int DrawVuMeters() { return Moving().DrawVuMeters(); }
+    int DrawScope(int n) { return Moving().DrawScope(n); }
+    int DrawScopes() { return Moving().DrawScopes(); }
+    int DrawSpectrum() { return Moving().DrawSpectrum(); }
 };

@@ -83,10 +83,11 @@ public:
 
     // ---- sample_view.cpp (tracker/view): PanelView's, over this object's groups --------
     PanelView Panel() const { return PanelView{*this, *this, *this, *this}; }
+    MovingView Moving() { return MovingView{*this, *this, *this}; }
     // Current sample's waveform and loop; moves samplePlayPos.
     int DrawSampleView() { return Panel().DrawSampleView(samplePlayPos, markNote, previewNote); }
-    static int SetColorOf(const SkinColour& c) { return PanelView::SetColorOf(c); }
-    static int DrawSkinImage(c_Image* image, float x, float y) { return PanelView::DrawSkinImage(image, x, y); }
+    static int SetColorOf(const SkinColour& c) { return ::SetColorOf(c); }
+    static int DrawSkinImage(c_Image* image, float x, float y) { return ::DrawSkinImage(image, x, y); }
 
     // ---- start_up.cpp --------------------------------------------------------------
     int LoadConfigAndSkin();

@@ -19,9 +19,9 @@ int ByteAt(const String& data, int k) { return k >= 0 && k < data.Length() ? dat
 
 }  // namespace
 
-int PanelView::SetColorOf(const SkinColour& c) { return SetColor(c.r, c.g, c.b); }
+int SetColorOf(const SkinColour& c) { return SetColor(c.r, c.g, c.b); }
 
-int PanelView::DrawSkinImage(c_Image* image, float x, float y) { return image ? DrawImage(image, x, y, 0) : 0; }
+int DrawSkinImage(c_Image* image, float x, float y) { return image ? DrawImage(image, x, y, 0) : 0; }
 
 int PanelView::DrawSampleView(float& samplePlayPos, float& markNote, float previewNote) const {
     int i = editor.currentSample;
