@@ -60,15 +60,15 @@ public:
     int BlockOperations();
     int Transpose(int ch);                 // "+" or "-": the cursor channel of the current pattern
 
-    // ---- screen.cpp (tracker/view): PanelView's and MovingView's, over this object's groups
-    int DrawBackground() const { return Panel().DrawBackground(); }
-    int DrawPanelValues() const { return Panel().DrawPanelValues(); }
-    int DrawPlayTimer() { return Moving().DrawPlayTimer(); }
-    int DrawSignature() const { return Panel().DrawSignature(); }
-    int DrawMuteIndicators() const { return Panel().DrawMuteIndicators(); }
-    int DrawEditCursor() const { return Panel().DrawEditCursor(); }
-    int DrawOpenPicture() const { return Panel().DrawOpenPicture(); }
-    int DrawMousePointer() const { return Panel().DrawMousePointer(); }
+    // ---- screen.cpp -----------------------------------------------------------------
+    int DrawBackground() const;            // scale and panel offset, border colour, skin
+    int DrawPanelValues() const;           // value rows, title, sample name, module size, status, separation
+    int DrawPlayTimer();
+    int DrawSignature() const;
+    int DrawMuteIndicators() const;
+    int DrawEditCursor() const;
+    int DrawOpenPicture() const;           // the about picture or the clear dialog, when shown
+    int DrawMousePointer() const;
 
     // ---- pattern_view.cpp (tracker/view): PanelView's, over this object's groups -------
     int DrawPatternView() const { return Panel().DrawPatternView(); }

@@ -1,7 +1,7 @@
 // panel_view.h: PanelView, drawers of the frame that read the song, the play state, the
 // editor state and the view state through const references: drawing changes none of them.
 // The sample view's marker, which every frame moves, comes in as its own parameters;
-// MovingView's displays (the play timer, meters, scopes, spectrum) move their own state in
+// MovingView's displays (the meters, scopes, spectrum) move their own state in
 // the view state once per frame. c_Editor and c_MyApp (tracker/app) hand themselves in as
 // each group.
 #pragma once
@@ -34,24 +34,12 @@ struct PanelView {
     // Current sample's waveform and loop; moves the marker samplePlayPos (and markNote, the
     // note of the last row that triggered the sample) from previewNote, the last preview's.
     int DrawSampleView(float& samplePlayPos, float& markNote, float previewNote) const;
-
-    // ---- screen.cpp -----------------------------------------------------------------
-    int DrawBackground() const;            // scale and panel offset, border colour, skin
-    int DrawPanelValues() const;           // value rows, title, sample name, module size, status, separation
-    int DrawSignature() const;
-    int DrawMuteIndicators() const;
-    int DrawEditCursor() const;
-    int DrawOpenPicture() const;           // the about picture or the clear dialog, when shown
-    int DrawMousePointer() const;
 };
 
 struct MovingView {
     const Song& song;
     const PlayState& play;
     ViewState& view;
-
-    // ---- screen.cpp -----------------------------------------------------------------
-    int DrawPlayTimer();
 
     // ---- meters.cpp -----------------------------------------------------------------
     int DrawVuMeter(int n, int x, int y);  // channel n 1..4, top-left corner (x, y)
