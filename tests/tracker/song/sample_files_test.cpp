@@ -10,7 +10,7 @@
 
 #include "tests/platform/temp_folder.h"
 #include "tests/tracker/song/fake_dialogs.h"
-#include "tracker/song/my_app.h"
+#include "tracker/app/my_app.h"
 #include "tracker/song/sample_files.h"
 
 using namespace std::string_literals;
