@@ -1,12 +1,13 @@
 // pattern_view.cpp: fifteen rows of the pattern at the song position, centred on currentRow:
 // seven above and seven below in the pattern colour, the current row in the big font and the
-// text colour. Rows outside 0..63 stay blank (never a neighbouring pattern's rows). A marked
-// block shows as grey bars in the cursor's channel behind the text, never on the current row.
+// text colour. Rows outside 0..63 stay blank (never a neighbouring pattern's rows). The selection
+// shows as grey bars behind the selected fields' text, on the current row too.
 // A note kept at a file's own period (finetuned, slightly off, or outside the three octaves)
 // shows as its nearest note in the level meters' colour, so it stands out in any row.
 #include "tracker/editor/editor.h"
 #include "tracker/editor/formatters.h"
 #include "tracker/editor/panel_layout.h"
+#include "tracker/editor/pattern_ops.h"
 
 String c_Editor::PatternRowText(int r) const { return PatternRowText(r, false); }
 
@@ -45,27 +46,32 @@ int c_Editor::DrawPatternRow(int r, int y) const {
     return 0;
 }
 
+// A grey bar from the first selected field to the last, the gaps between channels included.
+int c_Editor::DrawSelection(int r, int y) const {
+    const blocks::Area area = blocks::SelectionArea(*this);
+    if (area.Empty() || r < area.top || r > area.bottom) return 0;
+    static const int kFieldStart[blocks::kFields] = {0, 24, 40, 48}, kFieldEnd[blocks::kFields] = {24, 40, 48, 64};
+    const int x0 = panel::kBlockMarkX + panel::kChannelW * area.FirstChannel() + kFieldStart[area.left % blocks::kFields];
+    const int x1 = panel::kBlockMarkX + panel::kChannelW * area.LastChannel() + kFieldEnd[area.right % blocks::kFields];
+    const int h = r == currentRow ? panel::kCurrentRowH : panel::kBlockMarkH;
+    SetColor(64, 64, 64);
+    DrawRect(static_cast<float>(x0), static_cast<float>(y), static_cast<float>(x1 - x0), static_cast<float>(h));
+    return 0;
+}
+
 int c_Editor::DrawPatternView() const {
     int cur = currentRow;
     int n = rowsAround;
     int pitch = charSize - 1;  // 7 pixels from row to row
-    auto highlight = [&](int r, int y) {
-        if (blockMarking == 1 && blockStartRow <= r && r <= blockEndRow && r != cur) {
-            SetColor(64, 64, 64);
-            DrawRect(static_cast<float>(panel::kBlockMarkX + panel::kChannelW * cursorChannel), static_cast<float>(y),
-                     panel::kBlockMarkW, panel::kBlockMarkH);
-        }
-    };
-
     for (int r = cur; r <= cur + n; ++r) {
         int y = panel::kRowsBelowY + pitch * (r - cur);
-        highlight(r, y);
+        if (r != cur) DrawSelection(r, y);
         SetColorOf(colours[4]);
         if (r >= 0 && r < kRows && r != cur) DrawPatternRow(r, y);
     }
     for (int r = cur - n; r <= cur; ++r) {
         int y = panel::kRowsAboveY + pitch * (r - cur);
-        highlight(r, y);
+        DrawSelection(r, r == cur ? panel::kCurrentRowY : y);
         SetColorOf(colours[4]);
         if (r == cur) {
             SetColorOf(colours[3]);
