@@ -1,7 +1,8 @@
 // pattern_view.cpp: fifteen rows of the pattern at the song position, centred on currentRow:
 // seven above and seven below in the pattern colour, the current row in the big font and the
 // text colour. Rows outside 0..63 stay blank (never a neighbouring pattern's rows). The selection
-// shows as grey bars behind the selected fields' text, on the current row too.
+// shows as grey bars behind the selected fields' text; the big font's opaque cells would hide one
+// on the current row, so none is drawn there.
 // A note kept at a file's own period (finetuned, slightly off, or outside the three octaves)
 // shows as its nearest note in the level meters' colour, so it stands out in any row.
 #include "tracker/editor/editor.h"
@@ -47,15 +48,15 @@ int c_Editor::DrawPatternRow(int r, int y) const {
 }
 
 // A grey bar from the first selected field to the last, the gaps between channels included.
+// Not called for the current row.
 int c_Editor::DrawSelection(int r, int y) const {
     const blocks::Area area = blocks::SelectionArea(*this);
     if (area.Empty() || r < area.top || r > area.bottom) return 0;
     static const int kFieldStart[blocks::kFields] = {0, 24, 40, 48}, kFieldEnd[blocks::kFields] = {24, 40, 48, 64};
     const int x0 = panel::kBlockMarkX + panel::kChannelW * area.FirstChannel() + kFieldStart[area.left % blocks::kFields];
     const int x1 = panel::kBlockMarkX + panel::kChannelW * area.LastChannel() + kFieldEnd[area.right % blocks::kFields];
-    const int h = r == currentRow ? panel::kCurrentRowH : panel::kBlockMarkH;
     SetColor(64, 64, 64);
-    DrawRect(static_cast<float>(x0), static_cast<float>(y), static_cast<float>(x1 - x0), static_cast<float>(h));
+    DrawRect(static_cast<float>(x0), static_cast<float>(y), static_cast<float>(x1 - x0), panel::kBlockMarkH);
     return 0;
 }
 
@@ -71,7 +72,7 @@ int c_Editor::DrawPatternView() const {
     }
     for (int r = cur - n; r <= cur; ++r) {
         int y = panel::kRowsAboveY + pitch * (r - cur);
-        DrawSelection(r, r == cur ? panel::kCurrentRowY : y);
+        if (r != cur) DrawSelection(r, y);
         SetColorOf(colours[4]);
         if (r == cur) {
             SetColorOf(colours[3]);

@@ -298,22 +298,23 @@ TEST_F(Screen, NotesKeptAtTheFilesPeriodStandOutInTheirOwnColour) {
 
 // The selection from channel 2's sample to channel 3's sample, rows 8..12 around current row 10:
 // one bar per row from the first selected field to the end of the last, the channel gap included,
-// the current row's as tall as its big font.
-TEST_F(Screen, SelectionBarsSpanTheSelectedFieldsOnEveryRowItHolds) {
+// none on the current row (its big font's cells would cover it).
+TEST_F(Screen, SelectionBarsSpanTheSelectedFieldsOnEveryRowButTheCurrentOne) {
     app.currentRow = 10;
     app.selectionShown = 1;
     app.selectionAnchorRow = 12, app.selectionAnchorColumn = 9;  // drawn the same from either corner
     app.selectionEndRow = 8, app.selectionEndColumn = 5;
     Frame();
-    std::vector<std::pair<float, float>> bars;  // y, height
+    std::vector<float> ys;
     for (const DrawnRect& r : f.device->rects)
         if (r.r == 64 && r.g == 64 && r.b == 64) {
             EXPECT_EQ(r.x, 32 + 72 + 24);
             EXPECT_EQ(r.x + r.w, 32 + 144 + 40);
-            bars.push_back({r.y, r.h});
+            EXPECT_EQ(r.h, 8);
+            ys.push_back(r.y);
         }
-    std::sort(bars.begin(), bars.end());
-    EXPECT_EQ(bars, (std::vector<std::pair<float, float>>{{173, 8}, {180, 8}, {186, 15}, {201, 8}, {208, 8}}));
+    std::sort(ys.begin(), ys.end());
+    EXPECT_EQ(ys, (std::vector<float>{173, 180, 201, 208}));
     app.selectionShown = 0;
     Frame();
     for (const DrawnRect& r : f.device->rects) EXPECT_FALSE(r.r == 64 && r.g == 64 && r.b == 64);
