@@ -119,12 +119,20 @@ int c_Editor::HandleSelection(int fromRow, int fromX, int fromColumn) {
 }
 
 // A press in the pattern view drops the selection and starts a drag there; while the button is
-// held the rectangle runs from that cell to the one under the pointer.
+// held the rectangle runs from that cell to the one under the pointer. The clear dialog lies over
+// the pattern view, and the press on its button closes it before this step: a press while it was
+// open in the update before is the dialog's.
 int c_Editor::HandlePatternDrag() {
+    const int kDialogPress = -2;
+    if (clearDialogOpen == 1) {
+        dragRow = kDialogPress;
+        return 0;
+    }
     int row = 0, column = 0;
     if (Pressed(kKeyMouseLeft)) {
+        const bool dialog = dragRow == kDialogPress;
         dragRow = -1;
-        if (PatternCellAt(&row, &column)) {
+        if (!dialog && PatternCellAt(&row, &column)) {
             blocks::DropSelection(*this);
             dragRow = row, dragColumn = column;
         }

@@ -44,7 +44,7 @@ struct EditorState {
     int selectionShown = 0;           // 0/1
     int selectionAnchorRow = 0, selectionAnchorColumn = 0;
     int selectionEndRow = 0, selectionEndColumn = 0;
-    int dragRow = -1, dragColumn = 0; // the cell a mouse drag in the pattern view began on; -1 none
+    int dragRow = -1, dragColumn = 0; // the cell a mouse drag in the pattern view began on; < 0 none
     Clipboard clipboard;              // the last block cut or copied
     std::vector<Cell> patternCopy;    // the last pattern copied, channel * 64 + row; empty = none
     int transposeScope = 1;           // 0 selection, 1 cursor channel, 2 pattern, 3 song

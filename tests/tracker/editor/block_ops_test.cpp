@@ -125,6 +125,13 @@ TEST(Selection, ADragInThePatternViewSelectsFromTheCellPressedToTheCellUnderTheP
     f.Update();
     EXPECT_EQ(Selected(f.app), "rows 18..20, columns 3..6");
     EXPECT_EQ(f.app.currentRow, 20);
+    // The clear dialog lies over the pattern view: a click on its CANCEL is the dialog's alone.
+    f.ClickWide(182, 22);
+    ASSERT_EQ(f.app.clearDialogOpen, 1);
+    f.ClickWide(154, 158);
+    EXPECT_EQ(f.app.clearDialogOpen, 0);
+    EXPECT_EQ(Selected(f.app), "rows 18..20, columns 3..6");
+
     PointAt(f, 1, 3, 3, true);   // a click drops it
     f.Update();
     f.Release();
