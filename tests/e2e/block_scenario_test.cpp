@@ -8,7 +8,7 @@
 
 #include "platform/stream.h"
 #include "tests/e2e/tracker_process.h"
-#include "tracker/editor/editor.h"
+#include "tracker/app/editor.h"
 #include "tracker/editor/pattern_ops.h"
 #include "tracker/song/messages.h"
 

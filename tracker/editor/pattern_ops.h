@@ -11,7 +11,7 @@
 
 #include <vector>
 
-#include "tracker/song/editor_state.h"
+#include "tracker/editor/editor_state.h"
 #include "tracker/song/history.h"
 #include "tracker/song/song.h"
 

@@ -8,9 +8,9 @@
 // change of the song is one undo step.
 #include "host/app.h"
 #include "host/key_codes.h"
-#include "tracker/editor/editor.h"
-#include "tracker/editor/panel_layout.h"
+#include "tracker/app/editor.h"
 #include "tracker/editor/pattern_ops.h"
+#include "tracker/view/panel_layout.h"
 #include "tracker/song/messages.h"
 
 namespace {
