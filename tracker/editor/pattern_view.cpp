@@ -73,5 +73,16 @@ int c_Editor::DrawPatternView() const {
         }
         if (r >= 0 && r < kRows) DrawPatternRow(r, r == cur ? panel::kCurrentRowY : y);
     }
+    // Not following, a marker shows the row being played when it is in view.
+    if (playing == 1 && !CursorFollowsPlay() && playingRow == 0 && playPosition >= 0 &&
+        playPosition < orderList.Length() && orderList[playPosition] == CurrentPattern() &&
+        playRow >= cur - n && playRow <= cur + n) {
+        const int y = playRow == cur ? panel::kCurrentRowY
+                      : playRow < cur ? panel::kRowsAboveY + pitch * (playRow - cur)
+                                      : panel::kRowsBelowY + pitch * (playRow - cur);
+        SetColorOf(colours[7]);
+        DrawRect(panel::kPlayMarkerX, static_cast<float>(y + panel::kPlayMarkerDy), panel::kPlayMarkerW,
+                 panel::kPlayMarkerH);
+    }
     return 0;
 }

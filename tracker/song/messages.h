@@ -40,7 +40,12 @@ constexpr int kStatusWidth = 17;  // characters of the status field at panel (88
     X(kSongRestored, "SONG RESTORED...")                                                        \
     X(kFileNotOpened, "FILE NOT OPENED")                                                        \
     X(kRestoreFailed, "RESTORE FAILED...")                                                      \
-    X(kNoRecoveryCopy, "NO RECOVERY COPY!")
+    X(kNoRecoveryCopy, "NO RECOVERY COPY!")                                                     \
+    X(kFollowOn, "FOLLOW ON")                                                                   \
+    X(kFollowOff, "FOLLOW OFF")                                                                 \
+    X(kMutesRestored, "MUTES RESTORED")  /* a solo ended */                                     \
+    X(kPatternLoop, "PATTERN LOOP")                                                             \
+    X(kNoFreeEffect, "NO FREE EFFECT...") /* row 0 has no effect column left for an F command */
 
 // X(name, label) for every undo step: the status line says "UNDO label..." or "REDO label...",
 // so a label has at most 9 characters; the longer ones take the panel's own abbreviations.
@@ -65,7 +70,9 @@ constexpr int kStatusWidth = 17;  // characters of the status field at panel (88
     X(kStepClearSample, "CLEAR SMP")       \
     X(kStepClearSamples, "CLR SMPS")       \
     X(kStepClearSong, "CLR SONG")          \
-    X(kStepClearAll, "CLEAR ALL")
+    X(kStepClearAll, "CLEAR ALL")          \
+    X(kStepSpeed, "SPEED")                 \
+    X(kStepTempo, "TEMPO")
 
 #define QH_DECLARE_TEXT(name, text) inline constexpr const char name[] = text;
 #define QH_LIST_TEXT(name, text) name,
@@ -79,6 +86,9 @@ inline constexpr const char* kStepLabels[] = {QH_STEP_LABELS(QH_LIST_TEXT)};
 #undef QH_STATUS_TEXTS
 
 String Exporting(int percent);      // "EXPORTING 42%": an export under way
+String Solo(int channel);           // "SOLO CHANNEL 2": channel 1..4 alone is heard
+String Speed(int speed);            // "SPEED 07": the song's starting speed was set
+String Tempo(int tempo);            // "TEMPO 126 BPM": the song's starting tempo was set
 String Undone(const char* label);   // "UNDO PASTE..."; kNothingToUndo for no step (null)
 String Redone(const char* label);   // "REDO PASTE..."; kNothingToRedo for no step (null)
 
