@@ -68,7 +68,8 @@ void CountingVoicePlay(UBYTE voice, SWORD handle, ULONG start, ULONG size, ULONG
     voiceHandle[voice].store(handle);
     voiceStarting[voice].store(true);
     if (runningSilently) {
-        silentVoices[voice] = SilentVoice{true, true, handle, double(start), size, reppos, repend, flags, 0};
+        const double hz = silentVoices[voice].hz;  // the pitch stays until the player sets another
+        silentVoices[voice] = SilentVoice{true, true, handle, double(start), size, reppos, repend, flags, hz};
     } else {
         voiceKicks[voice].fetch_add(1);
     }
@@ -126,11 +127,16 @@ double TickFrames(const MODULE* m) {
     return double((long(md_mixfreq) * 125L) / (long(bpm) * 50L));
 }
 
+// The mixer steps through a sample in fixed point with 11 fraction bits, its step rounded
+// down: over seconds of song that rounding adds up to whole samples, so it is counted alike.
+const int kMixerFractionBits = 11;
+
 void AdvanceSilentVoices(const MODULE* m) {
     const double frames = TickFrames(m);
     for (SilentVoice& v : silentVoices) {
         if (!v.on) continue;
-        v.at += v.hz * frames / md_mixfreq;
+        const long long step = (static_cast<long long>(v.hz) << kMixerFractionBits) / md_mixfreq;
+        v.at += double(step) * frames / double(1 << kMixerFractionBits);
         if (v.flags & SF_LOOP) {
             if (v.repend > v.reppos && v.at >= v.repend)
                 v.at = v.reppos + std::fmod(v.at - v.reppos, double(v.repend - v.reppos));
@@ -175,8 +181,10 @@ void RunSilentlyTo(MODULE* m, int place) {
     m->vbtick = m->sngspd;
 }
 
-void StopAllVoices(const MODULE* m) {
-    for (int v = 0; v < m->numvoices && v < kVoices; ++v) driverVoiceStop(UBYTE(v));
+// Every voice the module has started (the mixer's voice count is its own).
+void StopAllVoices() {
+    for (int v = 0; v < kVoices; ++v)
+        if (voiceHandle[v].load() >= 0) driverVoiceStop(UBYTE(v));
 }
 
 template <typename T>
@@ -219,7 +227,7 @@ void WatchedTick() {
     // This tick fetches a row.
     const int row = oneRowState.load();
     if (row == 2) {
-        StopAllVoices(m);
+        StopAllVoices();
         m->forbid = 1;  // the output mixes silence from here on
         oneRowState.store(3);
         return;

@@ -6,6 +6,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <cstring>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -23,7 +24,26 @@ namespace {
 uint32_t PaletteColour(int k) { return Rgb(gen::kPalette[k].r, gen::kPalette[k].g, gen::kPalette[k].b); }
 const uint32_t kTextColour = PaletteColour(3);
 const uint32_t kRowColour = PaletteColour(4);
-const int kQuiet = 300;  // a 16-bit sample above this counts as sound
+const float kQuiet = 0.01f;  // a sample above this counts as sound
+
+// The player's capture: 32-bit float stereo frames at 44100 Hz (the program mixes in floats).
+struct SongCapture {
+    std::vector<float> samples;  // interleaved left, right
+    size_t Frames() const { return samples.size() / 2; }
+    double Rms(size_t from, size_t to) const {
+        double sum = 0;
+        for (size_t i = 2 * from; i < 2 * to && i < samples.size(); ++i) sum += double(samples[i]) * samples[i];
+        return to > from ? std::sqrt(sum / double(2 * (to - from))) : 0;
+    }
+};
+
+SongCapture SongSound(const TrackerProcess& t) {
+    const std::string bytes = ReadFileBytes(t.Scratch() + "/mikmod.raw");
+    SongCapture s;
+    s.samples.resize(bytes.size() / 8 * 2);
+    std::memcpy(s.samples.data(), bytes.data(), s.samples.size() * sizeof(float));
+    return s;
+}
 
 // Sample 1: a looped square wave that sounds as long as it is left; sample 2: a short burst.
 c_MyApp& NewSong(const char* title) {
@@ -76,7 +96,7 @@ void GoToRow(TrackerProcess& t, int row) {
 }
 
 // The first frame at or after `from` where either channel is louder than kQuiet; -1 when none.
-long FirstLoud(const Sound& s, size_t from) {
+long FirstLoud(const SongCapture& s, size_t from) {
     for (size_t f = from; f < s.Frames(); ++f)
         if (std::abs(s.samples[2 * f]) > kQuiet || std::abs(s.samples[2 * f + 1]) > kQuiet) return long(f);
     return -1;
@@ -84,19 +104,23 @@ long FirstLoud(const Sound& s, size_t from) {
 
 // The last loud frame of the stretch that starts at `from`: the stretch ends at the first
 // silence of `gap` frames.
-long EndOfLoud(const Sound& s, size_t from, size_t gap) {
+long EndOfLoud(const SongCapture& s, size_t from, size_t gap) {
     size_t last = from;
     for (size_t f = from; f < s.Frames() && f < last + gap; ++f)
         if (std::abs(s.samples[2 * f]) > kQuiet || std::abs(s.samples[2 * f + 1]) > kQuiet) last = f;
     return long(last);
 }
 
-// Waits until the capture holds `frames` more frames than `mark`.
-Sound SoundAfter(const TrackerProcess& t, size_t mark, size_t frames) {
-    Sound s = t.SongSound();
-    for (int waited = 0; waited < 10000 && s.Frames() < mark + frames; waited += 100) {
+// Waits until the capture holds `frames` more frames than `mark`. The player's output, closed
+// after a second without a song, writes its file anew when it opens again: a capture shorter
+// than the mark began again since, and the mark becomes its start.
+SongCapture SoundAfter(const TrackerProcess& t, size_t& mark, size_t frames) {
+    SongCapture s = SongSound(t);
+    for (int waited = 0; waited < 10000; waited += 100) {
+        if (s.Frames() < mark) mark = 0;
+        if (s.Frames() >= mark + frames) break;
         SleepMs(100);
-        s = t.SongSound();
+        s = SongSound(t);
     }
     return s;
 }
@@ -123,13 +147,13 @@ TEST(Audition, PlayFromTheCursorSoundsAsTheSameStretchOfARunFromRowZero) {
     const int tick = TickFrames(150), row = 3 * tick, cursor = 16;
 
     GoToRow(t, cursor);
-    size_t markCursor = t.SongSound().Frames();
+    size_t markCursor = SongSound(t).Frames();
     t.Key("Return");
     SoundAfter(t, markCursor, 44100 + 22050);
     t.ClickButton("stop");
-    size_t markStart = t.SongSound().Frames();
+    size_t markStart = SongSound(t).Frames();
     t.ClickButton("play song");
-    const Sound s = SoundAfter(t, markStart, 44100 * 2 + 22050);
+    const SongCapture s = SoundAfter(t, markStart, 44100 * 2 + 22050);
     t.ClickButton("stop");
     ASSERT_GT(s.Frames(), markStart) << "the capture started over: the output was closed between the runs";
 
@@ -172,9 +196,9 @@ TEST(Audition, PlayRowSoundsOneRowAndWalksDown) {
     const int row = 6 * TickFrames(125);
 
     GoToRow(t, 4);
-    const size_t mark = t.SongSound().Frames();
+    size_t mark = SongSound(t).Frames();
     t.Key("ctrl+Return");
-    const Sound s = SoundAfter(t, mark, 44100);
+    const SongCapture s = SoundAfter(t, mark, 44100);
     const long start = FirstLoud(s, mark);
     ASSERT_GE(start, 0) << "row 4 is silent: the note of row 0 was not carried to it";
     const long length = EndOfLoud(s, size_t(start), 4410) - start + 1;
@@ -209,11 +233,11 @@ TEST(Audition, APatternLoopPlaysAnEditOnItsNextPass) {
     t.Key("ctrl+p");
     ASSERT_TRUE(t.WaitForStatus("PATTERN LOOP")) << t.LastStatus();
     SleepMs(1500);
-    const size_t mark = t.SongSound().Frames();
-    Sound before = t.SongSound();
+    size_t mark = SongSound(t).Frames();
+    SongCapture before = SongSound(t);
     EXPECT_EQ(FirstLoud(before, before.Frames() > 22050 ? before.Frames() - 22050 : 0), -1) << "the empty pattern sounds";
     t.Type("q");
-    const Sound s = SoundAfter(t, mark, 3 * pass + 44100);
+    const SongCapture s = SoundAfter(t, mark, 3 * pass + 44100);
     const long first = FirstLoud(s, mark);
     ASSERT_GE(first, 0) << "the typed note is never heard";
     EXPECT_LT(first - long(mark), 2 * pass + 22050) << "heard later than the next pass";
@@ -235,11 +259,11 @@ TEST(Audition, FollowOffKeepsTheCursorWhileTheSongPlays) {
     t.Key("ctrl+f");
     ASSERT_TRUE(t.WaitForStatus("FOLLOW OFF")) << t.LastStatus();
     GoToRow(t, 10);
-    const size_t mark = t.SongSound().Frames();
+    const size_t mark = SongSound(t).Frames();
     t.Key("Return");
     SleepMs(1500);
     EXPECT_EQ(ShownRow(t), 10);
-    const Sound s = t.SongSound();
+    const SongCapture s = SongSound(t);
     EXPECT_GT(s.Rms(mark, s.Frames()), 0.01) << "the song does not play";
     t.Key("Down Down");
     EXPECT_EQ(ShownRow(t), 12) << "the cursor moves while the song plays";

@@ -108,24 +108,29 @@ int c_MyApp::StartPlayback() {
     return 1;
 }
 
-// The patterns alone, for a loop's next pass: the samples' lengths are 0 and their data left
-// out, so the player reads the song's rows without loading its samples again.
+// The patterns alone, for a loop's next pass: every sample the song has is cut to one word of
+// silence (the player turns a note of an empty slot into a note cut, so none may become
+// empty), so the player reads the song's rows without loading its samples again.
 std::string c_MyApp::PatternsOnlyModule() {
     BuildModule(String(), 0);
     std::string image = moduleOut.ToBytes();
-    const int kHeader = 1084, kSlotHeaders = 20, kSlotHeader = 30, kPatternBytes = 1024;
+    const int kHeader = 1084, kSlotHeaders = 20, kSlotHeader = 30, kPatternBytes = 1024, kOrders = 952;
     if (int(image.size()) < kHeader) return image;
     int highest = 0;
-    for (int p = 0; p < 128; ++p) highest = std::max(highest, int(static_cast<unsigned char>(image[952 + p])));
+    for (int p = 0; p < 128; ++p) highest = std::max(highest, int(static_cast<unsigned char>(image[kOrders + p])));
+    int kept = 0;
     for (int slot = 0; slot < 31; ++slot) {
-        const int at = kSlotHeaders + kSlotHeader * slot;
-        image[at + 22] = image[at + 23] = 0;                  // length
-        image[at + 26] = image[at + 27] = 0;                  // loop start
-        image[at + 28] = 0;                                   // loop length 1 word: no loop
-        image[at + 29] = 1;
+        char* h = &image[kSlotHeaders + kSlotHeader * slot];
+        const bool sounds = h[22] != 0 || h[23] != 0;
+        h[22] = 0;
+        h[23] = sounds ? 1 : 0;  // length in words
+        h[26] = h[27] = 0;       // loop start
+        h[28] = 0;               // loop length one word: no loop
+        h[29] = 1;
+        kept += sounds ? 1 : 0;
     }
     image.resize(std::min(image.size(), size_t(kHeader + kPatternBytes * (highest + 1))));
-    return image;
+    return image + std::string(2 * kept, '\0');
 }
 
 int c_MyApp::PlaybackStep() {
