@@ -276,8 +276,11 @@ TEST(Controls, PlayHandsTheBuiltModuleOverWithoutAFileStartsAtThePositionAndReap
     MODULE* m = Player_GetModule();
     ASSERT_NE(m, nullptr);
     EXPECT_EQ(m->numpos, 3);
+    // The player runs the song up to the position on its first tick, with the song's own speed
+    // there (the speed last followed is not carried over).
+    app.PlaybackStep();
     EXPECT_EQ(m->sngpos, 2);
-    EXPECT_EQ(m->sngspd, 5);
+    EXPECT_EQ(m->sngspd, 6);
     EXPECT_FALSE(Player_Muted(0));
     EXPECT_TRUE(Player_Muted(1));
 
