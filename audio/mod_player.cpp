@@ -301,10 +301,11 @@ void OpenOutput() {
 }
 
 // An open output mixes silence while no module plays, on a thread of its own with some
-// drivers (SDL's): after a second without a module it is closed, and opened again before
-// the next module loads.
+// drivers (SDL's): after ten seconds without a module it is closed, and opened again before
+// the next module loads. Opening it again costs the next start some 50 ms before its first
+// sound, so the output stays open through the pauses of editing between two listens.
 const char* const kClosedWhileIdle = "closed while no module plays";
-const int kIdleUpdatesBeforeClose = 50;
+const int kIdleUpdatesBeforeClose = 500;
 int idleUpdates = 0;
 
 }  // namespace

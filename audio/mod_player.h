@@ -35,7 +35,7 @@ bool ReplacePatterns(const std::string& module);
 void UpdatePlayer();
 // Frees the loaded module (if any) and stops the player.
 void StopModule();
-// Called once an update: after a second without a loaded module the output is closed (it would
+// Called once an update: after ten seconds without a loaded module the output is closed (it would
 // go on mixing silence); PlayModule opens it again.
 void CloseOutputWhenIdle();
 void SetPlayerSpeed(int speed);        // ticks per row; low 8 bits used

@@ -128,8 +128,10 @@ Series NoteKeys() {
     return s;
 }
 
-// Play row (1) or play from the cursor (0) at a row in the middle of the song.
-Series PlayerKeys(int oneRow) {
+// Play row (1) or play from the cursor (0) at a row in the middle of the song. After a pause
+// (`paused`, over ten seconds), the player's output has been closed, as the program closes it then
+// without a song, and the start opens it again.
+Series PlayerKeys(int oneRow, bool paused = false) {
     Series s;
     c_Editor* app = App();
     for (int i = 0; i < kPresses / 2; ++i) {
@@ -152,6 +154,8 @@ Series PlayerKeys(int oneRow) {
         s.presses.push_back(p);
         app->Stop();
         app->PlaybackStep();
+        if (paused)
+            for (int u = 0; u < 600; ++u) CloseOutputWhenIdle();
         std::this_thread::sleep_for(std::chrono::milliseconds(30));
     }
     return s;
@@ -188,13 +192,18 @@ void Measure(benchmark::State& state, const char* name, Series (*presses)()) {
 
 Series PlayRows() { return PlayerKeys(1); }
 Series PlaysFromCursor() { return PlayerKeys(0); }
+Series PlaysFromCursorAfterAPause() { return PlayerKeys(0, true); }
 
 void BM_NoteKey(benchmark::State& state) { Measure(state, "BM_NoteKey", NoteKeys); }
 void BM_PlayRowLargest(benchmark::State& state) { Measure(state, "BM_PlayRowLargest", PlayRows); }
 void BM_PlayFromCursorLargest(benchmark::State& state) { Measure(state, "BM_PlayFromCursorLargest", PlaysFromCursor); }
+void BM_PlayFromCursorAfterAPause(benchmark::State& state) {
+    Measure(state, "BM_PlayFromCursorAfterAPause", PlaysFromCursorAfterAPause);
+}
 BENCHMARK(BM_NoteKey)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlayRowLargest)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlayFromCursorLargest)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlayFromCursorAfterAPause)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -232,5 +241,8 @@ int main(int argc, char** argv) {
     if (recorder.Has("BM_PlayFromCursorLargest"))
         Report("play from the cursor, largest song, to the first sample out of the player's mixer",
                measured["BM_PlayFromCursorLargest"], 50, 0);
+    if (recorder.Has("BM_PlayFromCursorAfterAPause"))
+        Report("the same after a pause of over ten seconds (the player's output opened again)", measured["BM_PlayFromCursorAfterAPause"],
+               50, 0);
     return 0;
 }

@@ -112,7 +112,7 @@ long EndOfLoud(const SongCapture& s, size_t from, size_t gap) {
 }
 
 // Waits until the capture holds `frames` more frames than `mark`. The player's output, closed
-// after a second without a song, writes its file anew when it opens again: a capture shorter
+// after ten seconds without a song, writes its file anew when it opens again: a capture shorter
 // than the mark began again since, and the mark becomes its start.
 SongCapture SoundAfter(const TrackerProcess& t, size_t& mark, size_t frames) {
     SongCapture s = SongSound(t);
