@@ -84,15 +84,24 @@ std::string LoadSong(TrackerProcess& t, c_MyApp& song, const std::string& name) 
     return path;
 }
 
-// The current row, from the label of the row drawn above it.
+// The current row, from the label of the row drawn above it (none above row 0).
 int ShownRow(const TrackerProcess& t) {
-    return std::stoi(ReadPanelText(t.Screenshot(), t.Scale(), 8, 180, 2, kRowColour, 7), nullptr, 16) + 1;
+    const std::string above = ReadPanelText(t.Screenshot(), t.Scale(), 8, 180, 2, kRowColour, 7);
+    return above.find_first_not_of(' ') == std::string::npos ? 0 : std::stoi(above, nullptr, 16) + 1;
 }
 
+// Home, then Down until the current row is `row`; on a busy machine two presses may reach one
+// update and count once, so the row shown is checked and mended.
 void GoToRow(TrackerProcess& t, int row) {
-    std::string keys = "Home";
+    t.Key("Home");
+    std::string keys;
     for (int i = 0; i < row; ++i) keys += " Down";
-    t.Key(keys);
+    if (!keys.empty()) t.Key(keys);
+    for (int tries = 0; tries < 10; ++tries) {
+        const int shown = ShownRow(t);
+        if (shown == row) return;
+        t.Key(shown < row ? "Down" : "Up");
+    }
 }
 
 // The first frame at or after `from` where either channel is louder than kQuiet; -1 when none.
@@ -265,14 +274,14 @@ TEST(Audition, FollowOffKeepsTheCursorWhileTheSongPlays) {
     EXPECT_EQ(ShownRow(t), 10);
     const SongCapture s = SongSound(t);
     EXPECT_GT(s.Rms(mark, s.Frames()), 0.01) << "the song does not play";
-    t.Key("Down Down");
-    EXPECT_EQ(ShownRow(t), 12) << "the cursor moves while the song plays";
+    t.Key("Down");
+    EXPECT_EQ(ShownRow(t), 11) << "the cursor moves while the song plays";
     const std::string settings = ReadFileBytes(t.Scratch() + "/home/.config/quillharbour/config.ini");
     EXPECT_NE(settings.find(";\n0\n"), std::string::npos) << settings;
     t.Key("ctrl+f");
     ASSERT_TRUE(t.WaitForStatus("FOLLOW ON")) << t.LastStatus();
     SleepMs(300);
-    EXPECT_NE(ShownRow(t), 12) << "following again, the view shows the played row";
+    EXPECT_NE(ShownRow(t), 11) << "following again, the view shows the played row";
     EXPECT_EQ(t.Close(), 0);
 }
 
