@@ -327,8 +327,12 @@ int c_MyApp::FollowPlayback() {
         if (cursorFollows) {
             songPosition = 0;
             currentRow = 0;
+            StopAll();
+        } else {
+            // The musician's cursor and edit mode stay: a row heard on its own, or a song heard
+            // while editing elsewhere, ends without taking either away.
+            SetTransport(kKeep, kKeep, 0, 0, nullptr);
         }
-        StopAll();
         return 0;
     }
 
