@@ -268,11 +268,19 @@ TEST(Audition, FollowOffKeepsTheCursorWhileTheSongPlays) {
     t.Key("ctrl+f");
     ASSERT_TRUE(t.WaitForStatus("FOLLOW OFF")) << t.LastStatus();
     GoToRow(t, 10);
-    const size_t mark = SongSound(t).Frames();
+    size_t mark = SongSound(t).Frames();
     t.Key("Return");
-    SleepMs(1500);
+    SleepMs(150);
+    // The played row's marker, left of the row numbers, while that row is in view.
+    const ScreenImage early = t.Screenshot();
+    int marker = 0;
+    for (int y = t.WindowY(panel::kRowsAboveY - 7 * 7); y < t.WindowY(panel::kRowsBelowY + 7 * 7); ++y)
+        for (int x = t.WindowX(panel::kPlayMarkerX); x < t.WindowX(panel::kPlayMarkerX + panel::kPlayMarkerW); ++x)
+            marker += early.At(x, y) == PaletteColour(7);
+    EXPECT_GT(marker, 0) << "no marker shows the row being played";
+    SleepMs(1350);
     EXPECT_EQ(ShownRow(t), 10);
-    const SongCapture s = SongSound(t);
+    const SongCapture s = SoundAfter(t, mark, 22050);
     EXPECT_GT(s.Rms(mark, s.Frames()), 0.01) << "the song does not play";
     t.Key("Down");
     EXPECT_EQ(ShownRow(t), 11) << "the cursor moves while the song plays";
