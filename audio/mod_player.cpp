@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include <mikmod.h>
 
@@ -187,13 +188,6 @@ void StopAllVoices() {
         if (voiceHandle[v].load() >= 0) driverVoiceStop(UBYTE(v));
 }
 
-template <typename T>
-void Swap(T& a, T& b) {
-    T t = a;
-    a = b;
-    b = t;
-}
-
 // At the start of a loop's pass: the waiting patterns take over (the row fetched next is
 // read from them already), the replaced ones wait to be freed.
 void TakePendingPatterns(MODULE* m, int loop) {
@@ -201,13 +195,13 @@ void TakePendingPatterns(MODULE* m, int loop) {
     MODULE* p = pendingPatterns.exchange(nullptr);
     if (!p) return;
     if (loop < p->numpos) {
-        Swap(m->tracks, p->tracks);
-        Swap(m->numtrk, p->numtrk);
-        Swap(m->patterns, p->patterns);
-        Swap(m->pattrows, p->pattrows);
-        Swap(m->positions, p->positions);
-        Swap(m->numpos, p->numpos);
-        Swap(m->numpat, p->numpat);
+        std::swap(m->tracks, p->tracks);
+        std::swap(m->numtrk, p->numtrk);
+        std::swap(m->patterns, p->patterns);
+        std::swap(m->pattrows, p->pattrows);
+        std::swap(m->positions, p->positions);
+        std::swap(m->numpos, p->numpos);
+        std::swap(m->numpat, p->numpat);
     }
     spentPatterns.store(p);
 }
@@ -369,8 +363,10 @@ bool StartModule(const std::string& name, const std::string* image, const PlayFr
         voiceStarting[v].store(false);
         voiceStartHz[v].store(0);
     }
-    heardPlace.store(-1);
-    seekPlace.store((from.position & 0xFFFF) * 256 + (from.row & 0xFF));
+    // Until its first row is fetched the player is shown at the place it starts from.
+    const int place = (from.position & 0xFFFF) * 256 + (from.row & 0xFF);
+    heardPlace.store(place);
+    seekPlace.store(place);
     loopPosition.store(from.loopPosition ? from.position : -1);
     oneRowState.store(from.oneRow ? 1 : 0);
     tickingModule.store(currentModule);
