@@ -28,7 +28,7 @@
 #include "platform/scratch_folder.h"
 #include "runtime/error.h"
 #include "runtime/gc.h"
-#include "tracker/editor/editor.h"
+#include "tracker/app/editor.h"
 
 namespace {
 

@@ -44,4 +44,8 @@ struct PlayState {
     int loopRevision = 0;           // the song's revision the looping player's patterns come from
     int soloChannel = 0;            // 1..4: the only channel heard; 0 none
     int mutesBeforeSolo[4] = {0, 0, 0, 0};  // chanMuted as it was before the solo
+
+    // Playing, and the cursor goes with the played row: recording writes where the song plays,
+    // so it always follows; a row played on its own never does.
+    bool CursorFollowsPlay() const { return playing == 1 && playingRow == 0 && (follow == 1 || recording == 1); }
 };

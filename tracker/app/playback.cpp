@@ -12,8 +12,8 @@
 
 #include "audio/mod_player.h"
 #include "platform/stream.h"
+#include "tracker/app/my_app.h"
 #include "tracker/song/messages.h"
-#include "tracker/song/my_app.h"
 #include "tracker/song/starting_tempo.h"
 
 namespace {
@@ -312,8 +312,6 @@ int c_MyApp::CycleStereoSeparation() {
 
 // >> Follower
 
-// Recording writes where the song plays, so it always follows; a row played on its own never does.
-bool c_MyApp::CursorFollowsPlay() const { return playing == 1 && playingRow == 0 && (follow == 1 || recording == 1); }
 
 int c_MyApp::FollowPlayback() {
     rowAdvanced = 0;
