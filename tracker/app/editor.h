@@ -33,6 +33,7 @@ public:
     int HandleSpectrumSwitch();
     int HandleValueButtons();
     int HandleTransport();
+    int HandleAudition(bool typing);       // play from the cursor, play row, loop, follow, solo, speed and tempo
     int HandleOctave();
     int SetUpdateNote(int key);            // updateNote from the note key and the octave just chosen
     int HandleRowMovement();

@@ -30,6 +30,8 @@ String PadTo(const String& text, int n) {
 
 // The panel's input steps, in their order; each sees the state the earlier ones left.
 int c_Editor::HandleInput(int ch, int key) {
+    // Enter that ends a name being typed does nothing else.
+    const bool typing = titleEdit != 0 || sampleNameEdit != 0;
     CopyMouse();
     HandleTitleEntry(ch);
     HandleSampleNameEntry(ch);
@@ -43,6 +45,7 @@ int c_Editor::HandleInput(int ch, int key) {
     HandleSpectrumSwitch();
     HandleValueButtons();
     HandleTransport();
+    HandleAudition(typing);
     HandleOctave();
     SetUpdateNote(key);
     BlockOperations();
@@ -190,9 +193,13 @@ int c_Editor::HandleDiskButtons() {
     return 0;
 }
 
+// A right click on a mute button solos its channel (again: the mutes come back).
 int c_Editor::HandleMutes() {
-    for (int n = 1; n <= 4; ++n)
-        if (Pressed(kKeyF9 + n - 1) || HitSmallButton(*panel::kMuteButtons[n - 1], 0)) ToggleMute(n);
+    for (int n = 1; n <= 4; ++n) {
+        const panel::PanelButton& b = *panel::kMuteButtons[n - 1];
+        if (Pressed(kKeyF9 + n - 1) || HitSmallButton(b, 0)) ToggleMute(n);
+        if (Pressed(kKeyMouseRight) && MouseInPanelRect(b.x, b.y, b.w, b.h)) ToggleSolo(n);
+    }
     return 0;
 }
 
@@ -374,12 +381,39 @@ int c_Editor::DeletePosition() {
 
 // >> Transport, octave
 
-// Stop and rewind is tested before Stop.
+// Stop and rewind is tested before Stop. PATTERN loops the shown position, from the cursor row
+// with Shift held.
 int c_Editor::HandleTransport() {
     if (HitButton(panel::kStopAndRewind)) StopAndRewind();
     if (HitButton(panel::kStop)) Stop();
-    if (Pressed(kKeyRightCtrl) || HitButton(panel::kPlaySong) || HitButton(panel::kPlayPattern)) Play();
+    if (Pressed(kKeyRightCtrl) || HitButton(panel::kPlaySong)) Play();
+    if (HitButton(panel::kPlayPattern)) PlayPattern(Held(kKeyShift) ? 1 : 0);
     if (HitButton(panel::kRecord)) Record();
+    return 0;
+}
+
+// Enter plays from the cursor row, Ctrl+Enter the cursor row alone (held: row after row, by the
+// edit step); Ctrl+P loops the shown pattern (with Shift from the cursor), Ctrl+F switches
+// follow, Ctrl+O solos the cursor channel, Ctrl+Shift+arrows set the starting speed and tempo.
+int c_Editor::HandleAudition(bool typing) {
+    if (typing) return 0;
+    const bool ctrl = Held(kKeyCtrl), shift = Held(kKeyShift);
+    if (Pressed(kKeyEnter)) {
+        repeatCounter = 0;
+        if (ctrl) PlayRow();
+        else PlayFromCursor();
+    } else if (ctrl && Held(kKeyEnter) && RepeatDue(kKeyRepeatDelay, kKeyRepeatInterval)) {
+        PlayRow();
+    }
+    if (!ctrl) return 0;
+    if (Pressed('P')) PlayPattern(shift ? 1 : 0);
+    if (Pressed('F')) ToggleFollow();
+    if (Pressed('O')) ToggleSolo(cursorChannel + 1);
+    if (!shift) return 0;
+    if (Pressed(kKeyLeft)) ChangeStartingTempo(0, -1);
+    if (Pressed(kKeyRight)) ChangeStartingTempo(0, 1);
+    if (Pressed(kKeyUp)) ChangeStartingTempo(1, 1);
+    if (Pressed(kKeyDown)) ChangeStartingTempo(1, -1);
     return 0;
 }
 
@@ -398,8 +432,10 @@ int c_Editor::SetUpdateNote(int key) {
 
 // >> Rows, edit switch, cursor
 
+// While the song plays and the cursor follows it, the rows are the player's. Ctrl+Shift with an
+// arrow sets the starting speed or tempo instead.
 int c_Editor::HandleRowMovement() {
-    if (playing == 0) {
+    if (!CursorFollowsPlay() && !(Held(kKeyCtrl) && Held(kKeyShift))) {
         if (Pressed(kKeyDown)) {
             repeatCounter = 0;
             currentRow = WrapRow(currentRow + 1);
@@ -451,6 +487,7 @@ int ColumnLeft(int c) {
 }  // namespace
 
 int c_Editor::HandleCursorMovement() {
+    if (Held(kKeyCtrl) && Held(kKeyShift)) return 0;  // the starting speed's keys
     bool leftDone = false;
     if (Pressed(kKeyRight)) {
         cursorColumn = ColumnRight(cursorColumn);

@@ -136,6 +136,8 @@ inline constexpr PanelText kStatusText     {"status line",     88, 125, 17};
 constexpr int kModuleSizeEndX = 312, kStatusLineY = 125;
 // Stereo separation, inside the scope area over the channel 1+4 trace.
 inline constexpr PanelText kSeparationText {"stereo separation", 124, 45, 4};
+// Speed and tempo ("06/125"): the player's while playing, the song's starting ones while stopped.
+inline constexpr PanelText kSpeedTempoText {"speed and tempo",  204, 45, 6};
 
 // A muted channel's box and digit, over its mute button (kMuteButtons) from 3 pixels in to the
 // panel's right edge.
@@ -154,6 +156,8 @@ constexpr int kPatternTextX = 8, kCurrentRowY = 186, kRowsAboveY = 187, kRowsBel
 constexpr int kNoteColumn = 3, kChannelColumns = 9;
 // The selection: grey bars behind the selected fields, from channel 1's note at x 32.
 constexpr int kBlockMarkX = 32, kBlockMarkW = 64, kBlockMarkH = 8, kChannelW = kChannelColumns * kGlyphW;
+// The played row's marker while the view does not follow: a bar left of the row numbers.
+constexpr int kPlayMarkerX = 1, kPlayMarkerW = 5, kPlayMarkerH = 5, kPlayMarkerDy = 1;
 // Edit cursor over the current row: x 30 + the cursor's pixel offset.
 constexpr int kEditCursorX = 30, kEditCursorY = 188;
 
