@@ -65,7 +65,12 @@ constexpr int kStatusWidth = 17;  // characters of the status field at panel (88
     X(kStepClearSample, "CLEAR SMP")       \
     X(kStepClearSamples, "CLR SMPS")       \
     X(kStepClearSong, "CLR SONG")          \
-    X(kStepClearAll, "CLEAR ALL")
+    X(kStepClearAll, "CLEAR ALL")          \
+    X(kStepInsertRow, "INS ROW")           \
+    X(kStepInsertRows, "INS ROWS")         \
+    X(kStepDeleteRow, "DEL ROW")           \
+    X(kStepDeleteRows, "DEL ROWS")         \
+    X(kStepNoteCut, "NOTE CUT")
 
 #define QH_DECLARE_TEXT(name, text) inline constexpr const char name[] = text;
 #define QH_LIST_TEXT(name, text) name,

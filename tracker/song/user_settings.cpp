@@ -6,8 +6,8 @@
 //
 // The file is $XDG_CONFIG_HOME/quillharbour/config.ini, else ~/.config/quillharbour/config.ini.
 // It holds the shipped file's nine items in the same format (an empty or missing item means
-// "as shipped"), then three of its own: 9 the stereo separation 0..2, 10 the song folder,
-// 11 the sample folder. Folder names are their own bytes with "%", ";", "," and every byte
+// "as shipped"), then four of its own: 9 the stereo separation 0..2, 10 the song folder,
+// 11 the sample folder, 12 the edit step 0..16. Folder names are their own bytes with "%", ";", "," and every byte
 // outside printable ASCII written as %XX, so they survive the removal of spaces and line
 // breaks and come back exactly, whatever bytes the name holds.
 #include <algorithm>
@@ -29,7 +29,8 @@ const int kShippedItems = 9;       // scale and eight colours
 const int kSeparationItem = 9;
 const int kSongFolderItem = 10;
 const int kSampleFolderItem = 11;
-const int kUserItems = 12;
+const int kEditStepItem = 12;
+const int kUserItems = 13;
 const int kPanelWidth = 340, kPanelHeight = 276;  // canvas, logical pixels
 
 // The largest scale at which the canvas fits w x h pixels, at least 1.
@@ -115,6 +116,17 @@ int c_MyApp::ReadUserSettings(const String& text) {
         userConfigItems[kSeparationItem] = String();
         settingsReplaced = 1;
     }
+    const String step = Item(userConfigItems, kEditStepItem);
+    int steps = -1;
+    for (int k = 0; k <= 16 && steps < 0; ++k)
+        if (step == String::FromInt(k)) steps = k;
+    if (steps >= 0) {
+        editStep = steps;
+    } else if (!step.IsEmpty()) {
+        Print(userSettingsPath + ": edit step \"" + step + "\" cannot be used, using " + String::FromInt(editStep));
+        userConfigItems[kEditStepItem] = String();
+        settingsReplaced = 1;
+    }
     songFolder = DecodeFolder(Item(userConfigItems, kSongFolderItem));
     sampleFolder = DecodeFolder(Item(userConfigItems, kSampleFolderItem));
     return 0;
@@ -132,6 +144,7 @@ String c_MyApp::UserSettingsText() {
     items[kSeparationItem] = String::FromInt(stereoSeparation);
     items[kSongFolderItem] = EncodeFolder(songFolder);
     items[kSampleFolderItem] = EncodeFolder(sampleFolder);
+    items[kEditStepItem] = String::FromInt(editStep);
     userConfigItems = items;
     return Join(items, kUserItems);
 }
