@@ -167,7 +167,7 @@ TEST(Transpose, NothingWhilePlaying) {
     EditorFixture f;
     f.app.songLength = 1;
     f.SetCellAt(0, 0, {25, 1, 0, 0});
-    f.Tap(kKeyCtrl);
+    f.Tap(kKeyRightCtrl);
     ASSERT_EQ(f.app.playing, 1);
     f.TypeCode('+');
     EXPECT_EQ(f.CellAt(0, 0).note, 25);
