@@ -352,9 +352,8 @@ int c_Editor::HandleTransport() {
     if (HitButton(panel::kStopAndRewind)) StopAndRewind();
     if (HitButton(panel::kStop)) Stop();
     // The right Ctrl plays on its press, with no wait to see whether a shortcut follows: the left
-    // one is the shortcut modifier, so the two never meet.
-    const bool rightCtrl = Pressed(kKeyRightCtrl) && !(inputDevice->HitMods(kKeyRightCtrl) & kModCtrl);
-    if (rightCtrl || HitButton(panel::kPlaySong) || HitButton(panel::kPlayPattern)) Play();
+    // one is the shortcut modifier, and the right one modifies nothing.
+    if (Pressed(kKeyRightCtrl) || HitButton(panel::kPlaySong) || HitButton(panel::kPlayPattern)) Play();
     if (HitButton(panel::kRecord)) Record();
     return 0;
 }
