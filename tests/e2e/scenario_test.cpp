@@ -957,7 +957,9 @@ TEST(Scenario, ShortcutsFollowTheLayoutsLettersAndTheFrenchMinusKeyOnlyPlaysItsN
         EXPECT_EQ(t.Scale(), 2);
         t.Key("ctrl+h");
         SleepMs(200);
-        EXPECT_EQ(ReadPanelText(t.Screenshot(), t.Scale(), 4, 144, 12, kTextColour), "LOWER 2 ROWS") << "the help page";
+        const ScreenImage help = t.Screenshot();
+        WritePng(ArtifactDir() + "/help_page_" + name + ".png", help);
+        EXPECT_EQ(ReadPanelText(help, t.Scale(), 4, 144, 12, kTextColour), "LOWER 2 ROWS") << "the help page";
         t.Key("space");  // closes it and does nothing else: edit mode stays on
         SleepMs(200);
         EXPECT_NE(ReadPanelText(t.Screenshot(), t.Scale(), 4, 144, 12, kTextColour), "LOWER 2 ROWS");
