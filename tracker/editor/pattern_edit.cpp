@@ -12,6 +12,7 @@
 #include "tracker/editor/editor.h"
 #include "tracker/editor/key_repeat.h"
 #include "tracker/song/messages.h"
+#include "tracker/song/mod_effects.h"
 #include "tracker/song/row_ops.h"
 
 namespace {
@@ -94,7 +95,7 @@ int c_Editor::NoteCut() {
     const int index = CurrentPattern() * kRows + currentRow;
     history.Cells(*this, msg::kStepNoteCut, cursorChannel, index, 1, true);
     Cell cell = GetCell(cursorChannel, index);
-    cell.effect = 0xC;
+    cell.effect = kEffectSetVolume;
     cell.param = 0;
     SetCell(cursorChannel, index, cell);
     AdvanceRow(editStep);
