@@ -88,7 +88,11 @@ void OnKey(GLFWwindow*, int key, int scancode, int action, int) {
     }
     if (action != GLFW_PRESS && action != GLFW_REPEAT) return;
     // Shortcuts go by the letter the user's layout prints on the key; notes go by where it sits.
-    if (int name = KeyName(key, scancode)) currentHost->KeyEvent(kEventKeyName, name);
+    // A layout without Latin letters (Cyrillic, Greek) keeps the shortcuts where a US keyboard
+    // has them, as desktop programs do.
+    int name = KeyName(key, scancode);
+    if ((name == 0 || name > 127) && key >= GLFW_KEY_A && key <= GLFW_KEY_Z) name = key;
+    if (name != 0) currentHost->KeyEvent(kEventKeyName, name);
     currentHost->KeyEvent(kEventKeyDown, code);
     // Editing keys also arrive as characters, so text entry sees them on every repeat.
     int ch = ControlCharForKey(code);

@@ -971,3 +971,20 @@ TEST(Scenario, ShortcutsFollowTheLayoutsLettersAndTheFrenchMinusKeyOnlyPlaysItsN
         EXPECT_EQ(t.WaitForExit(10000), 0);
     }
 }
+
+// A layout without Latin letters keeps the shortcuts on the keys a US keyboard has them on.
+TEST(Scenario, OnACyrillicKeyboardTheShortcutsStayWhereAUSKeyboardHasThem) {
+    Layout layout("ru");
+    TrackerProcess t("shortcuts_ru");
+    ASSERT_TRUE(t.Start()) << t.Error();
+    t.Key("space");
+    ASSERT_TRUE(t.WaitForStatus("EDIT MODE...")) << t.LastStatus();
+    t.Key("Home 24");  // evdev key codes: the top row's first key, C-3
+    t.Key("ctrl+52");  // the key where a US keyboard has Z
+    EXPECT_TRUE(t.WaitForStatus("UNDO NOTE...")) << t.LastStatus();
+    t.Key("ctrl+29");  // and Y
+    EXPECT_TRUE(t.WaitForStatus("REDO NOTE...")) << t.LastStatus();
+    t.RequestClose();
+    EXPECT_TRUE(t.AnswerMessage("Unsaved Changes!", "alt+d"));
+    EXPECT_EQ(t.WaitForExit(10000), 0);
+}
