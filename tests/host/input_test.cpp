@@ -165,7 +165,8 @@ TEST_F(InputTest, KeyCallbackSendsCharactersForEditingKeysOnEveryRepeat) {
         {GLFW_KEY_INSERT, GLFW_PRESS, {{1, 45}, {3, 45 + 65536}}},
         {GLFW_KEY_SPACE, GLFW_PRESS, {{1, 32}}},   // its character comes from the char callback
         {GLFW_KEY_LEFT_SHIFT, GLFW_PRESS, {{1, 16}}},
-        {GLFW_KEY_A, GLFW_PRESS, {{1, 65}}},
+        {GLFW_KEY_A, GLFW_PRESS, {{11, 65}, {1, 65}}},  // no layout here: the US letter names it
+        {GLFW_KEY_1, GLFW_PRESS, {{1, 49}}},           // a digit's key has no name without a layout
         {GLFW_KEY_DELETE, GLFW_RELEASE, {{2, 46}}},
         {GLFW_KEY_KP_ENTER, GLFW_PRESS, {}},       // no key code at all
         {GLFW_KEY_UNKNOWN, GLFW_PRESS, {}},

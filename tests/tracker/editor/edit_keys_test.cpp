@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "tests/tracker/editor/editor_fixture.h"
-#include "tracker/editor/key_help.h"
-#include "tracker/editor/panel_layout.h"
+#include "tracker/view/key_help.h"
+#include "tracker/view/panel_layout.h"
 #include "tracker/song/messages.h"
 #include "tracker/song/mod_effects.h"
 

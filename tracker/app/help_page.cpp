@@ -4,10 +4,10 @@
 #include <iterator>
 
 #include "host/app.h"
-#include "tracker/editor/editor.h"
-#include "tracker/editor/formatters.h"
-#include "tracker/editor/key_help.h"
-#include "tracker/editor/panel_layout.h"
+#include "tracker/app/editor.h"
+#include "tracker/view/formatters.h"
+#include "tracker/view/key_help.h"
+#include "tracker/view/panel_layout.h"
 
 namespace {
 

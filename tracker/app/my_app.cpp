@@ -1,6 +1,6 @@
 // my_app.cpp: the application object's construction and marking, and the slots' sounds cleared
 // with the samples. The song's own are in song.cpp, the view's in view_state.cpp.
-#include "tracker/song/my_app.h"
+#include "tracker/app/my_app.h"
 
 c_MyApp::c_MyApp() {
     previewSounds = Array<c_Sound*>(kSlots);

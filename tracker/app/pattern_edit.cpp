@@ -9,7 +9,7 @@
 // recording, when the row belongs to playback.
 #include "host/app.h"
 #include "host/key_codes.h"
-#include "tracker/editor/editor.h"
+#include "tracker/app/editor.h"
 #include "tracker/editor/key_repeat.h"
 #include "tracker/song/messages.h"
 #include "tracker/song/mod_effects.h"
