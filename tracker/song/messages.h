@@ -108,7 +108,12 @@ constexpr int kStatusWidth = 17;  // characters of the status field at panel (88
     X(kStepClone, "CLONE")                 \
     X(kStepInterpolate, "INTERPOL")           \
     X(kStepSpeed, "SPEED")                 \
-    X(kStepTempo, "TEMPO")
+    X(kStepTempo, "TEMPO")                 \
+    X(kStepInsertRow, "INS ROW")           \
+    X(kStepInsertRows, "INS ROWS")         \
+    X(kStepDeleteRow, "DEL ROW")           \
+    X(kStepDeleteRows, "DEL ROWS")         \
+    X(kStepNoteCut, "NOTE CUT")
 
 #define QH_DECLARE_TEXT(name, text) inline constexpr const char name[] = text;
 #define QH_LIST_TEXT(name, text) name,
