@@ -6,6 +6,7 @@
 // nothing of the editor and the program (c_Tracker, tracker.h) runs both.
 #pragma once
 
+#include "host/key_codes.h"
 #include "tracker/app/my_app.h"
 
 namespace panel {
@@ -80,7 +81,7 @@ public:
     int HandleSelection(int fromRow, int fromX, int fromColumn);
     int HandlePatternDrag();
     bool PatternCellAt(int* row, int* column) const;  // the cell under the mouse in the pattern view
-    bool ShortcutHit(int code) const;      // Ctrl (without Shift) and the key pressed
+    bool ShortcutHit(int letter, int mods = kModCtrl) const;  // the key the layout names `letter`, with Ctrl
     int Transpose(int semitones);          // over the scope chosen with Ctrl+T
 
     // ---- screen.cpp -----------------------------------------------------------------

@@ -167,7 +167,6 @@ public:
     int PlayFromCursor();                  // the shown position from the cursor row
     int PlayPattern(int fromCursor);       // the shown position loops until STOP, from row 0 or the cursor
     int PlayRow();                         // the cursor row alone, then the cursor moves on by the edit step
-    int EditStep() const;                  // rows the cursor moves after play row
     std::string PatternsOnlyModule();      // the song's module without sample data
     int Record();
     int Stop();

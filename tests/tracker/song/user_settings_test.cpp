@@ -296,53 +296,11 @@ TEST(UserSettings, WhatCannotBeUsedIsNamedWithTheFileSaidOnceAndNotWrittenBack) 
     const Case cases[] = {
         {"clean, tabs for spaces", "\t3\t;\n\t1,2,3;;;;;;;;\t2", {}, "QUILLHARBOUR V1.0",
          "2;\n1,2,3;\n;\n;\n;\n;\n;\n;\n;\n2;\n;\n;\n1;\n1\n"},
-        {"follow off", "2;;;;;;;;;0;;;0", {}, "QUILLHARBOUR V1.0", "2;
-;
-;
-;
-;
-;
-;
-;
-;
-0;
-;
-;
-0;
-1
-"},
+        {"follow off", "2;;;;;;;;;0;;;0", {}, "QUILLHARBOUR V1.0", "2;\n;\n;\n;\n;\n;\n;\n;\n;\n0;\n;\n;\n0;\n1\n"},
         {"unusable colours, scale, separation, follow and edit step", "0;1,2;4,5,6;;;;;300,0,0;;7;;;on;17",
          {"scale \"0\"", "colour 1 ", "colour 7 ", "stereo separation \"7\"", "edit step \"17\"", "follow \"on\""},
-         "SETTINGS REPLACED", "2;
-;
-4,5,6;
-;
-;
-;
-;
-;
-;
-0;
-;
-;
-1;
-1
-"},
-        {"an edit step of 0", "2;;;;;;;;;1;;;1;0", {}, "QUILLHARBOUR V1.0", "2;
-;
-;
-;
-;
-;
-;
-;
-;
-1;
-;
-;
-1;
-0
-"},
+         "SETTINGS REPLACED", "2;\n;\n4,5,6;\n;\n;\n;\n;\n;\n;\n0;\n;\n;\n1;\n1\n"},
+        {"an edit step of 0", "2;;;;;;;;;1;;;1;0", {}, "QUILLHARBOUR V1.0", "2;\n;\n;\n;\n;\n;\n;\n;\n;\n1;\n;\n;\n1;\n0\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
