@@ -38,6 +38,7 @@ public:
     int HandleEditSwitch();
     int HandleCursorMovement();
     int HandleTransposeKeys(int ch);
+    int HandleFindingKeys();               // Ctrl+W, Ctrl+Shift+W
     int HandleUndoKeys();                  // Backspace undoes, Shift+Backspace redoes
     int SetTitleText(const String& text);       // kept for undo when it differs
     int SetSampleNameText(const String& text);  // the current sample's name, likewise

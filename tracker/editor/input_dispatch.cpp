@@ -42,6 +42,7 @@ int c_Editor::HandleInput(int ch, int key) {
     HandleSpectrumSwitch();
     HandleValueButtons();
     HandleTransport();
+    HandleFindingKeys();
     HandleOctave();
     SetUpdateNote(key);
     BlockOperations();
@@ -344,6 +345,15 @@ int c_Editor::HandleTransport() {
     if (HitButton(panel::kStop)) Stop();
     if (Pressed(kKeyCtrl) || HitButton(panel::kPlaySong) || HitButton(panel::kPlayPattern)) Play();
     if (HitButton(panel::kRecord)) Record();
+    return 0;
+}
+
+// Ctrl+W / Ctrl+Shift+W: the next / previous compatibility finding. The cursor goes to it, so
+// the song stops first rather than carry the cursor away again.
+int c_Editor::HandleFindingKeys() {
+    if (!Held(kKeyCtrl) || !Pressed('W') || titleEdit != 0 || sampleNameEdit != 0) return 0;
+    if (playing == 1) SetTransport(kKeep, kKeep, 0, 0, nullptr);
+    StepToFinding(Held(kKeyShift) ? -1 : 1);
     return 0;
 }
 

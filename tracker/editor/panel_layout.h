@@ -136,6 +136,8 @@ inline constexpr PanelText kStatusText     {"status line",     88, 125, 17};
 constexpr int kModuleSizeEndX = 312, kStatusLineY = 125;
 // Stereo separation, inside the scope area over the channel 1+4 trace.
 inline constexpr PanelText kSeparationText {"stereo separation", 124, 45, 4};
+// The compatibility check's count of findings, on the same line at the window's right.
+inline constexpr PanelText kFindingCountText {"compatibility findings", 260, 45, 5};
 
 // A muted channel's box and digit, over its mute button (kMuteButtons) from 3 pixels in to the
 // panel's right edge.

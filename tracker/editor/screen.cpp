@@ -8,6 +8,7 @@
 #include "tracker/editor/editor.h"
 #include "tracker/editor/formatters.h"
 #include "tracker/editor/panel_layout.h"
+#include "tracker/song/messages.h"
 
 namespace {
 
@@ -73,6 +74,7 @@ int c_Editor::DrawPanelValues() const {
     DrawTextAt(statusText, panel::kStatusText);
     DrawTextAt(TextLine().AddDecimal(CurrentPattern()).PadLeft(0, 2).ToString(), panel::kPatternNumberText);
     DrawTextAt(TextLine().AddDecimal(stereoSeparation * 50).Add('%').ToString(), panel::kSeparationText);
+    DrawTextAt(msg::FindingCount(compat.Count()), panel::kFindingCountText);
     return 0;
 }
 

@@ -1,0 +1,295 @@
+// compat_check.cpp: the rules, one pass over a pattern's cells, one over the slots.
+//
+// Slides are followed in song order from a note to where they leave the three octaves, at the
+// speed the song has reached when the pattern first plays. Where the players themselves would
+// not agree on the period (a zero parameter, a tone portamento, a speed read two ways, a row
+// repeated by a loop or a delay) the period counts as unknown until the next note, so a slide
+// finding is only made where every player sees the same slide.
+#include "tracker/song/compat_check.h"
+
+#include <algorithm>
+#include <iterator>
+
+#include "tracker/song/messages.h"
+
+static_assert(std::size(msg::kFindingCodes) == kRuleCount, "a status code for every rule");
+
+namespace {
+
+const int kOldestSpeed = 6;  // every player starts a song at speed 6
+
+// The periods any finetune row of the table holds: a stored period outside them is no note of
+// the three octaves on any player.
+const int kTableLowest = 108, kTableHighest = 907;
+
+// The four tracks of a channel read straight from their arrays.
+struct Track {
+    const int* note;
+    const int* sample;
+    const int* effect;
+    const int* param;
+    const int* kept;
+};
+
+Track TrackOf(const Song& song, int channel) {
+    const Array<int>* fields[4][4] = {{&song.chan1Note, &song.chan1Sample, &song.chan1Effect, &song.chan1Param},
+                                      {&song.chan2Note, &song.chan2Sample, &song.chan2Effect, &song.chan2Param},
+                                      {&song.chan3Note, &song.chan3Sample, &song.chan3Effect, &song.chan3Param},
+                                      {&song.chan4Note, &song.chan4Sample, &song.chan4Effect, &song.chan4Param}};
+    const Array<int>* const* f = fields[channel];
+    return {f[0]->begin(), f[1]->begin(), f[2]->begin(), f[3]->begin(),
+            song.keptPeriods.begin() + channel * Song::kTrackCells};
+}
+
+// Words, as a file stores them.
+int LengthWords(int bytes) { return bytes <= 0 ? 0 : bytes / 2 + (bytes & 1); }
+
+}  // namespace
+
+CompatCheck::CompatCheck() : patterns(kPatterns) {}
+
+void CompatCheck::Run(const Song& song) {
+    for (PatternFindings& p : patterns) p.dirty = true;
+    LookAtSlots(song);
+    Relink(song);
+    ran = true;
+}
+
+void CompatCheck::Refresh(const Song& song, int low, int high) {
+    if (!ran) return Run(song);
+    if (low <= high) {
+        const int first = std::max(low / Song::kRows, 0), last = std::min(high / Song::kRows, kPatterns - 1);
+        for (int p = first; p <= last; ++p) patterns[p].dirty = true;
+    }
+    if (!SlotsAsSeen(song)) {
+        const uint32_t wasEmpty = emptySlots;
+        LookAtSlots(song);
+        if (emptySlots != wasEmpty)
+            for (PatternFindings& p : patterns) p.dirty = true;
+    }
+    Relink(song);
+}
+
+bool CompatCheck::SlotsAsSeen(const Song& song) const {
+    for (int i = 1; i <= 31; ++i) {
+        const int* seen = &slotsSeen[4 * i];
+        if (seen[0] != song.sampleLength[i] || seen[1] != song.sampleRepeatStart[i] ||
+            seen[2] != song.sampleRepeatLength[i] || seen[3] != song.sampleVolume[i])
+            return false;
+    }
+    return true;
+}
+
+void CompatCheck::LookAtSlots(const Song& song) {
+    slotFindings.clear();
+    slotsSeen.assign(4 * 32, 0);
+    emptySlots = 1;  // slot 0: no sample
+    for (int i = 1; i <= 31; ++i) {
+        const int length = song.sampleLength[i], start = song.sampleRepeatStart[i];
+        const int loop = song.sampleRepeatLength[i], volume = song.sampleVolume[i];
+        int* seen = &slotsSeen[4 * i];
+        seen[0] = length, seen[1] = start, seen[2] = loop, seen[3] = volume;
+        if (length <= 0) emptySlots |= uint32_t(1) << i;
+        auto add = [&](int rule) {
+            CompatFinding f;
+            f.rule = rule;
+            f.slot = i;
+            slotFindings.push_back(f);
+        };
+        if (length > kLongestSample) add(kRuleLongSample);
+        // As the file holds them: a loop of one word at the start is the mark of no loop.
+        const int startWords = start / 2, loopWords = loop / 2;
+        if (loopWords == 0 || (loopWords == 1 && startWords > 0)) add(kRuleShortLoop);
+        else if (loopWords > 1 && startWords + loopWords > LengthWords(length)) add(kRuleLoopPastEnd);
+        if (volume > 64) add(kRuleLoudSample);
+    }
+}
+
+void CompatCheck::LookAtPattern(const Song& song, int pattern, int entrySpeed) {
+    PatternFindings& result = patterns[pattern];
+    result.found.clear();
+    result.entrySpeed = entrySpeed;
+    result.dirty = false;
+    result.speedOut = -1;
+
+    Track tracks[4];
+    for (int c = 0; c < 4; ++c) tracks[c] = TrackOf(song, c);
+    int period[4] = {0, 0, 0, 0};  // 0: not known to every player alike
+    int speed = entrySpeed;        // 0: unknown
+    bool playing = true;           // rows after a break or jump are not played
+    const int base = pattern * Song::kRows;
+
+    auto add = [&](int rule, int row, int channel, int effect, int param) {
+        CompatFinding f;
+        f.rule = rule;
+        f.row = row;
+        f.channel = channel;
+        f.effect = effect;
+        f.param = param;
+        result.found.push_back(f);
+    };
+
+    for (int row = 0; row < Song::kRows; ++row) {
+        const int k = base + row;
+        int speedChannel = -1, tempoChannel = -1, breakChannel = -1, jumpChannel = -1, loopChannel = -1;
+        bool repeated = false;  // the row plays more than once: a loop or a delay
+        const size_t rowStart = result.found.size();
+
+        // Speed first: it holds from this row's first tick, so this row's slides go at it.
+        for (int c = 0; c < 4; ++c) {
+            const int e = tracks[c].effect[k], x = tracks[c].param[k];
+            if (e != 0xF) continue;
+            if (x > 0 && x < 0x20) speedChannel = c;
+            if (x >= 0x20) tempoChannel = c;
+            if (!playing) continue;
+            if (x > 0 && x < 0x20) speed = x;
+            else if (x == 0 || x == 0x20) speed = 0;  // the song stops, or speed 32 or none
+            if (x <= 0x20) result.speedOut = speed;
+        }
+
+        for (int c = 0; c < 4; ++c) {
+            const Track& t = tracks[c];
+            const int note = t.note[k], sample = t.sample[k], e = t.effect[k], x = t.param[k], kept = t.kept[k];
+            switch (e) {
+                case 0x1:
+                case 0x2:
+                case 0xA:
+                    if (x == 0) add(kRuleZeroSlide, row, c, e, x);
+                    break;
+                case 0x5:
+                case 0x6:
+                    if (x == 0) add(kRuleZeroVolumeSlide, row, c, e, x);
+                    break;
+                case 0x8: add(kRulePanning, row, c, e, x); break;
+                case 0xB: jumpChannel = c; break;
+                case 0xD: breakChannel = c; break;
+                case 0xE:
+                    switch (x >> 4) {
+                        case 0x6: loopChannel = c; repeated = repeated || (x & 15) != 0; break;
+                        case 0x8: add(kRuleFinePanning, row, c, e, x); break;
+                        case 0x9: if ((x & 15) == 0) add(kRuleRetrigZero, row, c, e, x); break;
+                        case 0xE: repeated = repeated || (x & 15) != 0; break;
+                        case 0xF: add(kRuleInvertLoop, row, c, e, x); break;
+                    }
+                    break;
+                case 0xF:
+                    if (x == 0x20) add(kRuleF20, row, c, e, x);
+                    else if (x > 0x20) add(kRuleTempo, row, c, e, x);
+                    break;
+            }
+            const bool hasNote = note != 0 || kept != 0;
+            const int notePeriod = kept != 0 ? kept : note >= 13 && note <= 48 ? song.periodTable[48 - note] : 0;
+            if (hasNote && (notePeriod < kTableLowest || notePeriod > kTableHighest))
+                add(kRuleNoteRange, row, c, e, x);
+            if (hasNote && sample != 0 && (Song::SampleSlot(sample) == 0 || emptySlots >> Song::SampleSlot(sample) & 1))
+                add(kRuleEmptySample, row, c, e, x);
+
+            if (!playing) continue;
+            int& p = period[c];
+            const bool portamento = e == 0x3 || e == 0x5;
+            if (hasNote) p = portamento || notePeriod < kTableLowest || notePeriod > kTableHighest ? 0 : notePeriod;
+            else if (portamento) p = 0;
+            if (p == 0) continue;
+            const bool slide = e == 0x1 || e == 0x2;
+            if (slide && (x == 0 || speed == 0)) {
+                p = 0;
+                continue;
+            }
+            int moved;
+            if (e == 0x1) moved = p - x * (speed - 1);
+            else if (e == 0x2) moved = p + x * (speed - 1);
+            else if (e == 0xE && (x >> 4) == 0x1) moved = p - (x & 15);
+            else if (e == 0xE && (x >> 4) == 0x2) moved = p + (x & 15);
+            else continue;  // the period stays where the note put it
+            if (moved < kLowestPeriod || moved > kHighestPeriod) {
+                add(kRuleSlideRange, row, c, e, x);
+                moved = 0;
+            }
+            p = moved;
+        }
+
+        // Row findings stand at the channel whose effect meets the other's.
+        if (speedChannel >= 0 && tempoChannel >= 0) {
+            const int c = std::max(speedChannel, tempoChannel);
+            add(kRuleSpeedAndTempo, row, c, 0xF, tracks[c].param[k]);
+        }
+        if (breakChannel >= 0 && jumpChannel >= 0) {
+            const int c = std::max(breakChannel, jumpChannel);
+            add(kRuleBreakAndJump, row, c, tracks[c].effect[k], tracks[c].param[k]);
+        }
+        if (loopChannel >= 0 && (breakChannel >= 0 || jumpChannel >= 0))
+            add(kRuleLoopAndBreak, row, loopChannel, 0xE, tracks[loopChannel].param[k]);
+        std::stable_sort(result.found.begin() + rowStart, result.found.end(),
+                         [](const CompatFinding& a, const CompatFinding& b) { return a.channel < b.channel; });
+
+        if (playing && repeated) std::fill(period, period + 4, 0);
+        if (breakChannel >= 0 || jumpChannel >= 0) playing = false;
+    }
+}
+
+// Each position's pattern, the speed it starts at, and the findings before it.
+void CompatCheck::Relink(const Song& song) {
+    const int positions = std::max(0, std::min(song.songLength, std::min(128, song.orderList.Length())));
+    firstPatterns.assign(positions, -1);
+    before.assign(positions + 1, 0);
+    std::vector<bool> seen(kPatterns, false);
+    int speed = kOldestSpeed, total = 0;
+    for (int k = 0; k < positions; ++k) {
+        const int p = song.orderList[k];
+        before[k] = total;
+        if (p < 0 || p >= kPatterns) continue;
+        PatternFindings& r = patterns[p];
+        if (!seen[p]) {
+            seen[p] = true;
+            firstPatterns[k] = p;
+            if (r.dirty || r.entrySpeed != speed) LookAtPattern(song, p, speed);
+            total += static_cast<int>(r.found.size());
+        }
+        if (r.speedOut >= 0) speed = r.speedOut;
+    }
+    before[positions] = total;
+    count = total + static_cast<int>(slotFindings.size());
+}
+
+CompatFinding CompatCheck::At(int k) const {
+    const int cells = before.empty() ? 0 : before.back();
+    if (k < 0 || k >= count) return CompatFinding();
+    if (k >= cells) return slotFindings[k - cells];
+    // The last position whose findings start at or before k.
+    int position = static_cast<int>(std::upper_bound(before.begin(), before.end() - 1, k) - before.begin()) - 1;
+    while (firstPatterns[position] < 0 || k - before[position] >= int(patterns[firstPatterns[position]].found.size()))
+        --position;
+    CompatFinding f = patterns[firstPatterns[position]].found[k - before[position]];
+    f.position = position;
+    return f;
+}
+
+int CompatCheck::Step(int position, int row, int channel, int last, int step) const {
+    if (count == 0) return -1;
+    const int cells = before.empty() ? 0 : before.back();
+    if (last >= 0 && last < count) {
+        const CompatFinding f = At(last);
+        const bool stillHere = f.slot != 0 || (f.position == position && f.row == row && f.channel == channel);
+        if (stillHere) return ((last + step) % count + count) % count;
+    }
+    // The first finding past the place (or the last one before it), by the cell's order.
+    auto key = [](int p, int r, int c) { return (p * 64 + r) * 4 + c; };
+    const int here = key(position, row, channel);
+    if (step > 0) {
+        for (int k = 0; k < cells; ++k) {
+            const CompatFinding f = At(k);
+            if (key(f.position, f.row, f.channel) > here) return k;
+        }
+        return cells < count ? cells : 0;  // the slots' come after the last cell's
+    }
+    for (int k = cells - 1; k >= 0; --k) {
+        const CompatFinding f = At(k);
+        if (key(f.position, f.row, f.channel) < here) return k;
+    }
+    return count - 1;
+}
+
+String CompatText(const CompatFinding& f) {
+    if (f.slot != 0) return msg::SlotFinding(f.rule, f.slot);
+    return msg::CellFinding(f.rule, f.position, f.row, f.channel, f.effect, f.param);
+}
