@@ -105,18 +105,21 @@ void CompatCheck::LookAtSlots(const Song& song) {
     }
 }
 
-void CompatCheck::LookAtPattern(const Song& song, int pattern, int entrySpeed) {
+// Everything in a pattern that does not depend on the speed it starts at: the cells' and rows'
+// findings, and the slides as events for FollowSlides.
+void CompatCheck::LookAtCells(const Song& song, int pattern) {
     PatternFindings& result = patterns[pattern];
-    result.found.clear();
-    result.entrySpeed = entrySpeed;
+    result.local.clear();
+    result.events.clear();
     result.dirty = false;
     result.speedOut = -1;
+    result.speedMatters = false;
 
     Track tracks[4];
     for (int c = 0; c < 4; ++c) tracks[c] = TrackOf(song, c);
-    int period[4] = {0, 0, 0, 0};  // 0: not known to every player alike
-    int speed = entrySpeed;        // 0: unknown
-    bool playing = true;           // rows after a break or jump are not played
+    // Where the next slide of each channel starts: a period, 0 unknown, -1 where the last ended.
+    int nextStart[4] = {0, 0, 0, 0};
+    bool playing = true;  // rows after a break or jump are not played
     const int base = pattern * Song::kRows;
 
     auto add = [&](int rule, int row, int channel, int effect, int param) {
@@ -126,14 +129,19 @@ void CompatCheck::LookAtPattern(const Song& song, int pattern, int entrySpeed) {
         f.channel = channel;
         f.effect = effect;
         f.param = param;
-        result.found.push_back(f);
+        result.local.push_back(f);
+    };
+    auto event = [&](int kind, int row, int channel, int amount, int effect, int param) {
+        result.events.push_back({static_cast<int16_t>(row), static_cast<int8_t>(channel), static_cast<int8_t>(kind),
+                                 channel >= 0 ? nextStart[channel] : -1, amount, effect, param});
+        if (channel >= 0) nextStart[channel] = -1;
     };
 
     for (int row = 0; row < Song::kRows; ++row) {
         const int k = base + row;
         int speedChannel = -1, tempoChannel = -1, breakChannel = -1, jumpChannel = -1, loopChannel = -1;
         bool repeated = false;  // the row plays more than once: a loop or a delay
-        const size_t rowStart = result.found.size();
+        const size_t rowStart = result.local.size();
 
         // Speed first: it holds from this row's first tick, so this row's slides go at it.
         for (int c = 0; c < 4; ++c) {
@@ -141,10 +149,10 @@ void CompatCheck::LookAtPattern(const Song& song, int pattern, int entrySpeed) {
             if (e != 0xF) continue;
             if (x > 0 && x < 0x20) speedChannel = c;
             if (x >= 0x20) tempoChannel = c;
-            if (!playing) continue;
-            if (x > 0 && x < 0x20) speed = x;
-            else if (x == 0 || x == 0x20) speed = 0;  // the song stops, or speed 32 or none
-            if (x <= 0x20) result.speedOut = speed;
+            if (!playing || x > 0x20) continue;
+            const int speed = x > 0 && x < 0x20 ? x : 0;  // F00 stops the song; F20 is speed 32 or none
+            event(kSpeedEvent, row, -1, speed, e, x);
+            result.speedOut = speed;
         }
 
         for (int c = 0; c < 4; ++c) {
@@ -179,33 +187,22 @@ void CompatCheck::LookAtPattern(const Song& song, int pattern, int entrySpeed) {
             }
             const bool hasNote = note != 0 || kept != 0;
             const int notePeriod = kept != 0 ? kept : note >= 13 && note <= 48 ? song.periodTable[48 - note] : 0;
-            if (hasNote && (notePeriod < kTableLowest || notePeriod > kTableHighest))
-                add(kRuleNoteRange, row, c, e, x);
+            const bool inTable = notePeriod >= kTableLowest && notePeriod <= kTableHighest;
+            if (hasNote && !inTable) add(kRuleNoteRange, row, c, e, x);
             if (hasNote && sample != 0 && (Song::SampleSlot(sample) == 0 || emptySlots >> Song::SampleSlot(sample) & 1))
                 add(kRuleEmptySample, row, c, e, x);
 
             if (!playing) continue;
-            int& p = period[c];
             const bool portamento = e == 0x3 || e == 0x5;
-            if (hasNote) p = portamento || notePeriod < kTableLowest || notePeriod > kTableHighest ? 0 : notePeriod;
-            else if (portamento) p = 0;
-            if (p == 0) continue;
-            const bool slide = e == 0x1 || e == 0x2;
-            if (slide && (x == 0 || speed == 0)) {
-                p = 0;
-                continue;
+            if (hasNote) nextStart[c] = portamento || !inTable ? 0 : notePeriod;
+            else if (portamento) nextStart[c] = 0;
+            if (e == 0x1 || e == 0x2) {
+                result.speedMatters = true;
+                if (x == 0) nextStart[c] = 0;  // players disagree on what it slides by
+                else event(kCoarseSlide, row, c, e == 0x1 ? -x : x, e, x);
+            } else if (e == 0xE && ((x >> 4) == 0x1 || (x >> 4) == 0x2) && (x & 15) != 0) {
+                event(kFineSlide, row, c, (x >> 4) == 0x1 ? -(x & 15) : x & 15, e, x);
             }
-            int moved;
-            if (e == 0x1) moved = p - x * (speed - 1);
-            else if (e == 0x2) moved = p + x * (speed - 1);
-            else if (e == 0xE && (x >> 4) == 0x1) moved = p - (x & 15);
-            else if (e == 0xE && (x >> 4) == 0x2) moved = p + (x & 15);
-            else continue;  // the period stays where the note put it
-            if (moved < kLowestPeriod || moved > kHighestPeriod) {
-                add(kRuleSlideRange, row, c, e, x);
-                moved = 0;
-            }
-            p = moved;
         }
 
         // Row findings stand at the channel whose effect meets the other's.
@@ -219,12 +216,55 @@ void CompatCheck::LookAtPattern(const Song& song, int pattern, int entrySpeed) {
         }
         if (loopChannel >= 0 && (breakChannel >= 0 || jumpChannel >= 0))
             add(kRuleLoopAndBreak, row, loopChannel, 0xE, tracks[loopChannel].param[k]);
-        std::stable_sort(result.found.begin() + rowStart, result.found.end(),
-                         [](const CompatFinding& a, const CompatFinding& b) { return a.channel < b.channel; });
+        // In channel order within the row; the row's own came last.
+        for (size_t i = rowStart + 1; i < result.local.size(); ++i)
+            for (size_t j = i; j > rowStart && result.local[j].channel < result.local[j - 1].channel; --j)
+                std::swap(result.local[j], result.local[j - 1]);
 
-        if (playing && repeated) std::fill(period, period + 4, 0);
+        if (playing && repeated) std::fill(nextStart, nextStart + 4, 0);
         if (breakChannel >= 0 || jumpChannel >= 0) playing = false;
     }
+}
+
+// The pattern's slides at the speed it starts at, merged with its other findings in row and
+// channel order.
+void CompatCheck::FollowSlides(int pattern, int entrySpeed) {
+    PatternFindings& result = patterns[pattern];
+    result.entrySpeed = entrySpeed;
+    slides.clear();
+    int period[4] = {0, 0, 0, 0};  // 0: not known to every player alike
+    int speed = entrySpeed;        // 0: unknown
+    for (const SlideEvent& ev : result.events) {
+        if (ev.kind == kSpeedEvent) {
+            speed = ev.amount;
+            continue;
+        }
+        int& p = period[ev.channel];
+        if (ev.start >= 0) p = ev.start;
+        if (p == 0) continue;
+        if (ev.kind == kCoarseSlide && speed == 0) {
+            p = 0;
+            continue;
+        }
+        const int moved = p + ev.amount * (ev.kind == kCoarseSlide ? speed - 1 : 1);
+        if (moved < kLowestPeriod || moved > kHighestPeriod) {
+            CompatFinding f;
+            f.rule = kRuleSlideRange;
+            f.row = ev.row;
+            f.channel = ev.channel;
+            f.effect = ev.effect;
+            f.param = ev.param;
+            slides.push_back(f);
+            p = 0;
+        } else {
+            p = moved;
+        }
+    }
+    result.found.clear();
+    std::merge(result.local.begin(), result.local.end(), slides.begin(), slides.end(), std::back_inserter(result.found),
+               [](const CompatFinding& a, const CompatFinding& b) {
+                   return a.row != b.row ? a.row < b.row : a.channel < b.channel;
+               });
 }
 
 // Each position's pattern, the speed it starts at, and the findings before it.
@@ -242,7 +282,13 @@ void CompatCheck::Relink(const Song& song) {
         if (!seen[p]) {
             seen[p] = true;
             firstPatterns[k] = p;
-            if (r.dirty || r.entrySpeed != speed) LookAtPattern(song, p, speed);
+            if (r.dirty) {
+                LookAtCells(song, p);
+                FollowSlides(p, speed);
+            } else if (r.entrySpeed != speed) {
+                if (r.speedMatters) FollowSlides(p, speed);
+                else r.entrySpeed = speed;  // nothing in it goes by the speed
+            }
             total += static_cast<int>(r.found.size());
         }
         if (r.speedOut >= 0) speed = r.speedOut;

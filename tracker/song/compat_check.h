@@ -61,6 +61,7 @@ public:
     static constexpr int kPatterns = 256;         // pattern numbers an order entry can hold
 
     CompatCheck();
+    static bool SlotRule(int rule) { return rule >= kRuleLongSample; }  // a slot's, not a cell's
 
     // The whole song looked at again.
     void Run(const Song& song);
@@ -79,13 +80,27 @@ public:
     int Step(int position, int row, int channel, int last, int step) const;
 
 private:
+    // A slide (or a speed) of a pattern's played rows, in the order players meet them.
+    enum : int8_t { kSpeedEvent, kCoarseSlide, kFineSlide };
+    struct SlideEvent {
+        int16_t row;
+        int8_t channel;  // -1 for a speed
+        int8_t kind;
+        int start;       // period the slide starts from: 0 unknown, -1 where the last one left it
+        int amount;      // period units a tick (coarse) or once (fine), up negative; a speed's value
+        int effect, param;
+    };
     struct PatternFindings {
-        std::vector<CompatFinding> found;  // position left -1: the pattern's first position fills it in
+        std::vector<CompatFinding> local;  // what does not depend on the speed, by row and channel
+        std::vector<SlideEvent> events;
+        std::vector<CompatFinding> found;  // local and the slides' merged; position left -1: At fills it in
         int entrySpeed = -1;               // the speed it was looked at with; -1 not looked at
         int speedOut = -1;                 // speed its played rows leave set; -1 none, 0 unknown
+        bool speedMatters = false;         // it slides by the speed: another starting speed, another look
         bool dirty = true;
     };
-    void LookAtPattern(const Song& song, int pattern, int entrySpeed);
+    void LookAtCells(const Song& song, int pattern);
+    void FollowSlides(int pattern, int entrySpeed);
     void LookAtSlots(const Song& song);
     void Relink(const Song& song);
     bool SlotsAsSeen(const Song& song) const;
@@ -94,6 +109,7 @@ private:
     std::vector<int> firstPatterns;         // pattern first played at each position; -1 when seen earlier
     std::vector<int> before;                // findings before each position's, for At
     std::vector<CompatFinding> slotFindings;
+    std::vector<CompatFinding> slides;      // FollowSlides' own, kept for its memory
     std::vector<int> slotsSeen;             // per slot: length, loop start, loop length, volume
     uint32_t emptySlots = 0;                // bit i: slot i holds no sample data
     int count = 0;

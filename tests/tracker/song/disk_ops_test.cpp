@@ -17,6 +17,7 @@
 #include "platform/stream.h"
 #include "tests/platform/temp_folder.h"
 #include "tests/tracker/song/fake_dialogs.h"
+#include "tracker/song/messages.h"
 #include "tracker/song/my_app.h"
 
 using namespace std::string_literals;
@@ -221,6 +222,15 @@ TEST(SaveModule, WritesTheChosenPathWithoutStoppingPlayback) {
     FillSong(f.app, "saved_______________", 20);
     f.app.playing = 1;
     FakeDialogs::answer = f.t / "out.mod";
+    f.app.BuildModule(String(), 0);
+    const std::string built = f.app.moduleOut.ToBytes();
+    f.app.SaveModule();
+    // FillSong's note in slot 31 names a slot without a sample: the save says so, and writes the
+    // song as it is.
+    EXPECT_EQ(f.Status(), "SAVED, 1 WARN...");
+    EXPECT_EQ(ReadBytes(f.t / "out.mod"), built);
+    f.app.history.Cells(f.app, msg::kStepDelete, 3, 1 * 64 + 63, 1, true);
+    f.app.SetCell(3, 1 * 64 + 63, {});
     f.app.SaveModule();
     EXPECT_EQ(f.Status(), "ALL RIGHT");
     EXPECT_EQ(f.app.playing, 1);
