@@ -406,7 +406,7 @@ TEST(DiskOperations, NamesInAnyBytesSaveAndLoadUnderTheirOwnBytes) {
         FillSong(f.app, "any bytes___________", 20);
         FakeDialogs::answer = module;
         f.app.SaveModule();
-        EXPECT_EQ(f.Status(), "ALL RIGHT");
+        EXPECT_EQ(f.Status(), "SAVED, 1 WARN...");  // FillSong's note in the empty slot 31
         EXPECT_EQ(ReadBytes(module), f.app.moduleOut.ToBytes());
         f.app.currentSample = 2;
         FakeDialogs::answer = sample;
