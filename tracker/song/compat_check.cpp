@@ -41,12 +41,19 @@ Track TrackOf(const Song& song, int channel) {
             song.keptPeriods.begin() + channel * Song::kTrackCells};
 }
 
+// The rule a zero parameter of each effect breaks; -1 none.
+const int8_t kZeroRules[16] = {-1, kRuleZeroSlide, kRuleZeroSlide, -1, -1, kRuleZeroVolumeSlide, kRuleZeroVolumeSlide,
+                               -1, -1, -1, kRuleZeroSlide, -1, -1, -1, -1, -1};
+const unsigned kRareEffects = 1u << 0x8 | 1u << 0xE | 1u << 0xF;  // looked at one by one
+
 // Words, as a file stores them.
 int LengthWords(int bytes) { return bytes <= 0 ? 0 : bytes / 2 + (bytes & 1); }
 
 }  // namespace
 
-CompatCheck::CompatCheck() : patterns(kPatterns) {}
+CompatCheck::CompatCheck() : patterns(kPatterns) {
+    for (int n = 0; n < 256; ++n) emptyNumber[n] = n > 31;  // numbers past the slots; 1..31 by their slots
+}
 
 void CompatCheck::Run(const Song& song) {
     for (PatternFindings& p : patterns) p.dirty = true;
@@ -90,6 +97,7 @@ void CompatCheck::LookAtSlots(const Song& song) {
         int* seen = &slotsSeen[4 * i];
         seen[0] = length, seen[1] = start, seen[2] = loop, seen[3] = volume;
         if (length <= 0) emptySlots |= uint32_t(1) << i;
+        emptyNumber[i] = length <= 0;
         auto add = [&](int rule) {
             CompatFinding f;
             f.rule = rule;
@@ -121,6 +129,8 @@ void CompatCheck::LookAtCells(const Song& song, int pattern) {
     int nextStart[4] = {0, 0, 0, 0};
     bool playing = true;  // rows after a break or jump are not played
     const int base = pattern * Song::kRows;
+    int periodOfNote[64] = {};  // 0 for a number that is no note
+    for (int n = 13; n <= 48; ++n) periodOfNote[n] = song.periodTable[48 - n];
 
     auto add = [&](int rule, int row, int channel, int effect, int param) {
         CompatFinding f;
@@ -143,59 +153,54 @@ void CompatCheck::LookAtCells(const Song& song, int pattern) {
         bool repeated = false;  // the row plays more than once: a loop or a delay
         const size_t rowStart = result.local.size();
 
-        // Speed first: it holds from this row's first tick, so this row's slides go at it.
-        for (int c = 0; c < 4; ++c) {
-            const int e = tracks[c].effect[k], x = tracks[c].param[k];
-            if (e != 0xF) continue;
-            if (x > 0 && x < 0x20) speedChannel = c;
-            if (x >= 0x20) tempoChannel = c;
-            if (!playing || x > 0x20) continue;
-            const int speed = x > 0 && x < 0x20 ? x : 0;  // F00 stops the song; F20 is speed 32 or none
-            event(kSpeedEvent, row, -1, speed, e, x);
-            result.speedOut = speed;
-        }
+        // A speed holds from its row's first tick, so this row's slides go at it: its event goes
+        // before theirs once the row is read.
+        const size_t rowEvents = result.events.size();
+        int rowSpeed = -1;
 
+        // Most cells are notes and the common effects: those take no branch they could mispredict
+        // beyond the note's own, so a whole check stays cheap on any song.
         for (int c = 0; c < 4; ++c) {
             const Track& t = tracks[c];
-            const int note = t.note[k], sample = t.sample[k], e = t.effect[k], x = t.param[k], kept = t.kept[k];
-            switch (e) {
-                case 0x1:
-                case 0x2:
-                case 0xA:
-                    if (x == 0) add(kRuleZeroSlide, row, c, e, x);
-                    break;
-                case 0x5:
-                case 0x6:
-                    if (x == 0) add(kRuleZeroVolumeSlide, row, c, e, x);
-                    break;
-                case 0x8: add(kRulePanning, row, c, e, x); break;
-                case 0xB: jumpChannel = c; break;
-                case 0xD: breakChannel = c; break;
-                case 0xE:
-                    switch (x >> 4) {
-                        case 0x6: loopChannel = c; repeated = repeated || (x & 15) != 0; break;
-                        case 0x8: add(kRuleFinePanning, row, c, e, x); break;
-                        case 0x9: if ((x & 15) == 0) add(kRuleRetrigZero, row, c, e, x); break;
-                        case 0xE: repeated = repeated || (x & 15) != 0; break;
-                        case 0xF: add(kRuleInvertLoop, row, c, e, x); break;
-                    }
-                    break;
-                case 0xF:
-                    if (x == 0x20) add(kRuleF20, row, c, e, x);
-                    else if (x > 0x20) add(kRuleTempo, row, c, e, x);
-                    break;
+            const int e = t.effect[k] & 15, x = t.param[k];
+            if (x == 0 && kZeroRules[e] >= 0) add(kZeroRules[e], row, c, e, x);
+            jumpChannel = e == 0xB ? c : jumpChannel;
+            breakChannel = e == 0xD ? c : breakChannel;
+            if (kRareEffects >> e & 1) {
+                switch (e) {
+                    case 0x8: add(kRulePanning, row, c, e, x); break;
+                    case 0xE:
+                        switch (x >> 4) {
+                            case 0x6: loopChannel = c; repeated = repeated || (x & 15) != 0; break;
+                            case 0x8: add(kRuleFinePanning, row, c, e, x); break;
+                            case 0x9: if ((x & 15) == 0) add(kRuleRetrigZero, row, c, e, x); break;
+                            case 0xE: repeated = repeated || (x & 15) != 0; break;
+                            case 0xF: add(kRuleInvertLoop, row, c, e, x); break;
+                        }
+                        break;
+                    case 0xF:
+                        if (x == 0x20) add(kRuleF20, row, c, e, x);
+                        else if (x > 0x20) add(kRuleTempo, row, c, e, x);
+                        if (x > 0 && x < 0x20) speedChannel = c;
+                        if (x >= 0x20) tempoChannel = c;
+                        // F00 stops the song; F20 is speed 32 or none: the speed is no longer known.
+                        if (x <= 0x20) rowSpeed = x > 0 && x < 0x20 ? x : 0;
+                        break;
+                }
             }
-            const bool hasNote = note != 0 || kept != 0;
-            const int notePeriod = kept != 0 ? kept : note >= 13 && note <= 48 ? song.periodTable[48 - note] : 0;
-            const bool inTable = notePeriod >= kTableLowest && notePeriod <= kTableHighest;
-            if (hasNote && !inTable) add(kRuleNoteRange, row, c, e, x);
-            if (hasNote && sample != 0 && (Song::SampleSlot(sample) == 0 || emptySlots >> Song::SampleSlot(sample) & 1))
-                add(kRuleEmptySample, row, c, e, x);
+            const int note = t.note[k], kept = t.kept[k];
+            const bool portamento = e == 0x3 || e == 0x5;
+            if ((note | kept) != 0) {
+                const int notePeriod = kept != 0 ? kept : periodOfNote[note & 63];
+                const bool inTable = notePeriod >= kTableLowest && notePeriod <= kTableHighest;
+                if (!inTable) add(kRuleNoteRange, row, c, e, x);
+                if (emptyNumber[t.sample[k] & 255]) add(kRuleEmptySample, row, c, e, x);
+                if (playing) nextStart[c] = portamento || !inTable ? 0 : notePeriod;
+            } else if (portamento && playing) {
+                nextStart[c] = 0;
+            }
 
             if (!playing) continue;
-            const bool portamento = e == 0x3 || e == 0x5;
-            if (hasNote) nextStart[c] = portamento || !inTable ? 0 : notePeriod;
-            else if (portamento) nextStart[c] = 0;
             if (e == 0x1 || e == 0x2) {
                 result.speedMatters = true;
                 if (x == 0) nextStart[c] = 0;  // players disagree on what it slides by
@@ -203,6 +208,12 @@ void CompatCheck::LookAtCells(const Song& song, int pattern) {
             } else if (e == 0xE && ((x >> 4) == 0x1 || (x >> 4) == 0x2) && (x & 15) != 0) {
                 event(kFineSlide, row, c, (x >> 4) == 0x1 ? -(x & 15) : x & 15, e, x);
             }
+        }
+
+        if (playing && rowSpeed >= 0) {
+            const SlideEvent speedEvent{static_cast<int16_t>(row), -1, kSpeedEvent, -1, rowSpeed, 0xF, 0};
+            result.events.insert(result.events.begin() + static_cast<std::ptrdiff_t>(rowEvents), speedEvent);
+            result.speedOut = rowSpeed;
         }
 
         // Row findings stand at the channel whose effect meets the other's.

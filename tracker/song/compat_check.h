@@ -112,6 +112,7 @@ private:
     std::vector<CompatFinding> slides;      // FollowSlides' own, kept for its memory
     std::vector<int> slotsSeen;             // per slot: length, loop start, loop length, volume
     uint32_t emptySlots = 0;                // bit i: slot i holds no sample data
+    bool emptyNumber[256];                  // a cell's sample number names no sample data (0: no number)
     int count = 0;
     bool ran = false;
 };
