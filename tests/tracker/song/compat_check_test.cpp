@@ -151,6 +151,10 @@ TEST(CompatCheck, ASongThatPlaysAlikeGivesNone) {
     };
     int row = 0;
     for (const Cell& c : cells) s.SetCell(row % 4, At(0, row), c), ++row;
+    // A speed holds from its own row's first tick, whichever channel sets it: at speed 31 (from
+    // F1F above) this slide would leave the octaves, at speed 2 it goes from 120 to 118.
+    s.SetCell(3, At(0, 30), {0, 0, 0xF, 0x02});
+    s.SetCell(0, At(0, 30), {47, 1, 0x1, 0x02});
     s.SetCell(0, At(1, 63), {0, 0, 0xB, 0x00});  // a jump back to the start, alone on its row
     s.SetCell(1, At(1, 62), {0, 0, 0xD, 0x10});  // a break alone
     CompatCheck check;
