@@ -64,6 +64,7 @@ void CompatCheck::Run(const Song& song) {
 
 void CompatCheck::Refresh(const Song& song, int low, int high) {
     if (!ran) return Run(song);
+    if (low > high && OrderAsSeen(song) && SlotsAsSeen(song)) return;  // most updates change nothing
     if (low <= high) {
         const int first = std::max(low / Song::kRows, 0), last = std::min(high / Song::kRows, kPatterns - 1);
         for (int p = first; p <= last; ++p) patterns[p].dirty = true;
@@ -75,6 +76,14 @@ void CompatCheck::Refresh(const Song& song, int low, int high) {
             for (PatternFindings& p : patterns) p.dirty = true;
     }
     Relink(song);
+}
+
+bool CompatCheck::OrderAsSeen(const Song& song) const {
+    const int positions = static_cast<int>(orderSeen.size()) - 1;
+    if (positions < 0 || orderSeen[0] != song.songLength) return false;
+    for (int k = 0; k < positions; ++k)
+        if (orderSeen[k + 1] != song.orderList[k]) return false;
+    return true;
 }
 
 bool CompatCheck::SlotsAsSeen(const Song& song) const {
@@ -284,9 +293,11 @@ void CompatCheck::Relink(const Song& song) {
     firstPatterns.assign(positions, -1);
     before.assign(positions + 1, 0);
     std::vector<bool> seen(kPatterns, false);
+    orderSeen.assign(1, song.songLength);
     int speed = kOldestSpeed, total = 0;
     for (int k = 0; k < positions; ++k) {
         const int p = song.orderList[k];
+        orderSeen.push_back(p);
         before[k] = total;
         if (p < 0 || p >= kPatterns) continue;
         PatternFindings& r = patterns[p];

@@ -104,6 +104,7 @@ private:
     void LookAtSlots(const Song& song);
     void Relink(const Song& song);
     bool SlotsAsSeen(const Song& song) const;
+    bool OrderAsSeen(const Song& song) const;  // the song length and the positions Relink read
 
     std::vector<PatternFindings> patterns;  // by pattern number
     std::vector<int> firstPatterns;         // pattern first played at each position; -1 when seen earlier
@@ -111,6 +112,7 @@ private:
     std::vector<CompatFinding> slotFindings;
     std::vector<CompatFinding> slides;      // FollowSlides' own, kept for its memory
     std::vector<int> slotsSeen;             // per slot: length, loop start, loop length, volume
+    std::vector<int> orderSeen;             // the song length, then the pattern of each position read
     uint32_t emptySlots = 0;                // bit i: slot i holds no sample data
     bool emptyNumber[256];                  // a cell's sample number names no sample data (0: no number)
     int count = 0;
