@@ -6,8 +6,8 @@
 
 #include "tests/platform/temp_folder.h"
 #include "tests/tracker/editor/editor_fixture.h"
-#include "tracker/editor/panel_layout.h"
 #include "tracker/song/messages.h"
+#include "tracker/view/panel_layout.h"
 #include "tracker/song/mod_effects.h"
 
 namespace {

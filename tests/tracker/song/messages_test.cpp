@@ -12,7 +12,7 @@
 
 #include "tracker/song/compat_check.h"
 #include "tracker/song/messages.h"
-#include "tracker/song/my_app.h"
+#include "tracker/app/my_app.h"
 
 namespace {
 

@@ -2,13 +2,13 @@
 // the window's integer scale, panel values and status line, play timer, signature, mute
 // indicators, edit cursor, the about picture or clear dialog, and the mouse pointer. The
 // program's render handler (tracker/app) draws the whole 320 x 256 panel anew every frame
-// from these, at the positions of tracker/editor/panel_layout.h. Each sets the font and colour
+// from these, at the positions of tracker/view/panel_layout.h. Each sets the font and colour
 // it draws with; all but the play timer are const, and the timer writes only its seconds.
 #include "host/game.h"
-#include "tracker/editor/editor.h"
-#include "tracker/editor/formatters.h"
-#include "tracker/editor/panel_layout.h"
+#include "tracker/app/editor.h"
 #include "tracker/song/messages.h"
+#include "tracker/view/formatters.h"
+#include "tracker/view/panel_layout.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include "platform/files.h"
 #include "platform/stream.h"
 #include "platform/user_files.h"
+#include "tracker/app/my_app.h"
 #include "tracker/song/messages.h"
-#include "tracker/song/my_app.h"
 
 namespace {
 

@@ -14,9 +14,9 @@
 #include "platform/stream.h"
 #include "platform/user_files.h"
 #include "runtime/error.h"
-#include "tracker/song/config_defaults.h"
+#include "tracker/app/config_defaults.h"
+#include "tracker/app/my_app.h"
 #include "tracker/song/messages.h"
-#include "tracker/song/my_app.h"
 
 namespace {
 

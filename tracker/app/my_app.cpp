@@ -1,7 +1,7 @@
 // my_app.cpp: the application object's construction and marking, the slots' sounds cleared
 // with the samples, and the compatibility check kept up with the song. The song's own are in
 // song.cpp, the view's in view_state.cpp.
-#include "tracker/song/my_app.h"
+#include "tracker/app/my_app.h"
 
 #include "tracker/song/messages.h"
 

@@ -1,5 +1,5 @@
 // editor_state.cpp: the editor state's construction and marking.
-#include "tracker/song/editor_state.h"
+#include "tracker/editor/editor_state.h"
 
 namespace {
 

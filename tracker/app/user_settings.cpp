@@ -21,7 +21,7 @@
 #include "platform/folders.h"
 #include "platform/stream.h"
 #include "runtime/error.h"
-#include "tracker/song/my_app.h"
+#include "tracker/app/my_app.h"
 
 namespace {
 

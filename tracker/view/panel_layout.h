@@ -165,8 +165,7 @@ inline constexpr PanelBox kVuMeters[4] = {
 };
 
 // Scopes, spectrum, sample view and about picture share the window at kScopesArea's corner.
-// The sample view is drawn by the song layer below this folder (tracker/song/sample_view.cpp),
-// so it keeps its waveform's positions inside this window itself.
+// The sample view (sample_view.cpp) keeps its waveform's positions inside this window itself.
 constexpr int kWindowX = kScopesArea.x, kWindowY = kScopesArea.y;  // 120, 44
 // Traces: 80 one-pixel columns about y 71; channels 1 and 4 on the left, 2 and 3 on the right.
 constexpr int kScopeLeftX = 133, kScopeRightX = 227, kScopePoints = 80, kScopeCentreY = 71;

@@ -1,11 +1,12 @@
 // editor.h: c_Editor, the tracker's editor: the panel's keys and buttons, typing into the
 // pattern, blocks and transposition, and drawing the frame (panel values, pattern view,
-// meters, scopes, spectrum). It adds operations only: every field stays in c_MyApp and its
-// groups (the editor's cursor, modes and block buffer are EditorState's), so the song layer
-// below knows nothing of the editor and the program (tracker/app) runs both.
+// meters, scopes, spectrum: tracker/view's drawers, handed this object's groups). It adds
+// operations only: every field stays in c_MyApp and its
+// groups (the editor's cursor, modes and block buffer are EditorState's), so c_MyApp knows
+// nothing of the editor and the program (c_Tracker, tracker.h) runs both.
 #pragma once
 
-#include "tracker/song/my_app.h"
+#include "tracker/app/my_app.h"
 
 namespace panel {
 struct PanelButton;
@@ -70,16 +71,16 @@ public:
     int DrawOpenPicture() const;           // the about picture or the clear dialog, when shown
     int DrawMousePointer() const;
 
-    // ---- pattern_view.cpp -----------------------------------------------------------
-    int DrawPatternView() const;
-    String PatternRowText(int r) const;    // 38 characters: row number and four cells
-    String PatternRowText(int r, bool blankKept) const;
-    int DrawPatternRow(int r, int y) const;
+    // ---- pattern_view.cpp (tracker/view): PanelView's, over this object's groups -------
+    int DrawPatternView() const { return Panel().DrawPatternView(); }
+    String PatternRowText(int r) const { return Panel().PatternRowText(r); }  // row number and four cells
+    String PatternRowText(int r, bool blankKept) const { return Panel().PatternRowText(r, blankKept); }
+    int DrawPatternRow(int r, int y) const { return Panel().DrawPatternRow(r, y); }
 
-    // ---- meters.cpp -----------------------------------------------------------------
-    int DrawVuMeter(int n, int x, int y);  // channel n 1..4, top-left corner (x, y)
-    int DrawVuMeters();                    // channels 1..4 under their pattern columns
-    int DrawScope(int n);                  // channel n 1..4
-    int DrawScopes();                      // channels 1, 4, 2, 3
-    int DrawSpectrum();
+    // ---- meters.cpp (tracker/view): MovingView's, over this object's groups ----------
+    int DrawVuMeter(int n, int x, int y) { return Moving().DrawVuMeter(n, x, y); }
+    int DrawVuMeters() { return Moving().DrawVuMeters(); }
+    int DrawScope(int n) { return Moving().DrawScope(n); }
+    int DrawScopes() { return Moving().DrawScopes(); }
+    int DrawSpectrum() { return Moving().DrawSpectrum(); }
 };

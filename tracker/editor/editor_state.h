@@ -3,9 +3,7 @@
 //
 // The panel's input steps (tracker/editor) write it; frames read it and never write it.
 // c_MyApp derives from it, as from Song and PlayState, so its fields keep their names at every
-// use. It is the editor's own state and belongs in tracker/editor; it sits in the song's folder
-// only while the application object (my_app.h) does, since a file here may not include the
-// editor's folder, and moves with it.
+// use.
 #pragma once
 
 #include "runtime/array.h"

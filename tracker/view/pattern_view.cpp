@@ -4,22 +4,22 @@
 // block shows as grey bars in the cursor's channel behind the text, never on the current row.
 // A note kept at a file's own period (finetuned, slightly off, or outside the three octaves)
 // shows as its nearest note in the level meters' colour, so it stands out in any row.
-#include "tracker/editor/editor.h"
-#include "tracker/editor/formatters.h"
-#include "tracker/editor/panel_layout.h"
+#include "tracker/view/formatters.h"
+#include "tracker/view/panel_layout.h"
+#include "tracker/view/panel_view.h"
 
-String c_Editor::PatternRowText(int r) const { return PatternRowText(r, false); }
+String PanelView::PatternRowText(int r) const { return PatternRowText(r, false); }
 
 // With `blankKept`, kept notes are left as spaces for DrawPatternView to draw in their colour.
-String c_Editor::PatternRowText(int r, bool blankKept) const {
-    int p = CurrentPattern();
+String PanelView::PatternRowText(int r, bool blankKept) const {
+    int p = song.CurrentPattern();
     TextLine line;
     line.AddHex2(static_cast<float>(r));
     for (int channel = 0; channel < 4; ++channel) {
-        Cell c = GetCell(channel, p * kRows + r);
+        Cell c = song.GetCell(channel, p * Song::kRows + r);
         line.Add(' ');
         if (blankKept && c.period != 0) line.Add("   ");
-        else line.AddNote(noteNames, c.note);
+        else line.AddNote(song.noteNames, c.note);
         line.AddHex2(static_cast<float>(c.sample));
         line.AddHexDigit(c.effect).AddHex2(static_cast<float>(c.param));
     }
@@ -27,32 +27,32 @@ String c_Editor::PatternRowText(int r, bool blankKept) const {
 }
 
 // Row r's text at (panel::kPatternTextX, y) in the current colour and font, its kept notes in their own colour.
-int c_Editor::DrawPatternRow(int r, int y) const {
-    const int base = CurrentPattern() * kRows + r;
+int PanelView::DrawPatternRow(int r, int y) const {
+    const int base = song.CurrentPattern() * Song::kRows + r;
     bool kept = false;
-    for (int channel = 0; channel < 4; ++channel) kept = kept || GetCell(channel, base).period != 0;
+    for (int channel = 0; channel < 4; ++channel) kept = kept || song.GetCell(channel, base).period != 0;
     DrawText(PatternRowText(r, kept), panel::kPatternTextX, y);
     if (!kept) return 0;
-    const int glyph = charSize;
+    const int glyph = view.charSize;
     for (int channel = 0; channel < 4; ++channel) {
-        Cell c = GetCell(channel, base);
+        Cell c = song.GetCell(channel, base);
         if (c.period == 0) continue;
-        SetColorOf(colours[7]);
-        DrawText(NoteText(noteNames, c.note),
+        SetColorOf(view.colours[7]);
+        DrawText(NoteText(song.noteNames, c.note),
                  panel::kPatternTextX + glyph * (panel::kNoteColumn + panel::kChannelColumns * channel), y);
     }
-    SetColorOf(r == currentRow ? colours[3] : colours[4]);
+    SetColorOf(r == play.currentRow ? view.colours[3] : view.colours[4]);
     return 0;
 }
 
-int c_Editor::DrawPatternView() const {
-    int cur = currentRow;
-    int n = rowsAround;
-    int pitch = charSize - 1;  // 7 pixels from row to row
+int PanelView::DrawPatternView() const {
+    int cur = play.currentRow;
+    int n = view.rowsAround;
+    int pitch = view.charSize - 1;  // 7 pixels from row to row
     auto highlight = [&](int r, int y) {
-        if (blockMarking == 1 && blockStartRow <= r && r <= blockEndRow && r != cur) {
+        if (editor.blockMarking == 1 && editor.blockStartRow <= r && r <= editor.blockEndRow && r != cur) {
             SetColor(64, 64, 64);
-            DrawRect(static_cast<float>(panel::kBlockMarkX + panel::kChannelW * cursorChannel), static_cast<float>(y),
+            DrawRect(static_cast<float>(panel::kBlockMarkX + panel::kChannelW * editor.cursorChannel), static_cast<float>(y),
                      panel::kBlockMarkW, panel::kBlockMarkH);
         }
     };
@@ -60,18 +60,18 @@ int c_Editor::DrawPatternView() const {
     for (int r = cur; r <= cur + n; ++r) {
         int y = panel::kRowsBelowY + pitch * (r - cur);
         highlight(r, y);
-        SetColorOf(colours[4]);
-        if (r >= 0 && r < kRows && r != cur) DrawPatternRow(r, y);
+        SetColorOf(view.colours[4]);
+        if (r >= 0 && r < Song::kRows && r != cur) DrawPatternRow(r, y);
     }
     for (int r = cur - n; r <= cur; ++r) {
         int y = panel::kRowsAboveY + pitch * (r - cur);
         highlight(r, y);
-        SetColorOf(colours[4]);
+        SetColorOf(view.colours[4]);
         if (r == cur) {
-            SetColorOf(colours[3]);
-            SetFont(bigFont);
+            SetColorOf(view.colours[3]);
+            SetFont(view.bigFont);
         }
-        if (r >= 0 && r < kRows) DrawPatternRow(r, r == cur ? panel::kCurrentRowY : y);
+        if (r >= 0 && r < Song::kRows) DrawPatternRow(r, r == cur ? panel::kCurrentRowY : y);
     }
     return 0;
 }

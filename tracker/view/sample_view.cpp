@@ -4,7 +4,7 @@
 // Bytes beyond the slot's data read as 0; a slot of length 0 shows a flat line and no markers.
 #include <cmath>
 
-#include "tracker/song/my_app.h"
+#include "tracker/view/panel_view.h"
 
 namespace {
 
@@ -19,25 +19,25 @@ int ByteAt(const String& data, int k) { return k >= 0 && k < data.Length() ? dat
 
 }  // namespace
 
-int c_MyApp::SetColorOf(const SkinColour& c) { return SetColor(c.r, c.g, c.b); }
+int SetColorOf(const SkinColour& c) { return SetColor(c.r, c.g, c.b); }
 
-int c_MyApp::DrawSkinImage(c_Image* image, float x, float y) { return image ? DrawImage(image, x, y, 0) : 0; }
+int DrawSkinImage(c_Image* image, float x, float y) { return image ? DrawImage(image, x, y, 0) : 0; }
 
-int c_MyApp::DrawSampleView() {
-    int i = currentSample;
-    float L = static_cast<float>(sampleLength[i]);
-    float S = static_cast<float>(sampleRepeatStart[i]);
-    float R = static_cast<float>(sampleRepeatLength[i]);
-    int f = FinetuneRow(sampleFinetune[i]);
-    const String& data = sampleData[i];
+int PanelView::DrawSampleView(float& samplePlayPos, float& markNote, float previewNote) const {
+    int i = editor.currentSample;
+    float L = static_cast<float>(song.sampleLength[i]);
+    float S = static_cast<float>(song.sampleRepeatStart[i]);
+    float R = static_cast<float>(song.sampleRepeatLength[i]);
+    int f = Song::FinetuneRow(song.sampleFinetune[i]);
+    const String& data = song.sampleData[i];
 
-    SetColorOf(colours[6]);
+    SetColorOf(view.colours[6]);
     DrawRect(120, 44, 200, 55);
     SetColor(255, 255, 255);
-    DrawSkinImage(sampleDisplayImage, 120, 44);
+    DrawSkinImage(view.sampleDisplayImage, 120, 44);
 
     // Bytes are signed and drawn upside down, so positive values rise above the centre.
-    SetColorOf(colours[5]);
+    SetColorOf(view.colours[5]);
     for (int j = 0; j < kWaveBars; ++j) {
         int v = ByteAt(data, static_cast<int>((L / kViewWidth) * (0.125f * j)));
         float y = v <= 127 ? static_cast<float>(-v) : static_cast<float>(256 - v);
@@ -52,9 +52,10 @@ int c_MyApp::DrawSampleView() {
         DrawRect(kViewX + (S + R) * k, kMarkerTop, 1, kMarkerHeight);
     }
 
-    if (playing == 1) {
+    if (play.playing == 1) {
         for (int k = 0; k < 4; ++k)
-            if (meters[k].kick == 1 && channel[k].chanSample == i) samplePlayPos = 0, markNote = channel[k].chanNote;
+            if (view.meters[k].kick == 1 && play.channel[k].chanSample == i)
+                samplePlayPos = 0, markNote = play.channel[k].chanNote;
     }
 
     SetColor(221, 68, 0);
@@ -63,7 +64,7 @@ int c_MyApp::DrawSampleView() {
     // rather than tracking it, so both figures are calibrations. 172.5 is about a C-2's bytes a
     // frame (8363 Hz over the 50 frames a second: 167), for previewNote, which counts C-2 as 0.
     // markNote is a note number (C-2 = 25), so its factor is smaller: 36 x 2^(25/12) = 153.
-    if (!playing)
+    if (!play.playing)
         samplePlayPos += static_cast<float>(std::pow(kSemitone, previewNote + t)) * k * 172.5f;
     else
         samplePlayPos += static_cast<float>(std::pow(kSemitone, markNote + t)) * k * 36;

@@ -5,7 +5,7 @@
 // without a sound device the slots get no sounds.
 #include "audio/audio_data.h"
 #include "platform/stream.h"
-#include "tracker/song/my_app.h"
+#include "tracker/app/my_app.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 // repeatCounter, times every held button and key.
 #include "host/app.h"
 #include "host/key_codes.h"
-#include "tracker/editor/editor.h"
+#include "tracker/app/editor.h"
 #include "tracker/editor/key_repeat.h"
-#include "tracker/editor/panel_layout.h"
 #include "tracker/song/messages.h"
+#include "tracker/view/panel_layout.h"
 
 namespace {
 

@@ -23,8 +23,8 @@
 #include "platform/run_lock.h"
 #include "platform/stream.h"
 #include "runtime/error.h"
+#include "tracker/app/my_app.h"
 #include "tracker/song/messages.h"
-#include "tracker/song/my_app.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 // centre line).
 #include <cmath>
 
-#include "tracker/editor/editor.h"
-#include "tracker/editor/panel_layout.h"
+#include "tracker/view/panel_layout.h"
+#include "tracker/view/panel_view.h"
 
 namespace {
 
@@ -21,16 +21,16 @@ const double kSemitone = 1.0594631;   // 2^(1/12), as the scopes always used it
 }  // namespace
 
 // >> Level meters: L is the emptiness, 0 = full bar, 63 = resting one-pixel bar.
-int c_Editor::DrawVuMeter(int n, int x, int y) {
-    const PlayChannel& ch = channel[n - 1];
-    ChannelMeters& m = meters[n - 1];
+int MovingView::DrawVuMeter(int n, int x, int y) {
+    const PlayChannel& ch = play.channel[n - 1];
+    ChannelMeters& m = view.meters[n - 1];
     float& L = m.vuLevel;
-    SetColorOf(colours[7]);
+    SetColorOf(view.colours[7]);
     int f = static_cast<int>(0.734375f * L);  // 47 / 64: levels to image rows
-    if (vuMeterBackImage)
-        DrawImageRect(vuMeterBackImage, static_cast<float>(x), static_cast<float>(y + f), 0, f, 10, 47 - f);
+    if (view.vuMeterBackImage)
+        DrawImageRect(view.vuMeterBackImage, static_cast<float>(x), static_cast<float>(y + f), 0, f, 10, 47 - f);
     float trigger = ch.chanTriggerVolume;
-    if (ch.chanMuted == 0 && playing == 1 && m.kick == 1 && trigger > 0)
+    if (ch.chanMuted == 0 && play.playing == 1 && m.kick == 1 && trigger > 0)
         L = 64 - trigger;
     L += 1.5f;
     if (L > 63) L = 63;
@@ -38,44 +38,44 @@ int c_Editor::DrawVuMeter(int n, int x, int y) {
 }
 
 // >> Oscilloscopes: 80 points from where the previous frame stopped, at half the note's speed.
-int c_Editor::DrawScope(int n) {
-    const PlayChannel& ch = channel[n - 1];
-    ChannelMeters& m = meters[n - 1];
+int MovingView::DrawScope(int n) {
+    const PlayChannel& ch = play.channel[n - 1];
+    ChannelMeters& m = view.meters[n - 1];
     int& sample = m.scopeSample;
     float& pos = m.scopePos;
     float& note = m.scopeNote;
     String& data = m.scopeData;
-    if (playing == 0) {
+    if (play.playing == 0) {
         sample = 0;
         pos = 0;
         m.scopeValue = 0;
     }
-    if (playing == 1 && m.kick == 1) {
+    if (play.playing == 1 && m.kick == 1) {
         // A kick without a sample keeps the previous one; a number beyond the 31 slots is an
         // empty slot rather than a read past the sample tables.
         int s = ch.chanSample;
         if (s < 1)
             s = sample;
         else
-            sample = s = SampleSlot(s);
+            sample = s = song.SampleSlot(s);
         pos = 0;
         note = ch.chanNote;
-        data = sampleData[s];
+        data = song.sampleData[s];
     }
     float startPos = m.scopeStartPos = pos;
     bool ended = false;
 
-    bool audible = playing == 1 && ch.chanMuted == 0;
+    bool audible = play.playing == 1 && ch.chanMuted == 0;
     float V = ch.chanVolume;
     float P = ch.chanPitchSlide;
-    float F = FinetuneSemitones(sampleFinetune[sample]);
+    float F = song.FinetuneSemitones(song.sampleFinetune[sample]);
     float step = static_cast<float>(std::pow(kSemitone, static_cast<double>(P + (note - 12) + F)));
-    int length = sampleLength[sample];
-    int loopStart = sampleRepeatStart[sample];
-    int loopLength = sampleRepeatLength[sample];
+    int length = song.sampleLength[sample];
+    int loopStart = song.sampleRepeatStart[sample];
+    int loopLength = song.sampleRepeatLength[sample];
     // Channels 1 and 4 share the left side, 2 and 3 the right.
     int x0 = n == 1 || n == 4 ? panel::kScopeLeftX : panel::kScopeRightX;
-    SetColorOf(colours[5]);
+    SetColorOf(view.colours[5]);
     for (int x = x0; x < x0 + panel::kScopePoints; ++x) {
         float d = 0;
         if (audible && !ended) {
@@ -97,12 +97,12 @@ int c_Editor::DrawScope(int n) {
     return 0;
 }
 
-int c_Editor::DrawVuMeters() {
+int MovingView::DrawVuMeters() {
     for (int n = 1; n <= 4; ++n) DrawVuMeter(n, panel::kVuMeters[n - 1].x, panel::kVuMeters[n - 1].y);
     return 0;
 }
 
-int c_Editor::DrawScopes() {
+int MovingView::DrawScopes() {
     DrawScope(1);
     DrawScope(4);
     DrawScope(2);
@@ -112,36 +112,36 @@ int c_Editor::DrawScopes() {
 
 // >> Spectrum: a note raises its band to full height at volume 64 and its neighbours to half;
 // bars sink a pixel a frame. Band 0 never receives energy directly.
-int c_Editor::DrawSpectrum() {
+int MovingView::DrawSpectrum() {
     SetColor(255, 255, 255);
-    DrawSkinImage(spectraBackImage, panel::kWindowX, panel::kWindowY);
-    if (playing == 1) {
+    DrawSkinImage(view.spectraBackImage, panel::kWindowX, panel::kWindowY);
+    if (play.playing == 1) {
         for (int n = 1; n <= 4; ++n) {
-            const PlayChannel& ch = channel[n - 1];
+            const PlayChannel& ch = play.channel[n - 1];
             int note = static_cast<int>(ch.chanNote);
-            if (meters[n - 1].kick != 1 || ch.chanMuted != 0 || note < 13 || note > 48) continue;
-            int b = spectrumBarOfNote[note - 13];
+            if (view.meters[n - 1].kick != 1 || ch.chanMuted != 0 || note < 13 || note > 48) continue;
+            int b = view.spectrumBarOfNote[note - 13];
             float energy = ch.chanVolume / 64 * kBarMax;
-            spectrumBins[b] += energy;
-            spectrumLeftBins[b] += energy / 2;
-            spectrumRightBins[b] += energy / 2;
+            view.spectrumBins[b] += energy;
+            view.spectrumLeftBins[b] += energy / 2;
+            view.spectrumRightBins[b] += energy / 2;
         }
     }
     auto bar = [&](float v, int slot) {
         int h = static_cast<int>(v);
-        if (spectraImage)
-            DrawImageRect(spectraImage, static_cast<float>(panel::kSpectrumBarX + panel::kSpectrumBarPitch * slot),
+        if (view.spectraImage)
+            DrawImageRect(view.spectraImage, static_cast<float>(panel::kSpectrumBarX + panel::kSpectrumBarPitch * slot),
                           static_cast<float>(panel::kSpectrumBaseY - h), 0, panel::kSpectrumBarMax - h,
                           panel::kSpectrumBarW, h);
     };
     for (int i = 0; i < kBands; ++i) {
-        float* values[3] = {&spectrumBins[i], &spectrumLeftBins[i], &spectrumRightBins[i]};
+        float* values[3] = {&view.spectrumBins[i], &view.spectrumLeftBins[i], &view.spectrumRightBins[i]};
         for (float* v : values)
             if (*v > kBarMax) *v = kBarMax;
-        SetColorOf(colours[7]);
-        if (i >= 1) bar(spectrumLeftBins[i], i - 1);
-        if (i <= 21) bar(spectrumRightBins[i], i + 1);
-        bar(spectrumBins[i], i);
+        SetColorOf(view.colours[7]);
+        if (i >= 1) bar(view.spectrumLeftBins[i], i - 1);
+        if (i <= 21) bar(view.spectrumRightBins[i], i + 1);
+        bar(view.spectrumBins[i], i);
         for (float* v : values) {
             if (*v > 0) *v -= 1;
             if (*v < 0) *v = 0;

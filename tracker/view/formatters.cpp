@@ -1,5 +1,5 @@
 // formatters.cpp: TextLine and the two named formatters built on it.
-#include "tracker/editor/formatters.h"
+#include "tracker/view/formatters.h"
 
 #include <cstring>
 

@@ -7,7 +7,7 @@
 // Each write moves one row down, except while recording, when the row belongs to playback.
 #include "host/app.h"
 #include "host/key_codes.h"
-#include "tracker/editor/editor.h"
+#include "tracker/app/editor.h"
 #include "tracker/editor/key_repeat.h"
 #include "tracker/song/messages.h"
 

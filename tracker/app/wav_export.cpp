@@ -1,6 +1,6 @@
 // wav_export.cpp: rendering the song into a WAV file through the module player's silent
 // output, a small piece at a time so the end of the song is found within a few milliseconds.
-#include "tracker/song/wav_export.h"
+#include "tracker/app/wav_export.h"
 
 #include <cstdio>
 #include <cstring>
@@ -10,8 +10,8 @@
 #include "host/key_codes.h"
 #include "platform/dialogs.h"
 #include "platform/stream.h"
+#include "tracker/app/my_app.h"
 #include "tracker/song/messages.h"
-#include "tracker/song/my_app.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 // that moment, so blocks move between channels and patterns.
 #include "host/app.h"
 #include "host/key_codes.h"
-#include "tracker/editor/editor.h"
+#include "tracker/app/editor.h"
 #include "tracker/song/messages.h"
 
 int c_Editor::BlockOperations() {

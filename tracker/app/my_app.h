@@ -9,8 +9,8 @@
 // application's own: the slots' sounds, the module requests, the keyboard preview, the export
 // and the start-up file. The operations declared
 // here are the application's, in blocks headed by the file that defines them;
-// the editor's input and drawing are c_Editor's (tracker/editor/editor.h), and
-// the program's update and frame are c_Tracker's (tracker/app/tracker.h). The
+// the editor's input and drawing are c_Editor's (editor.h), and
+// the program's update and frame are c_Tracker's (tracker.h). The
 // constructor only fills fields and tables, so tests start from `new c_MyApp()`.
 #pragma once
 
@@ -26,13 +26,14 @@
 #include "runtime/object.h"
 #include "runtime/ref.h"
 #include "runtime/string.h"
+#include "tracker/app/safekeeping_state.h"
+#include "tracker/editor/editor_state.h"
+#include "tracker/play/play_state.h"
 #include "tracker/song/compat_check.h"
-#include "tracker/song/editor_state.h"
 #include "tracker/song/history.h"
-#include "tracker/song/play_state.h"
-#include "tracker/song/safekeeping_state.h"
 #include "tracker/song/song.h"
-#include "tracker/song/view_state.h"
+#include "tracker/view/panel_view.h"
+#include "tracker/view/view_state.h"
 
 class BBDisplayMode;
 
@@ -89,10 +90,13 @@ public:
     int PreviewNote(int note);             // note 13..48 (C-1..B-3): the current sample at its pitch
     int FollowPreview();                   // starts a preview's loop once its first part ended
 
-    // ---- sample_view.cpp -----------------------------------------------------------
-    int DrawSampleView();                  // current sample's waveform and loop; moves samplePlayPos
-    static int SetColorOf(const SkinColour& c);            // a colour slot: red, green, blue
-    static int DrawSkinImage(c_Image* image, float x, float y);  // nothing when the file was missing
+    // ---- sample_view.cpp (tracker/view): PanelView's, over this object's groups --------
+    PanelView Panel() const { return PanelView{*this, *this, *this, *this}; }
+    MovingView Moving() { return MovingView{*this, *this, *this}; }
+    // Current sample's waveform and loop; moves samplePlayPos.
+    int DrawSampleView() { return Panel().DrawSampleView(samplePlayPos, markNote, previewNote); }
+    static int SetColorOf(const SkinColour& c) { return ::SetColorOf(c); }
+    static int DrawSkinImage(c_Image* image, float x, float y) { return ::DrawSkinImage(image, x, y); }
 
     // ---- start_up.cpp --------------------------------------------------------------
     int LoadConfigAndSkin();

@@ -10,8 +10,8 @@
 
 #include "audio/mod_player.h"
 #include "platform/stream.h"
+#include "tracker/app/my_app.h"
 #include "tracker/song/messages.h"
-#include "tracker/song/my_app.h"
 
 namespace {
 

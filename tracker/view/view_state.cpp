@@ -1,6 +1,6 @@
 // view_state.cpp: the view state's construction and marking, and its constant tables (the
 // title, the logo, the spectrum bands).
-#include "tracker/song/view_state.h"
+#include "tracker/view/view_state.h"
 
 namespace {
 
