@@ -2,11 +2,18 @@
 // pattern (32,768 cells: notes, slides, volumes, speeds, a few findings): the whole check
 // (limit 2 ms) and bringing it up to date after one cell was edited, as the program does after
 // every update (limit 0.1 ms): an effect in the middle of the song, and the worst kind, a speed
-// at the first position that every later pattern's slides depend on. The verdicts are printed last.
+// at the first position that every later pattern's slides depend on. The verdicts, on CPU time
+// with the clock time and the machine's load beside them, are printed last.
 #include <benchmark/benchmark.h>
+
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "bench/figures.h"
 #include "tracker/song/compat_check.h"
@@ -84,16 +91,39 @@ BENCHMARK(BM_UpdateAfterASpeedEdit)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
+// The figures' CPU time beside their clock time: on a machine shared with other work the clock
+// also counts the waits for a core, so the verdicts go by what the check itself costs.
+class CpuFigures : public FigureRecorder {
+public:
+    std::map<std::string, double> cpuMs;
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& r : runs) {
+            bool single = r.run_type == Run::RT_Iteration && r.repetitions <= 1;
+            bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
+            if (single || median) cpuMs[r.run_name.function_name] = r.GetAdjustedCPUTime() / 1000;  // us -> ms
+        }
+        FigureRecorder::ReportRuns(runs);
+    }
+};
+
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    FigureRecorder recorder;
+    CpuFigures recorder;
     benchmark::RunSpecifiedBenchmarks(&recorder);
-    auto& ms = recorder.ms;
-    if (ms.count("BM_WholeCheck128Positions"))
-        std::printf("whole check of 128 positions (32,768 cells): %.3f ms (limit 2): %s\n",
-                    ms["BM_WholeCheck128Positions"] / 1000, ms["BM_WholeCheck128Positions"] / 1000 < 2 ? "ok" : "TOO SLOW");
-    for (const char* name : {"BM_UpdateAfterAnEffectEdit", "BM_UpdateAfterASpeedEdit"})
-        if (ms.count(name))
-            std::printf("%s: %.4f ms (limit 0.1): %s\n", name, ms[name] / 1000, ms[name] / 1000 < 0.1 ? "ok" : "TOO SLOW");
+    const struct {
+        const char* name;
+        const char* what;
+        double limit;
+    } figures[] = {{"BM_WholeCheck128Positions", "whole check of 128 positions (32,768 cells)", 2},
+                   {"BM_UpdateAfterAnEffectEdit", "update after an effect edited mid-song", 0.1},
+                   {"BM_UpdateAfterASpeedEdit", "update after the first position's speed edited", 0.1}};
+    for (const auto& f : figures) {
+        if (!recorder.cpuMs.count(f.name)) continue;
+        const double cpu = recorder.cpuMs[f.name], clock = recorder.ms[f.name] / 1000;
+        std::printf("%s: %.4f ms of CPU (limit %g), %.4f ms of clock: %s\n", f.what, cpu, f.limit, clock,
+                    cpu < f.limit ? "ok" : "TOO SLOW");
+    }
+    double load[3] = {0, 0, 0};
+    if (getloadavg(load, 3) > 0) std::printf("load average %.2f on %ld cores\n", load[0], sysconf(_SC_NPROCESSORS_ONLN));
     return 0;
 }
