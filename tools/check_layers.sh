@@ -18,6 +18,7 @@ FOLDERS=(runtime platform audio graphics host "${TRACKER_FOLDERS[@]}")
 SONG_FILES=(tracker/song/song.h tracker/song/song.cpp tracker/song/mod_format.cpp tracker/song/wav_codec.cpp
             tracker/song/history.h tracker/song/history.cpp tracker/song/song_changes.cpp
             tracker/song/messages.h tracker/song/messages.cpp tracker/song/mod_effects.h
+            tracker/song/sample_files.h tracker/song/sample_files.cpp tracker/song/resample.h tracker/song/resample.cpp
             tracker/song/compat_check.h tracker/song/compat_check.cpp)
 
 # Rank of a path's folder; audio and graphics share one and are told apart by the folder test.

@@ -17,11 +17,16 @@
 #include "platform/user_files.h"
 #include "tracker/app/my_app.h"
 #include "tracker/song/messages.h"
+#include "tracker/song/sample_files.h"
 
 namespace {
 
 const char* const kLoadTitle = "Select a File to Load!";
 const char* const kSaveTitle = "Enter Filename to save file!";
+// Every kind of sample file the decoder reads, under the endings they go by.
+const char* const kSampleLoadFilter = "Samples:wav,aif,aiff,aifc,flac,ogg,oga,mp3,8svx,iff,svx";
+// The first entry is the default; a typed name gets its ending, and the ending chooses the format.
+const char* const kSampleSaveFilter = "WAV:wav;IFF 8SVX:8svx,iff";
 
 }  // namespace
 
@@ -140,7 +145,7 @@ int c_MyApp::SaveModule() {
 // The slot's name, volume and finetune stay as they were, and its loop as far as the new sample reaches.
 int c_MyApp::LoadSample() {
     StopAll();
-    String path = RequestFile(kLoadTitle, "wav", false, StartFolder(1));
+    String path = RequestFile(kLoadTitle, kSampleLoadFilter, false, StartFolder(1));
     if (path.Length() == 0) return 0;
     RememberFolder(1, path);
     statusText = msg::kLoading;
@@ -149,7 +154,7 @@ int c_MyApp::LoadSample() {
         statusText = msg::kLoadFailed;
         return 0;
     }
-    switch (WavToSampleData(wav, &data)) {
+    switch (sample_files::SampleFileToData(wav, &data)) {
     case WavVerdict::kPcm: break;
     case WavVerdict::kNotWav: statusText = msg::kNotAWavFile; return 0;
     case WavVerdict::kNotPcm: statusText = msg::kNotPcmAudio; return 0;
@@ -168,13 +173,18 @@ int c_MyApp::LoadSample() {
 
 int c_MyApp::SaveSample() {
     StopAll();
-    String path = RequestFile(kSaveTitle, "wav", true, StartFolder(1));
+    String path = RequestFile(kSaveTitle, kSampleSaveFilter, true, StartFolder(1));
     if (path.Length() == 0) return 0;
     RememberFolder(1, path);
     statusText = msg::kSaving;
     const int n = sampleLength[currentSample];
     try {
-        WriteWavFile(WavHeader(n), sampleData[currentSample], path, 0, n);
+        if (sample_files::IsEightSvxName(path)) {
+            const String bytes = sample_files::EightSvxBytes(*this, currentSample);
+            SaveBytes(bytes, path, bytes.Length());
+        } else {
+            WriteWavFile(WavHeader(n), sampleData[currentSample], path, 0, n);
+        }
         statusText = msg::kAllRight;
     } catch (c_StreamWriteError*) {
         statusText = msg::kSaveFailed;

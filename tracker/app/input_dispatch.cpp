@@ -10,6 +10,7 @@
 #include "tracker/app/editor.h"
 #include "tracker/editor/key_repeat.h"
 #include "tracker/song/messages.h"
+#include "tracker/song/resample.h"
 #include "tracker/view/panel_layout.h"
 
 namespace {
@@ -46,11 +47,14 @@ int c_Editor::HandleInput(int ch, int key) {
     HandleOctave();
     SetUpdateNote(key);
     BlockOperations();
+    const int fromRow = currentRow, fromX = cursorX, fromColumn = cursorColumn;
     HandleRowMovement();
     HandleEditSwitch();
     HandleCursorMovement();
-    HandleTransposeKeys(ch);
+    HandleSelection(fromRow, fromX, fromColumn);
+    HandleTransposeKeys();
     HandleUndoKeys();
+    HandleResampleKeys();
     HandleSampleViewSwitch();
     HandlePreview();
     return 0;
@@ -213,6 +217,38 @@ int c_Editor::HandleSampleViewSwitch() {
     return 0;
 }
 
+// The shown sample a semitone (Up, Down) or an octave (Page Up, Page Down) higher or lower.
+int c_Editor::HandleResampleKeys() {
+    if (sampleViewShown == 0 || !Held(kKeyCtrl) || !Held(kKeyShift)) return 0;
+    if (Pressed(kKeyUp)) ResampleCurrentSample(1);
+    if (Pressed(kKeyDown)) ResampleCurrentSample(-1);
+    if (Pressed(kKeyPageUp)) ResampleCurrentSample(12);
+    if (Pressed(kKeyPageDown)) ResampleCurrentSample(-12);
+    return 0;
+}
+
+int c_Editor::ResampleCurrentSample(int semitones) {
+    const int i = currentSample;
+    if (sampleLength[i] <= 0 || sampleData[i].Length() == 0) {
+        statusText = msg::kNoSampleData;
+        return 0;
+    }
+    StopSampleChannels();  // a preview must not go on with the sound being replaced
+    history.Slot(*this, msg::kStepResample, i, true);
+    const int result = ResampleSlot(*this, i, semitones);
+    if (result == kResampleFailed || result == kNothingToResample) {
+        statusText = result == kResampleFailed ? msg::kResampleFailed : msg::kNoSampleData;
+        return 0;  // nothing changed: the step is taken back when the history settles
+    }
+    MakeSampleSounds(i);
+    BuildModule(String(), 0);
+    if (result == kResampledCut) statusText = msg::kTooLongCut;
+    else if (semitones == 1) statusText = msg::kSemitoneUp;
+    else if (semitones == -1) statusText = msg::kSemitoneDown;
+    else statusText = semitones > 0 ? msg::kOctaveUp : msg::kOctaveDown;
+    return 0;
+}
+
 // >> Value buttons, in the rows' order
 
 int c_Editor::HandleValueButtons() {
@@ -343,7 +379,7 @@ int c_Editor::DeletePosition() {
 int c_Editor::HandleTransport() {
     if (HitButton(panel::kStopAndRewind)) StopAndRewind();
     if (HitButton(panel::kStop)) Stop();
-    if (Pressed(kKeyCtrl) || HitButton(panel::kPlaySong) || HitButton(panel::kPlayPattern)) Play();
+    if (Pressed(kKeyRightCtrl) || HitButton(panel::kPlaySong) || HitButton(panel::kPlayPattern)) Play();
     if (HitButton(panel::kRecord)) Record();
     return 0;
 }
@@ -456,21 +492,7 @@ int c_Editor::HandleCursorMovement() {
     return 0;
 }
 
-// >> Transposition, preview
-
-// By the character "+" or "-", unless a note key typed it: a key is a note key by where it sits,
-// whatever it types and whichever modifier is held, and on some layouts a note key types "-"
-// (the upper row's G# on a French keyboard). A held key's repeats type again without a new
-// press, so a note key still down counts as well as one pressed in this update.
-int c_Editor::HandleTransposeKeys(int ch) {
-    if (playing != 0 || titleEdit != 0 || sampleNameEdit != 0 || (ch != '+' && ch != '-')) return 0;
-    for (int k = 0; k < inputDevice->hitQueueCount; ++k)
-        if (NoteKey(inputDevice->hitQueue[k]) > 0) return 0;
-    for (int code = 0; code < 256; ++code)
-        if (NoteKey(code) > 0 && Held(code)) return 0;
-    Transpose(ch);
-    return 0;
-}
+// >> Undo, preview
 
 // Outside text entry (where it deletes a character) Backspace undoes the last step and
 // Shift+Backspace redoes the last step undone. Ctrl+Z cannot serve: Ctrl starts playback the

@@ -18,6 +18,27 @@ constexpr int kStatusWidth = 17;  // characters of the status field at panel (88
     X(kEditMode, "EDIT MODE...")                                                                \
     X(kBlockCopied, "BLOCK COPIED...")                                                          \
     X(kBlockPasted, "BLOCK PASTED...")                                                          \
+    X(kBlockCut, "BLOCK CUT...")                                                                \
+    X(kBlockMixed, "BLOCK MIXED...")     /* a paste into the empty fields only */               \
+    X(kBlockCleared, "BLOCK CLEARED...")                                                        \
+    X(kNoSelection, "NO SELECTION...")                                                          \
+    X(kNothingCopied, "NOTHING COPIED...") /* a paste before any copy */                        \
+    X(kPatternCopied, "PATTERN COPIED...")                                                      \
+    X(kPatternPasted, "PATTERN PASTED...")                                                      \
+    X(kPatternCleared, "PATTERN CLEARED")                                                       \
+    X(kPatternCloned, "PATTERN CLONED...")                                                      \
+    X(kNoFreePattern, "NO FREE PATTERN")  /* a clone needs an unused pattern number */          \
+    X(kSongFull, "SONG IS FULL...")       /* a clone needs a free song position */              \
+    X(kInterpolated, "INTERPOLATED...")                                                         \
+    X(kNothingToFill, "NOTHING TO FILL")  /* no channel's first and last rows share an effect */\
+    X(kTransposed, "TRANSPOSED...")                                                             \
+    X(kNoNotesToMove, "NO NOTES TO MOVE")                                                       \
+    X(kScopeSelection, "TRANSP SELECTION") /* the transposition's scope, Ctrl+T */              \
+    X(kScopeChannel, "TRANSP CHANNEL")                                                          \
+    X(kScopePattern, "TRANSP PATTERN")                                                          \
+    X(kScopeSong, "TRANSP SONG")                                                                \
+    X(kAllSamples, "TRANSP ALL SMPS")     /* every note, or the current sample's: Ctrl+Shift+T */\
+    X(kCurrentSample, "TRANSP CUR SMP")                                                         \
     X(kLoading, "LOADIND FILE...")       /* kept on purpose: the text it always had */          \
     X(kSaving, "SAVING FILE...")                                                                \
     X(kLoadFailed, "LOAD FAILED...")                                                            \
@@ -41,6 +62,13 @@ constexpr int kStatusWidth = 17;  // characters of the status field at panel (88
     X(kFileNotOpened, "FILE NOT OPENED")                                                        \
     X(kRestoreFailed, "RESTORE FAILED...")                                                      \
     X(kNoRecoveryCopy, "NO RECOVERY COPY!")                                                     \
+    X(kSemitoneUp, "SEMITONE UP...")     /* the current sample resampled */                     \
+    X(kSemitoneDown, "SEMITONE DOWN...")                                                        \
+    X(kOctaveUp, "OCTAVE UP...")                                                                \
+    X(kOctaveDown, "OCTAVE DOWN...")                                                            \
+    X(kTooLongCut, "TOO LONG: CUT...")   /* a lower sample cut at 131070 bytes */               \
+    X(kNoSampleData, "NO SAMPLE DATA")                                                          \
+    X(kResampleFailed, "RESAMPLE FAILED")                                                     \
     X(kNoFindings, "NO WARNINGS...")     /* Ctrl+W with nothing the check found */
 
 // X(name, label) for every undo step: the status line says "UNDO label..." or "REDO label...",
@@ -66,7 +94,15 @@ constexpr int kStatusWidth = 17;  // characters of the status field at panel (88
     X(kStepClearSample, "CLEAR SMP")       \
     X(kStepClearSamples, "CLR SMPS")       \
     X(kStepClearSong, "CLR SONG")          \
-    X(kStepClearAll, "CLEAR ALL")
+    X(kStepClearAll, "CLEAR ALL")          \
+    X(kStepResample, "RESAMPLE")           \
+    X(kStepCut, "CUT")                     \
+    X(kStepMixPaste, "MIX PASTE")          \
+    X(kStepClearBlock, "CLR BLOCK")        \
+    X(kStepPatternPaste, "PAT PASTE")      \
+    X(kStepPatternClear, "PAT CLEAR")      \
+    X(kStepClone, "CLONE")                 \
+    X(kStepInterpolate, "INTERPOL")
 
 // X(name, code) for every rule of the compatibility check, in its order (compat_check.h). A cell's
 // finding shows its place and the code, "P03 R12 C2 SP+TP"; an empty code shows the cell's
@@ -106,6 +142,7 @@ inline constexpr const char* kFindingCodes[] = {QH_FINDING_CODES(QH_LIST_TEXT)};
 #undef QH_STATUS_TEXTS
 
 String Exporting(int percent);      // "EXPORTING 42%": an export under way
+String Stayed(int notes);           // "3 NOTES STAYED": notes a transposition could not move
 String Undone(const char* label);   // "UNDO PASTE..."; kNothingToUndo for no step (null)
 String Redone(const char* label);   // "REDO PASTE..."; kNothingToRedo for no step (null)
 // Compatibility findings: a cell's place with its rule's code (kFindingCodes[rule]), or the

@@ -454,9 +454,11 @@ TEST(FindingKeys, CtrlWGoesToEachFindingCtrlShiftWBackAndTheCountFollowsEdits) {
     f.Update();
     EXPECT_EQ(f.app.compat.Count(), 2);
 
+    f.Tap(kKeyRightCtrl);  // the song plays
+    ASSERT_EQ(f.app.playing, 1);
     f.Down(kKeyCtrl);
     f.Tap('W');
-    EXPECT_EQ(f.app.playing, 0) << "Ctrl may start the song; going to a finding stops it";
+    EXPECT_EQ(f.app.playing, 0) << "going to a finding stops the song, which would carry the cursor away";
     EXPECT_EQ(f.app.statusText.EncodeUtf8(), "P00 R05 C1 F20?");
     EXPECT_EQ(std::vector<int>({f.app.songPosition, f.app.currentRow, f.app.cursorX, f.app.cursorColumn}),
               std::vector<int>({0, 5, 0, 40}));
@@ -675,16 +677,17 @@ TEST(DiskButtons, EachAsksWithItsTitleFilterAndFolder) {
         std::function<void(EditorFixture&)> trigger;
         const char* title;
         const char* filterName;
-        const char* pattern;
+        std::vector<std::string> patterns;
         bool save;
     };
     const Case cases[] = {
-        {[](EditorFixture& f) { f.Tap(kKeyF5); }, "Select a File to Load!", "Amiga", "*.mod", false},
-        {[](EditorFixture& f) { f.ClickWide(244, 0); }, "Select a File to Load!", "Amiga", "*.mod", false},
-        {[](EditorFixture& f) { f.ClickWide(244, 11); }, "Enter Filename to save file!", "Files", "*.mod", true},
-        {[](EditorFixture& f) { f.ClickWide(244, 22); }, "Enter Filename to save file!", "Files", "*.wav", true},
-        {[](EditorFixture& f) { f.ClickWide(287, 111); }, "Select a File to Load!", "Files", "*.wav", false},
-        {[](EditorFixture& f) { f.Tap(kKeyF3); }, "Export the Song as WAV!", "Files", "*.wav", true},
+        {[](EditorFixture& f) { f.Tap(kKeyF5); }, "Select a File to Load!", "Amiga", {"*.mod"}, false},
+        {[](EditorFixture& f) { f.ClickWide(244, 0); }, "Select a File to Load!", "Amiga", {"*.mod"}, false},
+        {[](EditorFixture& f) { f.ClickWide(244, 11); }, "Enter Filename to save file!", "Files", {"*.mod"}, true},
+        {[](EditorFixture& f) { f.ClickWide(244, 22); }, "Enter Filename to save file!", "WAV", {"*.wav"}, true},
+        {[](EditorFixture& f) { f.ClickWide(287, 111); }, "Select a File to Load!", "Samples",
+         {"*.wav", "*.aif", "*.aiff", "*.aifc", "*.flac", "*.ogg", "*.oga", "*.mp3", "*.8svx", "*.iff", "*.svx"}, false},
+        {[](EditorFixture& f) { f.Tap(kKeyF3); }, "Export the Song as WAV!", "Files", {"*.wav"}, true},
     };
     // The first time every chooser opens in the home folder (there is no Music folder in it).
     TempFolder home;
@@ -703,7 +706,7 @@ TEST(DiskButtons, EachAsksWithItsTitleFilterAndFolder) {
         EXPECT_EQ(r.folder, home.path);
         ASSERT_FALSE(r.filters.empty());
         EXPECT_EQ(r.filters[0].name, c.filterName);
-        EXPECT_EQ(r.filters[0].patterns, std::vector<std::string>{c.pattern});
+        EXPECT_EQ(r.filters[0].patterns, c.patterns);
     }
     if (oldHome) setenv("HOME", savedHome.c_str(), 1);
 }
