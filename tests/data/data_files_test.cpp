@@ -427,6 +427,7 @@ TEST(PanelLayout, TextsStayInTheirPlacesClearOfButtonsAndEachOther) {
   }
   for (const PanelText* t : {&panel::kTitleText, &panel::kSampleNameText, &panel::kPlayTimerText,
                              &panel::kPatternNumberText, &panel::kStatusText, &panel::kSeparationText,
+                             &panel::kSpeedTempoText, &panel::kEditStepText,
                              &panel::kFindingCountText})
     texts.push_back(boxOf(*t));
   // The module size: six digits ending at its right edge.

@@ -41,8 +41,13 @@ int c_Tracker::OnUpdate() {
     cursorChannel = cursorX / 56;
     // The note key is read before any step runs: a scale change opens the window again and lets
     // go of the keys held in it.
-    HandleInput(ch, NoteKeyPressed());
-    if (editMode == 1) EnterPatternData(ch);
+    // A key that closes the help page does nothing else.
+    if (CloseHelpOnKey()) {
+        CopyMouse();
+    } else {
+        HandleInput(ch, NoteKeyPressed());
+        if (editMode == 1) EnterPatternData(ch);
+    }
     history.Settle(*this);  // an edit of this update that changed nothing makes no undo step
     RefreshCompat();  // the panel's count follows every edit
     KeepSafe();  // the recovery offer, a pending close, the title's mark, the recovery copy
@@ -65,6 +70,7 @@ int c_Tracker::OnRender() {
     if (spectrumShown == 1) DrawSpectrum();
     if (sampleViewShown == 1) DrawSampleView();
     DrawOpenPicture();
+    if (helpShown == 1) DrawHelpPage();
     DrawMousePointer();
     return 0;
 }

@@ -68,7 +68,12 @@ constexpr int kStatusWidth = 17;  // characters of the status field at panel (88
     X(kOctaveDown, "OCTAVE DOWN...")                                                            \
     X(kTooLongCut, "TOO LONG: CUT...")   /* a lower sample cut at 131070 bytes */               \
     X(kNoSampleData, "NO SAMPLE DATA")                                                          \
-    X(kResampleFailed, "RESAMPLE FAILED")                                                     \
+    X(kResampleFailed, "RESAMPLE FAILED")                                                        \
+    X(kFollowOn, "FOLLOW ON")                                                                   \
+    X(kFollowOff, "FOLLOW OFF")                                                                 \
+    X(kMutesRestored, "MUTES RESTORED")  /* a solo ended */                                     \
+    X(kPatternLoop, "PATTERN LOOP")                                                             \
+    X(kNoFreeEffect, "NO FREE EFFECT...") /* row 0 has no effect column left for an F command */  \
     X(kNoFindings, "NO WARNINGS...")     /* Ctrl+W with nothing the check found */
 
 // X(name, label) for every undo step: the status line says "UNDO label..." or "REDO label...",
@@ -102,7 +107,14 @@ constexpr int kStatusWidth = 17;  // characters of the status field at panel (88
     X(kStepPatternPaste, "PAT PASTE")      \
     X(kStepPatternClear, "PAT CLEAR")      \
     X(kStepClone, "CLONE")                 \
-    X(kStepInterpolate, "INTERPOL")
+    X(kStepInterpolate, "INTERPOL")           \
+    X(kStepSpeed, "SPEED")                 \
+    X(kStepTempo, "TEMPO")                 \
+    X(kStepInsertRow, "INS ROW")           \
+    X(kStepInsertRows, "INS ROWS")         \
+    X(kStepDeleteRow, "DEL ROW")           \
+    X(kStepDeleteRows, "DEL ROWS")         \
+    X(kStepNoteCut, "NOTE CUT")
 
 // X(name, code) for every rule of the compatibility check, in its order (compat_check.h). A cell's
 // finding shows its place and the code, "P03 R12 C2 SP+TP"; an empty code shows the cell's
@@ -143,6 +155,9 @@ inline constexpr const char* kFindingCodes[] = {QH_FINDING_CODES(QH_LIST_TEXT)};
 
 String Exporting(int percent);      // "EXPORTING 42%": an export under way
 String Stayed(int notes);           // "3 NOTES STAYED": notes a transposition could not move
+String Solo(int channel);           // "SOLO CHANNEL 2": channel 1..4 alone is heard
+String Speed(int speed);            // "SPEED 07": the song's starting speed was set
+String Tempo(int tempo);            // "TEMPO 126 BPM": the song's starting tempo was set
 String Undone(const char* label);   // "UNDO PASTE..."; kNothingToUndo for no step (null)
 String Redone(const char* label);   // "REDO PASTE..."; kNothingToRedo for no step (null)
 // Compatibility findings: a cell's place with its rule's code (kFindingCodes[rule]), or the
