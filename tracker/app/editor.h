@@ -42,6 +42,7 @@ public:
     int HandleCursorMovement();
     int HandleTransposeKeys();             // keypad "+" and "-", with Shift an octave
     int HandleEditKeys();                  // undo and redo, rows, note cut, edit step, help page
+    int HandleFindingKeys(bool typing);    // Ctrl+W, Ctrl+Shift+W
     int SetTitleText(const String& text);       // kept for undo when it differs
     int SetSampleNameText(const String& text);  // the current sample's name, likewise
     int HandleSampleViewSwitch();

@@ -53,6 +53,7 @@ int c_Editor::HandleInput(int ch, int key) {
     HandleValueButtons();
     HandleTransport();
     HandleAudition(typing);
+    HandleFindingKeys(typing);
     HandleOctave();
     SetUpdateNote(key);
     BlockOperations();
@@ -427,6 +428,17 @@ int c_Editor::HandleAudition(bool typing) {
     if (PressedWith(kKeyRight, both)) ChangeStartingTempo(0, 1);
     if (PressedWith(kKeyUp, both)) ChangeStartingTempo(1, 1);
     if (PressedWith(kKeyDown, both)) ChangeStartingTempo(1, -1);
+    return 0;
+}
+
+// Ctrl+W / Ctrl+Shift+W: the next / previous compatibility finding. The cursor goes to it, so
+// the song stops first rather than carry the cursor away again.
+int c_Editor::HandleFindingKeys(bool typing) {
+    if (typing) return 0;
+    const int step = Shortcut('W') ? 1 : Shortcut('W', kModCtrl | kModShift) ? -1 : 0;
+    if (step == 0) return 0;
+    if (playing == 1) SetTransport(kKeep, kKeep, 0, 0, nullptr);
+    StepToFinding(step);
     return 0;
 }
 
