@@ -33,15 +33,7 @@ void FillSlot(c_Tracker& app, int i) {
     app.MakeSampleSounds(i);
 }
 
-void CtrlShift(EditorFixture& f, int key) {
-    f.Down(kKeyCtrl);
-    f.Down(kKeyShift);
-    f.Update();
-    f.Tap(key);
-    f.Up(kKeyShift);
-    f.Up(kKeyCtrl);
-    f.Update();
-}
+void CtrlShift(EditorFixture& f, int key) { f.Chord({kKeyLeftCtrl, kKeyShift}, key); }
 
 TEST(ResampleKeys, EachKeyIsOneNamedStepThatUndoesToTheSameBytes) {
     struct Case {
@@ -70,12 +62,10 @@ TEST(ResampleKeys, EachKeyIsOneNamedStepThatUndoesToTheSameBytes) {
         EXPECT_EQ(after.start + after.loop, c.length) << "the loop still ends with the sample";
 
         f.app.StopAll();
-        f.Tap(kKeyBackspace);
+        f.Undo();
         EXPECT_EQ(f.app.statusText.EncodeUtf8(), "UNDO RESAMPLE...");
         EXPECT_TRUE(SlotOf(f.app, 6) == before);
-        f.Down(kKeyShift);
-        f.Tap(kKeyBackspace);
-        f.Up(kKeyShift);
+        f.Redo();
         EXPECT_EQ(f.app.statusText.EncodeUtf8(), "REDO RESAMPLE...");
         EXPECT_TRUE(SlotOf(f.app, 6) == after);
     }
