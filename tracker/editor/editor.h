@@ -5,6 +5,10 @@
 // below knows nothing of the editor and the program (tracker/app) runs both.
 #pragma once
 
+#include <vector>
+
+#include "platform/midi_input.h"
+#include "tracker/editor/midi_notes.h"
 #include "tracker/song/my_app.h"
 
 namespace panel {
@@ -39,6 +43,7 @@ public:
     int HandleCursorMovement();
     int HandleTransposeKeys(int ch);
     int HandleUndoKeys();                  // Backspace undoes, Shift+Backspace redoes
+    int HandleVelocityKey();               // Ctrl+J
     int SetTitleText(const String& text);       // kept for undo when it differs
     int SetSampleNameText(const String& text);  // the current sample's name, likewise
     int HandleSampleViewSwitch();
@@ -54,6 +59,13 @@ public:
     static int HexDigitValue(int ch);      // 0..15; 0 also for non-digits
     int EnterPatternData(int ch);
     int AdvanceRow();                      // one row down unless recording
+
+    // ---- midi_entry.cpp -------------------------------------------------------------
+    int TakeMidiEvents(MidiKeys& keys, const std::vector<MidiEvent>& events);  // notes on and off, in order
+    int MidiNoteOn(MidiKeys& keys, int midiNote, int velocity);  // velocity 1..127
+    int MidiNoteOff(MidiKeys& keys, int midiNote);
+    int MidiAllOff(MidiKeys& keys);        // every held note let go, its audition stopped
+    int ToggleMidiVelocity();              // Ctrl+J: velocity written as Cxx, remembered
 
     // ---- block_ops.cpp --------------------------------------------------------------
     int BlockOperations();

@@ -50,6 +50,7 @@ int c_Editor::HandleInput(int ch, int key) {
     HandleCursorMovement();
     HandleTransposeKeys(ch);
     HandleUndoKeys();
+    HandleVelocityKey();
     HandleSampleViewSwitch();
     HandlePreview();
     return 0;
@@ -469,6 +470,12 @@ int c_Editor::HandleUndoKeys() {
     if (titleEdit != 0 || sampleNameEdit != 0 || !Pressed(kKeyBackspace)) return 0;
     if (Held(kKeyShift)) RedoStep();
     else UndoStep();
+    return 0;
+}
+
+// Ctrl+J. Until shortcuts stop starting playback, Ctrl going down plays the song as well.
+int c_Editor::HandleVelocityKey() {
+    if (Held(kKeyCtrl) && Pressed('J')) ToggleMidiVelocity();
     return 0;
 }
 

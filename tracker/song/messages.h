@@ -40,7 +40,10 @@ constexpr int kStatusWidth = 17;  // characters of the status field at panel (88
     X(kSongRestored, "SONG RESTORED...")                                                        \
     X(kFileNotOpened, "FILE NOT OPENED")                                                        \
     X(kRestoreFailed, "RESTORE FAILED...")                                                      \
-    X(kNoRecoveryCopy, "NO RECOVERY COPY!")
+    X(kNoRecoveryCopy, "NO RECOVERY COPY!")                                                     \
+    X(kNoteOutOfRange, "NOTE OUT OF RANGE") /* a MIDI note outside C-1..B-3, said once */      \
+    X(kVelocityOn, "VELOCITY ON")        /* MIDI notes write their velocity as Cxx */          \
+    X(kVelocityOff, "VELOCITY OFF")
 
 // X(name, label) for every undo step: the status line says "UNDO label..." or "REDO label...",
 // so a label has at most 9 characters; the longer ones take the panel's own abbreviations.
@@ -81,5 +84,9 @@ inline constexpr const char* kStepLabels[] = {QH_STEP_LABELS(QH_LIST_TEXT)};
 String Exporting(int percent);      // "EXPORTING 42%": an export under way
 String Undone(const char* label);   // "UNDO PASTE..."; kNothingToUndo for no step (null)
 String Redone(const char* label);   // "REDO PASTE..."; kNothingToRedo for no step (null)
+// A MIDI port's client name (before the first ":"), as the panel font draws it: "MIDI KEYSTATION"
+// when it was opened, "LOST KEYSTATION" when it went away; the full name goes to the console.
+String MidiPortOpened(const String& portName);
+String MidiPortLost(const String& portName);
 
 }  // namespace msg

@@ -6,8 +6,9 @@
 //
 // The file is $XDG_CONFIG_HOME/quillharbour/config.ini, else ~/.config/quillharbour/config.ini.
 // It holds the shipped file's nine items in the same format (an empty or missing item means
-// "as shipped"), then three of its own: 9 the stereo separation 0..2, 10 the song folder,
-// 11 the sample folder. Folder names are their own bytes with "%", ";", "," and every byte
+// "as shipped"), then six of its own: 9 the stereo separation 0..2, 10 the song folder,
+// 11 the sample folder, 12 the MIDI port listened to (empty: every port), 13 the MIDI note
+// played as C-1 (0..92), 14 velocity written with MIDI notes (0/1). Folder and port names are their own bytes with "%", ";", "," and every byte
 // outside printable ASCII written as %XX, so they survive the removal of spaces and line
 // breaks and come back exactly, whatever bytes the name holds.
 #include <algorithm>
@@ -29,7 +30,10 @@ const int kShippedItems = 9;       // scale and eight colours
 const int kSeparationItem = 9;
 const int kSongFolderItem = 10;
 const int kSampleFolderItem = 11;
-const int kUserItems = 12;
+const int kMidiPortItem = 12;
+const int kMidiLowestCItem = 13;
+const int kMidiVelocityItem = 14;
+const int kUserItems = 15;
 const int kPanelWidth = 340, kPanelHeight = 276;  // canvas, logical pixels
 
 // The largest scale at which the canvas fits w x h pixels, at least 1.
@@ -117,6 +121,33 @@ int c_MyApp::ReadUserSettings(const String& text) {
     }
     songFolder = DecodeFolder(Item(userConfigItems, kSongFolderItem));
     sampleFolder = DecodeFolder(Item(userConfigItems, kSampleFolderItem));
+    ReadMidiSettings();
+    return 0;
+}
+
+// As the separation: an item that cannot be used is named, dropped and replaced by the default.
+int c_MyApp::ReadMidiSettings() {
+    midiPort = DecodeFolder(Item(userConfigItems, kMidiPortItem));
+    const String lowestC = Item(userConfigItems, kMidiLowestCItem);
+    const bool digits = lowestC.Length() > 0 && lowestC.Length() <= 3 &&
+                        String::FromInt(lowestC.ToInt()) == lowestC;
+    if (digits && lowestC.ToInt() <= kMaxMidiLowestC) {
+        midiLowestC = lowestC.ToInt();
+    } else if (!lowestC.IsEmpty()) {
+        Print(userSettingsPath + ": MIDI note of C-1 \"" + lowestC + "\" cannot be used, using " +
+              String::FromInt(midiLowestC));
+        userConfigItems[kMidiLowestCItem] = String();
+        settingsReplaced = 1;
+    }
+    const String velocity = Item(userConfigItems, kMidiVelocityItem);
+    if (velocity == "0" || velocity == "1") {
+        midiVelocity = velocity.ToInt();
+    } else if (!velocity.IsEmpty()) {
+        Print(userSettingsPath + ": MIDI velocity \"" + velocity + "\" cannot be used, using " +
+              String::FromInt(midiVelocity));
+        userConfigItems[kMidiVelocityItem] = String();
+        settingsReplaced = 1;
+    }
     return 0;
 }
 
@@ -132,6 +163,9 @@ String c_MyApp::UserSettingsText() {
     items[kSeparationItem] = String::FromInt(stereoSeparation);
     items[kSongFolderItem] = EncodeFolder(songFolder);
     items[kSampleFolderItem] = EncodeFolder(sampleFolder);
+    items[kMidiPortItem] = EncodeFolder(midiPort);
+    items[kMidiLowestCItem] = String::FromInt(midiLowestC);
+    items[kMidiVelocityItem] = String::FromInt(midiVelocity);
     userConfigItems = items;
     return Join(items, kUserItems);
 }

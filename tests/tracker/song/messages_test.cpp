@@ -30,6 +30,11 @@ std::vector<std::string> EveryStatusText() {
     for (int percent = 0; percent <= 100; ++percent) texts.push_back(Utf8(msg::Exporting(percent)));
     texts.push_back(Utf8(msg::Undone(nullptr)));
     texts.push_back(Utf8(msg::Redone(nullptr)));
+    // MIDI port names: long, lower-case, beyond the panel font, with the system's port part.
+    for (const char* port : {"Keystation 88 MK3 USB:Keystation 88 MK3 MIDI 1 28:0", "a{b}`~\xc3\xa9", "x"}) {
+        texts.push_back(Utf8(msg::MidiPortOpened(String::FromFileName(port))));
+        texts.push_back(Utf8(msg::MidiPortLost(String::FromFileName(port))));
+    }
     return texts;
 }
 
@@ -49,6 +54,9 @@ TEST(StatusTexts, EveryTextFitsTheStatusField) {
     }
     EXPECT_EQ(Utf8(msg::Exporting(100)), "EXPORTING 100%");
     EXPECT_EQ(Utf8(msg::Undone(nullptr)), "NOTHING TO UNDO");
+    EXPECT_EQ(Utf8(msg::MidiPortOpened(String("Keystation 88 MK3 USB:Keystation 88 MK3 MIDI 1 28:0"))),
+              "MIDI KEYSTATION 8");
+    EXPECT_EQ(Utf8(msg::MidiPortLost(String("qhtest:out"))), "LOST QHTEST");
 
     // Two names for one text would let one of them drift.
     const std::set<std::string> fixed(std::begin(msg::kStatusTexts), std::end(msg::kStatusTexts));

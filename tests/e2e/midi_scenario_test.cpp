@@ -1,0 +1,280 @@
+// MIDI keyboards end to end: a private JACK server with the dummy backend, a keyboard that is a
+// JACK client of this test with a MIDI output port, and the built program listening to it. What
+// the notes did is read from the program's recovery copy (the song as it stands, every second),
+// its status line and its captured sound.
+#include <gtest/gtest.h>
+#include <jack/jack.h>
+#include <jack/midiport.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/stream.h"
+#include "tests/e2e/tracker_process.h"
+#include "tracker/editor/editor.h"
+
+namespace {
+
+// A JACK server of this test's own name, so parallel runs and a user's server stay apart.
+class JackServer {
+public:
+    JackServer() : name("qhtest" + std::to_string(getpid())) {
+        setenv("JACK_DEFAULT_SERVER", name.c_str(), 1);
+        jack_set_error_function([](const char*) {});
+        jack_set_info_function([](const char*) {});
+        pid = fork();
+        if (pid == 0) {
+            freopen("/dev/null", "w", stdout);
+            freopen("/dev/null", "w", stderr);
+            execlp("jackd", "jackd", "-r", "-n", name.c_str(), "-d", "dummy", "-r", "44100", "-p", "256",
+                   static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        for (int waited = 0; waited < 10000 && !up; waited += 100) {
+            jack_status_t status;
+            if (jack_client_t* probe = jack_client_open("qhprobe", JackNoStartServer, &status)) {
+                jack_client_close(probe);
+                up = true;
+            } else {
+                SleepMs(100);
+            }
+        }
+    }
+    ~JackServer() {
+        if (pid > 0) {
+            kill(pid, SIGTERM);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+    const std::string name;
+    bool up = false;
+
+private:
+    pid_t pid = -1;
+};
+
+// A MIDI keyboard: a JACK client with one MIDI output port; Send queues messages that the next
+// process cycle puts out.
+class JackKeyboard {
+public:
+    explicit JackKeyboard(const std::string& clientName) {
+        jack_status_t status;
+        client = jack_client_open(clientName.c_str(), JackNoStartServer, &status);
+        if (!client) return;
+        port = jack_port_register(client, "out", JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
+        jack_set_process_callback(client, Process, this);
+        if (!port || jack_activate(client) != 0) Close();
+    }
+    ~JackKeyboard() { Close(); }
+    bool Ok() const { return client != nullptr; }
+    void Close() {
+        if (!client) return;
+        jack_client_close(client);  // its port disappears with it
+        client = nullptr;
+    }
+    void Send(std::vector<uint8_t> message) {
+        std::lock_guard<std::mutex> lock(mutex);
+        pending.push_back(std::move(message));
+    }
+    void NoteOn(int note, int velocity = 100) { Send({0x90, uint8_t(note), uint8_t(velocity)}); }
+    void NoteOff(int note) { Send({0x80, uint8_t(note), 0}); }
+
+private:
+    static int Process(jack_nframes_t frames, void* data) {
+        auto* self = static_cast<JackKeyboard*>(data);
+        void* buffer = jack_port_get_buffer(self->port, frames);
+        jack_midi_clear_buffer(buffer);
+        std::unique_lock<std::mutex> lock(self->mutex, std::try_to_lock);
+        if (!lock.owns_lock()) return 0;  // the next cycle takes them
+        for (const auto& m : self->pending) jack_midi_event_write(buffer, 0, m.data(), m.size());
+        self->pending.clear();
+        return 0;
+    }
+
+    jack_client_t* client = nullptr;
+    jack_port_t* port = nullptr;
+    std::mutex mutex;
+    std::vector<std::vector<uint8_t>> pending;
+};
+
+// The program, its recovery copy written every second into a state folder of its own.
+struct MidiTracker {
+    TrackerProcess t;
+    std::string state;
+
+    MidiTracker(const std::string& name, const JackServer& jack) : t(name) {
+        state = t.Scratch() + "/state";
+        TrackerOptions options;
+        options.env = {{"XDG_STATE_HOME", state}, {"QH_AUTOSAVE_SECONDS", "1"}, {"JACK_DEFAULT_SERVER", jack.name}};
+        started = t.Start(options);
+    }
+    bool started = false;
+
+    // The song of the newest recovery copy once `done` holds for it; null when it did not
+    // within the time (the copy follows the song a second behind).
+    c_Editor* SongWhen(const std::function<bool(c_Editor&)>& done, int timeoutMs = 8000) {
+        for (int waited = 0; waited < timeoutMs; waited += 200) {
+            const std::string copy = Shell("ls " + state + "/quillharbour/recovery-*.mod 2>/dev/null | head -1");
+            if (!copy.empty()) {
+                std::string path = copy.substr(0, copy.find('\n'));
+                c_Editor* song = new c_Editor();
+                song->moduleText = LoadBytes(String::FromFileName(path));
+                if (song->ParseModule() == 0) {
+                    song->songPosition = 0;
+                    if (done(*song)) return song;
+                }
+            }
+            SleepMs(200);
+        }
+        return nullptr;
+    }
+};
+
+Cell CellOf(c_Editor& song, int pattern, int channel, int row) { return song.GetCell(channel, pattern * 64 + row); }
+
+// Waits for the captured sample sound after `mark` to pass `rms`; its level.
+double SoundAfter(const TrackerProcess& t, size_t mark, double rms, int timeoutMs = 5000) {
+    Sound s = t.SampleSound();
+    for (int waited = 0; waited < timeoutMs && s.Rms(mark, s.Frames()) <= rms; waited += 100) {
+        SleepMs(100);
+        s = t.SampleSound();
+    }
+    return s.Rms(mark, s.Frames());
+}
+
+}  // namespace
+
+TEST(MidiScenario, NotesAuditionEnterAndChordsFillChannels) {
+    JackServer jack;
+    ASSERT_TRUE(jack.up) << "jackd did not come up";
+    JackKeyboard keys("qhkeys");
+    ASSERT_TRUE(keys.Ok());
+    MidiTracker m("midi_enter", jack);
+    ASSERT_TRUE(m.started) << m.t.Error();
+    EXPECT_TRUE(m.t.WaitForStatus("MIDI QHKEYS")) << m.t.LastStatus();
+    const int pattern = 0;  // the default song's first position plays pattern 0
+
+    // Not in edit mode: the note is heard, and its note-off silences it.
+    size_t mark = m.t.SampleSound().Frames();
+    keys.NoteOn(60);
+    EXPECT_GT(SoundAfter(m.t, mark, 0.01), 0.01) << "the note-on was not heard";
+    keys.NoteOff(60);
+    SleepMs(400);
+    mark = m.t.SampleSound().Frames();
+    SleepMs(600);
+    Sound after = m.t.SampleSound();
+    EXPECT_LT(after.Rms(mark, after.Frames()), 0.001) << "the note-off did not end the audition";
+
+    // Edit mode: one note at the cursor, then a chord of three on the next row.
+    m.t.Key("space");
+    ASSERT_TRUE(m.t.WaitForStatus("EDIT MODE...")) << m.t.LastStatus();
+    m.t.Key("Home");
+    keys.NoteOn(72);  // C-3
+    SleepMs(100);
+    keys.NoteOff(72);
+    SleepMs(100);
+    keys.NoteOn(48);  // C-1, E-1, G-1 held together
+    keys.NoteOn(52);
+    SleepMs(60);
+    keys.NoteOn(55);
+    SleepMs(200);
+    keys.NoteOff(48), keys.NoteOff(52), keys.NoteOff(55);
+    c_Editor* song = m.SongWhen([&](c_Editor& s) { return CellOf(s, pattern, 2, 1).note == 20; });
+    ASSERT_NE(song, nullptr) << "the chord never reached the song";
+    EXPECT_EQ(CellOf(*song, pattern, 0, 0).note, 37);
+    EXPECT_EQ(CellOf(*song, pattern, 0, 0).sample, 1);
+    EXPECT_EQ(CellOf(*song, pattern, 0, 1).note, 13);
+    EXPECT_EQ(CellOf(*song, pattern, 1, 1).note, 17);
+    EXPECT_EQ(CellOf(*song, pattern, 1, 1).sample, 1);
+    m.t.RequestClose();
+    EXPECT_TRUE(m.t.AnswerMessage("Unsaved Changes!", "alt+d"));
+    EXPECT_EQ(m.t.WaitForExit(10000), 0);
+}
+
+TEST(MidiScenario, WhileRecordingNotesLandOnTheRowsBeingHeard) {
+    JackServer jack;
+    ASSERT_TRUE(jack.up) << "jackd did not come up";
+    JackKeyboard keys("qhkeys");
+    ASSERT_TRUE(keys.Ok());
+    MidiTracker m("midi_record", jack);
+    ASSERT_TRUE(m.started) << m.t.Error();
+    ASSERT_TRUE(m.t.WaitForStatus("MIDI QHKEYS")) << m.t.LastStatus();
+
+    m.t.ClickButton("record");
+    SleepMs(1000);
+    keys.NoteOn(83);  // B-3, twice, a second apart
+    SleepMs(100);
+    keys.NoteOff(83);
+    SleepMs(900);
+    keys.NoteOn(83);
+    SleepMs(100);
+    keys.NoteOff(83);
+    SleepMs(100);
+    m.t.Key("space");  // stops playback
+    std::vector<int> rows;
+    c_Editor* song = m.SongWhen([&](c_Editor& s) {
+        rows.clear();
+        for (int r = 0; r < 64; ++r)
+            if (CellOf(s, 0, 0, r).note == 48 && CellOf(s, 0, 0, r).sample == 1) rows.push_back(r);
+        return rows.size() == 2;
+    });
+    ASSERT_NE(song, nullptr) << "the two notes never reached the song's first pattern";
+    // At the default song's pace (a row every 120 ms) a second is about eight rows; the
+    // cursor stayed at row 0, so notes there would mean they went to the cursor.
+    EXPECT_GE(rows[0], 4) << rows[0];
+    EXPECT_GE(rows[1] - rows[0], 5) << rows[0] << " " << rows[1];
+    EXPECT_LE(rows[1] - rows[0], 12) << rows[0] << " " << rows[1];
+    m.t.RequestClose();
+    EXPECT_TRUE(m.t.AnswerMessage("Unsaved Changes!", "alt+d"));
+    EXPECT_EQ(m.t.WaitForExit(10000), 0);
+}
+
+TEST(MidiScenario, APortThatAppearsAfterStartIsUsedAndOneThatGoesIsDropped) {
+    JackServer jack;
+    ASSERT_TRUE(jack.up) << "jackd did not come up";
+    MidiTracker m("midi_hotplug", jack);
+    ASSERT_TRUE(m.started) << m.t.Error();
+    m.t.Key("space");
+    ASSERT_TRUE(m.t.WaitForStatus("EDIT MODE...")) << m.t.LastStatus();
+
+    auto keys = std::make_unique<JackKeyboard>("qhlate");
+    ASSERT_TRUE(keys->Ok());
+    ASSERT_TRUE(m.t.WaitForStatus("MIDI QHLATE", 5000)) << m.t.LastStatus();
+    keys->NoteOn(60);
+    SleepMs(100);
+    keys->NoteOff(60);
+    c_Editor* song = m.SongWhen([](c_Editor& s) { return CellOf(s, 0, 0, 0).note == 25; });
+    EXPECT_NE(song, nullptr) << "the late port's note never reached the song";
+
+    keys.reset();
+    EXPECT_TRUE(m.t.WaitForStatus("LOST QHLATE", 5000)) << m.t.LastStatus();
+    EXPECT_TRUE(m.t.Running());
+    m.t.RequestClose();
+    EXPECT_TRUE(m.t.AnswerMessage("Unsaved Changes!", "alt+d"));
+    EXPECT_EQ(m.t.WaitForExit(10000), 0);
+    EXPECT_NE(m.t.Output().find("MIDI through JACK"), std::string::npos) << m.t.Output();
+}
+
+TEST(MidiScenario, WithoutAMidiSystemTheProgramStartsAndSaysSoOnce) {
+    if (access("/dev/snd/seq", F_OK) == 0) GTEST_SKIP() << "this machine has an ALSA sequencer";
+    TrackerProcess t("midi_none");
+    TrackerOptions options;
+    // No server of this name runs.
+    options.env = {{"JACK_DEFAULT_SERVER", "qhnone" + std::to_string(getpid())}};
+    ASSERT_TRUE(t.Start(options)) << t.Error();
+    t.Key("space");
+    EXPECT_TRUE(t.WaitForStatus("EDIT MODE...")) << t.LastStatus();
+    EXPECT_EQ(t.Close(), 0);
+    const std::string out = t.Output();
+    size_t said = 0;
+    for (size_t at = out.find("MIDI is off"); at != std::string::npos; at = out.find("MIDI is off", at + 1)) ++said;
+    EXPECT_EQ(said, 1u) << out;
+    EXPECT_EQ(out.find("JACK server not running"), std::string::npos) << "the MIDI library's own complaints:\n" << out;
+    EXPECT_EQ(out.find("Cannot connect"), std::string::npos) << out;
+}
