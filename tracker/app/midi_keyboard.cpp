@@ -20,9 +20,10 @@ int c_Tracker::OpenMidi() {
     }
     String listens = midiPort.IsEmpty() ? String("every port") : String("the port named like ") + midiPort;
     Print(String("MIDI through ") + String::FromFileName(midiInput->SystemName()) + String(": listening to ") + listens);
-    // A settings problem found at start matters more than a keyboard found.
-    SayPortChanges(midiInput->Rescan(), settingsReplaced == 0);
-    midiKeys.updatesToRescan = kMidiRescanUpdates;
+    // The ports present now are opened by the first update, so the program's title is the
+    // first status and the keyboard found is named right after it.
+    midiKeys.updatesToRescan = 1;
+    midiScans = 0;
     return 0;
 }
 
@@ -31,7 +32,9 @@ int c_Tracker::MidiStep() {
     if (--midiKeys.updatesToRescan <= 0) {
         midiKeys.updatesToRescan = kMidiRescanUpdates;
         const std::vector<MidiPortChange> changes = midiInput->Rescan();
-        SayPortChanges(changes, true);
+        // A settings problem said at start matters more than a keyboard found with it.
+        SayPortChanges(changes, midiScans > 0 || settingsReplaced == 0);
+        midiScans += 1;
         // A keyboard pulled out with keys down sends no note-off: its notes would hold the chord open.
         for (const MidiPortChange& c : changes)
             if (!c.opened) MidiAllOff(midiKeys);

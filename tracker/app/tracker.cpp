@@ -24,7 +24,7 @@ int c_Tracker::OnCreate() {
     LoadMeterImages();
     ShowTitle();
     StartSafekeeping();     // this run's recovery lock; a left copy is offered at the first update
-    OpenMidi();             // after the title: a keyboard found at start is named over it
+    OpenMidi();             // its ports are opened, and named over the title, by the first update
     NoteStatus();
     return 0;
 }

@@ -42,6 +42,7 @@ struct MidiFixture : EditorFixture {
         keyboard->ports = {"keys:out"};
         app.UseMidiInput(std::unique_ptr<MidiInput>(keyboard));
         app.OpenMidi();
+        Update();  // the ports present at start are opened by the first update
     }
     void Play(std::initializer_list<int> notes, int velocity = 100) {
         for (int n : notes) keyboard->NoteOn(n, velocity);
@@ -213,6 +214,7 @@ TEST(MidiPorts, ASettingNamesOnePort) {
     f.app.midiPort = "keystation";
     f.app.UseMidiInput(std::unique_ptr<MidiInput>(keyboard));
     f.app.OpenMidi();
+    f.Update();
     EXPECT_EQ(keyboard->openedWith, "keystation");
     EXPECT_EQ(keyboard->listening, std::vector<std::string>{"Keystation 49:MIDI 1"});
 }
