@@ -10,16 +10,22 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
+#include <fstream>
 #include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "platform/stream.h"
+#include "tests/e2e/panel_text.h"
 #include "tests/e2e/tracker_process.h"
+#include "tools/gen_data/gen_data.h"
 #include "tracker/editor/editor.h"
 
 namespace {
+
+const uint32_t kTextColour = Rgb(gen::kPalette[3].r, gen::kPalette[3].g, gen::kPalette[3].b);  // panel values
 
 // A JACK server of this test's own name, so parallel runs and a user's server stay apart.
 class JackServer {
@@ -160,6 +166,24 @@ TEST(MidiScenario, NotesAuditionEnterAndChordsFillChannels) {
     EXPECT_TRUE(m.t.WaitForStatus("MIDI QHKEYS")) << m.t.LastStatus();
     const int pattern = 0;  // the default song's first position plays pattern 0
 
+    // A sample that sounds for about three and a half seconds at C-2, so that only the note-off
+    // can end it sooner: 30000 frames of a tone, one byte each in the slot.
+    const std::string wav = m.t.Scratch() + "/long.wav";
+    {
+        std::string bytes = "RIFF____WAVEfmt ";
+        auto u32 = [&bytes](uint32_t v) { for (int k = 0; k < 4; ++k) bytes += char(v >> (8 * k) & 0xFF); };
+        auto u16 = [&bytes](uint32_t v) { for (int k = 0; k < 2; ++k) bytes += char(v >> (8 * k) & 0xFF); };
+        u32(16), u16(1), u16(1), u32(22050), u32(22050), u16(1), u16(8);
+        bytes += "data";
+        u32(30000);
+        for (int i = 0; i < 30000; ++i) bytes += char(128 + int(100 * std::sin(2 * M_PI * 441 * i / 22050.0)));
+        std::ofstream(wav, std::ios::binary) << bytes;
+    }
+    m.t.ClickButton("load sample");
+    ASSERT_TRUE(m.t.AnswerFileChooser("Select a File to Load!", wav));
+    ASSERT_TRUE(m.t.WaitForStatus("ALL RIGHT")) << m.t.LastStatus();
+    ASSERT_EQ(ReadPanelText(m.t.Screenshot(), m.t.Scale(), 64, 67, 4, kTextColour), "7530") << "sample length";
+
     // Not in edit mode: the note is heard, and its note-off silences it.
     size_t mark = m.t.SampleSound().Frames();
     keys.NoteOn(60);
@@ -169,6 +193,7 @@ TEST(MidiScenario, NotesAuditionEnterAndChordsFillChannels) {
     mark = m.t.SampleSound().Frames();
     SleepMs(600);
     Sound after = m.t.SampleSound();
+    ASSERT_GT(after.Frames(), mark + 44100 / 4) << "the capture did not go on";
     EXPECT_LT(after.Rms(mark, after.Frames()), 0.001) << "the note-off did not end the audition";
 
     // Edit mode: one note at the cursor, then a chord of three on the next row.
