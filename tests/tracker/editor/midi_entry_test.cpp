@@ -219,6 +219,22 @@ TEST(MidiPorts, ASettingNamesOnePort) {
     EXPECT_EQ(keyboard->listening, std::vector<std::string>{"Keystation 49:MIDI 1"});
 }
 
+TEST(MidiPorts, ASettingsProblemSaidAtStartIsNotHiddenByTheKeyboardFoundWithIt) {
+    EditorFixture f;
+    auto* keyboard = new FakeMidiInput();
+    keyboard->ports = {"keys:out"};
+    f.app.settingsReplaced = 1;
+    f.app.statusText = msg::kSettingsReplaced;
+    f.app.UseMidiInput(std::unique_ptr<MidiInput>(keyboard));
+    f.app.OpenMidi();
+    f.Update();
+    EXPECT_EQ(keyboard->listening.size(), 1u);
+    EXPECT_EQ(f.app.statusText.EncodeUtf8(), msg::kSettingsReplaced);
+    keyboard->ports.push_back("late:out");
+    f.Update(c_Tracker::kMidiRescanUpdates);
+    EXPECT_EQ(f.app.statusText.EncodeUtf8(), "MIDI LATE") << "later ports are named";
+}
+
 TEST(MidiPorts, WithoutAMidiSystemTheProgramSaysSoOnceAndGoesOn) {
     ConsoleCapture console;
     EditorFixture f;
