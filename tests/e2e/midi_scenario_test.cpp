@@ -166,8 +166,8 @@ TEST(MidiScenario, NotesAuditionEnterAndChordsFillChannels) {
     EXPECT_TRUE(m.t.WaitForStatus("MIDI QHKEYS")) << m.t.LastStatus();
     const int pattern = 0;  // the default song's first position plays pattern 0
 
-    // A sample that sounds for about three and a half seconds at C-2, so that only the note-off
-    // can end it sooner: 30000 frames of a tone, one byte each in the slot.
+    // A sample of 30000 bytes of a tone (three and a half seconds at C-2), which keeps the slot's
+    // loop: a held note plays up to the loop's end, then the loop until it is let go.
     const std::string wav = m.t.Scratch() + "/long.wav";
     {
         std::string bytes = "RIFF____WAVEfmt ";
@@ -184,10 +184,16 @@ TEST(MidiScenario, NotesAuditionEnterAndChordsFillChannels) {
     ASSERT_TRUE(m.t.WaitForStatus("ALL RIGHT")) << m.t.LastStatus();
     ASSERT_EQ(ReadPanelText(m.t.Screenshot(), m.t.Scale(), 64, 67, 4, kTextColour), "7530") << "sample length";
 
-    // Not in edit mode: the note is heard, and its note-off silences it.
+    // Not in edit mode: the note is heard, and only its note-off silences it (held past the
+    // sample's first part, whichever is sounding then would go on).
     size_t mark = m.t.SampleSound().Frames();
     keys.NoteOn(60);
     EXPECT_GT(SoundAfter(m.t, mark, 0.01), 0.01) << "the note-on was not heard";
+    SleepMs(1500);
+    mark = m.t.SampleSound().Frames();
+    SleepMs(300);
+    Sound held = m.t.SampleSound();
+    EXPECT_GT(held.Rms(mark, held.Frames()), 0.01) << "the held note stopped by itself";
     keys.NoteOff(60);
     SleepMs(400);
     mark = m.t.SampleSound().Frames();
