@@ -192,6 +192,17 @@ struct Rig {
         return true;
     }
 
+    // The note-off, and updates until the program has taken it: a note still held would make the
+    // next note a chord's second, on another channel.
+    void LetGo() {
+        keys->Send({0x80, 60, 0});
+        const Clock::time_point giveUp = Clock::now() + std::chrono::seconds(2);
+        while (app->midiKeys.Holding() && Clock::now() < giveUp) {
+            Update();
+            std::this_thread::sleep_for(std::chrono::microseconds(500));
+        }
+    }
+
     // Samples the mixer has taken from channel 0's source, and the output's latency in ns.
     double MixedSamples(double* latencyNs) const {
         const ALuint source = audioDevice->channels[0].source;
@@ -236,17 +247,17 @@ void BM_MidiNoteToMixer(benchmark::State& state) {
             std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
         if (mixedAt == 0) {
+            rig->LetGo();
             state.SkipWithError("the audition never reached the mixer");
             break;
         }
         const double seconds = double(mixedAt - rig->stamps->lastNoteOnNs) / 1e9;
         state.SetIterationTime(seconds);
         lastHeardMs = seconds * 1000 + latencyNs / 1e6;
-        rig->keys->Send({0x80, 60, 0});
-        for (int k = 0; k < 3;) k += rig->Update() ? 1 : 0;
+        rig->LetGo();
     }
 }
-BENCHMARK(BM_MidiNoteToMixer)->UseManualTime()->Iterations(1)->Repetitions(41)->ReportAggregatesOnly(true)
+BENCHMARK(BM_MidiNoteToMixer)->UseManualTime()->Iterations(1)->Repetitions(41)->DisplayAggregatesOnly(true)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
