@@ -26,6 +26,9 @@ int c_Editor::MidiNoteOn(MidiKeys& keys, int midiNote, int velocity) {
         keys.outOfRangeSaid = 1;
         return 0;
     }
+    // A key cannot go down twice without coming up: its note-off was lost on the way (a keyboard
+    // replugged, a dropped message). Letting it go now keeps it from holding a chord open forever.
+    MidiNoteOff(keys, midiNote);
     bool first = false;
     const int channel = keys.NoteOn(midiNote, cursorChannel, &first);
     if (channel < 0) return 0;  // more notes than channels to the cursor's right

@@ -184,6 +184,18 @@ TEST(MidiEntry, NoteOffEndsThatNotesAuditionOnlyAndOtherMessagesDoNothing) {
     f.app.MidiStep();
     EXPECT_FALSE(f.app.midiKeys.Holding());
     EXPECT_EQ(f.app.previewChannels, 0);
+
+    // A note-off lost on the way: the key's next note-on lets the old one go, so it does not
+    // hold a chord open and the note starts at the cursor again.
+    f.app.editMode = 1;
+    f.keyboard->NoteOn(60);
+    f.app.MidiStep();
+    f.keyboard->NoteOn(60);
+    f.app.MidiStep();
+    EXPECT_EQ(f.app.midiKeys.held[0], 60);
+    EXPECT_EQ(f.app.midiKeys.held[1], -1);
+    EXPECT_EQ(f.CellAt(0, 1).note, 25) << "written at the cursor, a row further";
+    EXPECT_EQ(f.CellAt(1, 0).note, 0);
 }
 
 TEST(MidiPorts, PortsAppearingAndGoingAreOpenedClosedAndSaid) {
