@@ -195,11 +195,12 @@ TEST(MidiScenario, NotesAuditionEnterAndChordsFillChannels) {
     Sound held = m.t.SampleSound();
     EXPECT_GT(held.Rms(mark, held.Frames()), 0.01) << "the held note stopped by itself";
     keys.NoteOff(60);
-    SleepMs(400);
+    // Its silence, before the device pauses itself after a second of quiet.
+    SleepMs(300);
     mark = m.t.SampleSound().Frames();
-    SleepMs(600);
+    SleepMs(400);
     Sound after = m.t.SampleSound();
-    ASSERT_GT(after.Frames(), mark + 44100 / 4) << "the capture did not go on";
+    ASSERT_GT(after.Frames(), mark + 44100 / 20) << "the capture did not go on";
     EXPECT_LT(after.Rms(mark, after.Frames()), 0.001) << "the note-off did not end the audition";
 
     // Edit mode: one note at the cursor, then a chord of three on the next row.
