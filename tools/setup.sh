@@ -13,6 +13,7 @@ PACKAGES=(
   clang libclang-rt-14-dev
   xvfb x11-utils xdotool x11-xkb-utils xauth
   sox
+  libsndfile1-dev libsamplerate0-dev
   librtmidi-dev libjack-jackd2-dev jackd2
   dpkg-dev lintian appstream
 )

@@ -17,7 +17,7 @@
 #include "tests/e2e/tracker_process.h"
 #include "tests/support/jack_keyboard.h"
 #include "tools/gen_data/gen_data.h"
-#include "tracker/editor/editor.h"
+#include "tracker/app/editor.h"
 
 namespace {
 

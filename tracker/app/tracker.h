@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/midi_input.h"
-#include "tracker/editor/editor.h"
+#include "tracker/app/editor.h"
 #include "tracker/editor/midi_notes.h"
 
 class c_Tracker : public c_Editor {

@@ -41,8 +41,15 @@ constexpr int kStatusWidth = 17;  // characters of the status field at panel (88
     X(kFileNotOpened, "FILE NOT OPENED")                                                        \
     X(kRestoreFailed, "RESTORE FAILED...")                                                      \
     X(kNoRecoveryCopy, "NO RECOVERY COPY!")                                                     \
-    X(kNoteOutOfRange, "NOTE OUT OF RANGE") /* a MIDI note outside C-1..B-3, said once */      \
-    X(kVelocityOn, "VELOCITY ON")        /* MIDI notes write their velocity as Cxx */          \
+    X(kSemitoneUp, "SEMITONE UP...")     /* the current sample resampled */                     \
+    X(kSemitoneDown, "SEMITONE DOWN...")                                                        \
+    X(kOctaveUp, "OCTAVE UP...")                                                                \
+    X(kOctaveDown, "OCTAVE DOWN...")                                                            \
+    X(kTooLongCut, "TOO LONG: CUT...")   /* a lower sample cut at 131070 bytes */               \
+    X(kNoSampleData, "NO SAMPLE DATA")                                                          \
+    X(kResampleFailed, "RESAMPLE FAILED")                                                       \
+    X(kNoteOutOfRange, "NOTE OUT OF RANGE") /* a MIDI note outside C-1..B-3, said once */       \
+    X(kVelocityOn, "VELOCITY ON")        /* MIDI notes write their velocity as Cxx */           \
     X(kVelocityOff, "VELOCITY OFF")
 
 // X(name, label) for every undo step: the status line says "UNDO label..." or "REDO label...",
@@ -68,7 +75,8 @@ constexpr int kStatusWidth = 17;  // characters of the status field at panel (88
     X(kStepClearSample, "CLEAR SMP")       \
     X(kStepClearSamples, "CLR SMPS")       \
     X(kStepClearSong, "CLR SONG")          \
-    X(kStepClearAll, "CLEAR ALL")
+    X(kStepClearAll, "CLEAR ALL")          \
+    X(kStepResample, "RESAMPLE")
 
 #define QH_DECLARE_TEXT(name, text) inline constexpr const char name[] = text;
 #define QH_LIST_TEXT(name, text) name,
