@@ -99,11 +99,11 @@ public:
         if (!s.empty() && s.back() == '\n') s.pop_back();
         return s.substr(s.rfind('\n') == std::string::npos ? 0 : s.rfind('\n') + 1);
     }
-    // Ctrl starts playback; the keyboard goes to the program's window first.
+    // Right Ctrl starts playback; the keyboard goes to the program's window first.
     void Play() const {
         std::string search = "xdotool search --sync --onlyvisible --pid " + std::to_string(pid) +
                              " --name '^Quillharbour v1.0b' 2>/dev/null | tail -n 1";
-        std::string command = "w=$(" + search + ") && xdotool windowfocus --sync $w 2>/dev/null; xdotool key ctrl";
+        std::string command = "w=$(" + search + ") && xdotool windowfocus --sync $w 2>/dev/null; xdotool key Control_R";
         if (std::system(command.c_str()) != 0) std::fprintf(stderr, "program_bench: xdotool failed\n");
     }
 

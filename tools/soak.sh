@@ -61,7 +61,7 @@ while :; do
     6|7) xdotool mousemove --window "$WID" $(( (RANDOM % 320 + 10) * SCALE + 1 )) $(( (RANDOM % 256 + 10) * SCALE + 1 ))
          sleep 0.02; xdotool click $(( RANDOM % 6 == 0 ? 3 : 1 )) ;;
     8) xdotool click $(( RANDOM % 2 ? 4 : 5 )) ;;
-    9) if [ $((RANDOM % 3)) -eq 0 ]; then xdotool key ctrl; else
+    9) if [ $((RANDOM % 3)) -eq 0 ]; then xdotool key Control_R; else
          xdotool mousemove --window "$WID" $(( (182 + 31 + 10) * SCALE )) $(( (5 + 10) * SCALE )); sleep 0.02; xdotool click 1; fi ;;
   esac
   actions=$((actions + 1))

@@ -184,7 +184,7 @@ TEST(CommandLine, AFileNamedAtStartUpIsOpenedOrRefusedWithItsReason) {
         ASSERT_TRUE(t.WaitForStatus(c.status)) << t.LastStatus();
         EXPECT_TRUE(t.Running()) << "the program goes on";
         if (c.plays) {
-            t.Key("Control_L");
+            t.Key("Control_R");  // Right Ctrl plays
             SleepMs(2000);
             Sound sound = t.SongSound();
             EXPECT_GT(sound.Rms(sound.Frames() > 44100 ? sound.Frames() - 44100 : 0, sound.Frames()), 0.01);

@@ -179,11 +179,14 @@ std::vector<std::string> RowsOnScreen(TrackerProcess& t, const std::vector<int>&
     return out;
 }
 
-// Shift held while the cursor goes one row down: the cursor row and the next are marked.
+// Shift held while the cursor goes one row down and one field right: the notes and samples of
+// the cursor row and the next are selected.
 void MarkTwoRows() {
     Shell("xdotool keydown Shift_L");
     SleepMs(100);
     Shell("xdotool key Down");
+    SleepMs(100);
+    Shell("xdotool key Right");
     SleepMs(100);
     Shell("xdotool keyup Shift_L");
     SleepMs(100);
@@ -206,13 +209,14 @@ void Compose(TrackerProcess& t) {
     t.Key("Up Right");             // parameter high digit
     t.Type("2");                   // C20: volume 32
     t.Key("Tab Tab Tab Home");     // channel 1, row 0
+    t.Key("Left Left Left Left");  // its note column: the selection starts from the cursor's field
     MarkTwoRows();
     t.Key("F7");
     ASSERT_TRUE(t.WaitForStatus("BLOCK COPIED...")) << t.LastStatus();
     t.Key("Home Next");            // row 16
     t.Key("F8");
     ASSERT_TRUE(t.WaitForStatus("BLOCK PASTED...")) << t.LastStatus();
-    t.Key("KP_Add");               // "+" without Shift (which would start a block): channel 1 up a semitone
+    t.Key("KP_Add");               // keypad "+": channel 1 up a semitone
 }
 
 const std::vector<int> kComposedRows = {0, 1, 2, 16, 17};

@@ -57,7 +57,7 @@ TEST(ProgramKeyCode, MapsEveryKeyGroup) {
         {GLFW_KEY_LEFT_SHIFT, 16, "left shift"},
         {GLFW_KEY_RIGHT_SHIFT, 16, "right shift"},
         {GLFW_KEY_LEFT_CONTROL, 17, "left control"},
-        {GLFW_KEY_RIGHT_CONTROL, 17, "right control"},
+        {GLFW_KEY_RIGHT_CONTROL, 163, "right control"},
         // Ignored keys.
         {GLFW_KEY_UNKNOWN, 0, "unknown key"},
         {31, 0, "below space"},

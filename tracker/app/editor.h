@@ -42,7 +42,7 @@ public:
     int HandleRowMovement();
     int HandleEditSwitch();
     int HandleCursorMovement();
-    int HandleTransposeKeys(int ch);
+    int HandleTransposeKeys();             // keypad "+" and "-", with Shift an octave
     int HandleUndoKeys();                  // Backspace undoes, Shift+Backspace redoes
     int HandleVelocityKey();               // Ctrl+J
     int SetTitleText(const String& text);       // kept for undo when it differs
@@ -71,8 +71,16 @@ public:
     int ToggleMidiVelocity();              // Ctrl+J: velocity written as Cxx, remembered
 
     // ---- block_ops.cpp --------------------------------------------------------------
+    // The keys of the selection, the clipboard, whole patterns, interpolation and transposition;
+    // the operations themselves are pattern_ops.h's.
     int BlockOperations();
-    int Transpose(int ch);                 // "+" or "-": the cursor channel of the current pattern
+    // After the cursor keys: Shift with a move grows the selection from the cursor's place
+    // before them (row, cursorX, cursorColumn); Ctrl+A, Escape and a drag in the pattern view.
+    int HandleSelection(int fromRow, int fromX, int fromColumn);
+    int HandlePatternDrag();
+    bool PatternCellAt(int* row, int* column) const;  // the cell under the mouse in the pattern view
+    bool ShortcutHit(int code) const;      // Ctrl (without Shift) and the key pressed
+    int Transpose(int semitones);          // over the scope chosen with Ctrl+T
 
     // ---- screen.cpp -----------------------------------------------------------------
     int DrawBackground() const;            // scale and panel offset, border colour, skin

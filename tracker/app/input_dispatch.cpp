@@ -46,10 +46,12 @@ int c_Editor::HandleInput(int ch, int key) {
     HandleOctave();
     SetUpdateNote(key);
     BlockOperations();
+    const int fromRow = currentRow, fromX = cursorX, fromColumn = cursorColumn;
     HandleRowMovement();
     HandleEditSwitch();
     HandleCursorMovement();
-    HandleTransposeKeys(ch);
+    HandleSelection(fromRow, fromX, fromColumn);
+    HandleTransposeKeys();
     HandleUndoKeys();
     HandleResampleKeys();
     HandleVelocityKey();
@@ -377,7 +379,7 @@ int c_Editor::DeletePosition() {
 int c_Editor::HandleTransport() {
     if (HitButton(panel::kStopAndRewind)) StopAndRewind();
     if (HitButton(panel::kStop)) Stop();
-    if (Pressed(kKeyCtrl) || HitButton(panel::kPlaySong) || HitButton(panel::kPlayPattern)) Play();
+    if (Pressed(kKeyRightCtrl) || HitButton(panel::kPlaySong) || HitButton(panel::kPlayPattern)) Play();
     if (HitButton(panel::kRecord)) Record();
     return 0;
 }
@@ -481,21 +483,7 @@ int c_Editor::HandleCursorMovement() {
     return 0;
 }
 
-// >> Transposition, preview
-
-// By the character "+" or "-", unless a note key typed it: a key is a note key by where it sits,
-// whatever it types and whichever modifier is held, and on some layouts a note key types "-"
-// (the upper row's G# on a French keyboard). A held key's repeats type again without a new
-// press, so a note key still down counts as well as one pressed in this update.
-int c_Editor::HandleTransposeKeys(int ch) {
-    if (playing != 0 || titleEdit != 0 || sampleNameEdit != 0 || (ch != '+' && ch != '-')) return 0;
-    for (int k = 0; k < inputDevice->hitQueueCount; ++k)
-        if (NoteKey(inputDevice->hitQueue[k]) > 0) return 0;
-    for (int code = 0; code < 256; ++code)
-        if (NoteKey(code) > 0 && Held(code)) return 0;
-    Transpose(ch);
-    return 0;
-}
+// >> Undo, preview
 
 // Outside text entry (where it deletes a character) Backspace undoes the last step and
 // Shift+Backspace redoes the last step undone. Ctrl+Z cannot serve: Ctrl starts playback the
@@ -507,9 +495,8 @@ int c_Editor::HandleUndoKeys() {
     return 0;
 }
 
-// Ctrl+J. Until shortcuts stop starting playback, Ctrl going down plays the song as well.
 int c_Editor::HandleVelocityKey() {
-    if (Held(kKeyCtrl) && Pressed('J')) ToggleMidiVelocity();
+    if (ShortcutHit('J')) ToggleMidiVelocity();
     return 0;
 }
 

@@ -79,8 +79,9 @@ int c_Editor::EnterPatternData(int ch) {
         AdvanceRow();
     }
 
-    // Delete clears on the press and again while held.
-    if (cursorColumn == 0) {
+    // Delete clears on the press and again while held; a selection, or Ctrl with it, takes it for
+    // the block.
+    if (cursorColumn == 0 && selectionShown == 0 && !inputDevice->KeyDown(kKeyCtrl)) {
         if (inputDevice->KeyHit(kKeyDelete) > 0) {
             repeatCounter = 0;
             clearNote(true);

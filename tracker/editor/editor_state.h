@@ -1,12 +1,25 @@
 // editor_state.h: EditorState, what the editor is doing: the cursor, the modes, the text
-// entries, the note of this update and the block marks with their copy buffer.
+// entries, the note of this update, the selection and the clipboard.
 //
 // The panel's input steps (tracker/editor) write it; frames read it and never write it.
 // c_MyApp derives from it, as from Song and PlayState, so its fields keep their names at every
 // use.
 #pragma once
 
+#include <vector>
+
 #include "runtime/array.h"
+#include "tracker/song/song.h"
+
+// A block as it was cut or copied: its rows, and the field columns it spans from the first
+// channel it touched, so a paste puts every field back in a field of its own kind.
+struct Clipboard {
+    int rows = 0;                     // 0 = nothing copied yet
+    int firstColumn = 0;              // field column of its left edge, 0..15
+    int columns = 0;                  // field columns, 1..16
+    std::vector<Cell> cells;          // rows x channels spanned, row by row
+    int Channels() const { return (firstColumn % 4 + columns + 3) / 4; }
+};
 
 struct EditorState {
     // ---- Cursor, modes and text entry ----------------------------------------------
@@ -23,15 +36,18 @@ struct EditorState {
     int sampleNameEdit = 0;           // 0 idle, 1 typing, 2 finishing
     int repeatCounter = 0;            // updates a button has been held
 
-    // ---- Block marks and copy buffer -----------------------------------------------
-    int blockMarking = 0;             // 0/1: a block is marked and not yet copied
-    int blockStartRow = 0;            // 0..63
-    int blockEndRow = 0;              // 0..63
-    int blockLastOffset = 0;          // rows in the copy buffer minus 1; negative = nothing
-    int blockCopyStart = 0;           // 0..63, start row of the last copy
-    Array<int> copyNotes, copySamples, copyEffects, copyParams;  // [64] index = row within the block
-    Array<int> copyPeriods;           // [64] the copied cells' kept periods (Cell::period)
+    // ---- Selection, clipboard and transposition ------------------------------------
+    // A rectangle of the shown pattern: rows 0..63 by field columns 0..15 (channel * 4 + field;
+    // fields 0 note, 1 sample, 2 effect, 3 parameter), from its anchor to its moving corner.
+    int selectionShown = 0;           // 0/1
+    int selectionAnchorRow = 0, selectionAnchorColumn = 0;
+    int selectionEndRow = 0, selectionEndColumn = 0;
+    int dragRow = -1, dragColumn = 0; // the cell a mouse drag in the pattern view began on; < 0 none
+    Clipboard clipboard;              // the last block cut or copied
+    std::vector<Cell> patternCopy;    // the last pattern copied, channel * 64 + row; empty = none
+    int transposeScope = 1;           // 0 selection, 1 cursor channel, 2 pattern, 3 song
+    int transposeAllSamples = 1;      // 0/1: every note, or only the current sample's
 
-    EditorState();                    // the copy buffer's 64 empty cells
-    void Mark();                      // the collected fields, in the order above
+    EditorState();
+    void Mark();                      // nothing collected is held here
 };

@@ -5,6 +5,12 @@ namespace msg {
 
 String Exporting(int percent) { return String("EXPORTING ") + String::FromInt(percent) + String("%"); }
 
+// Past 9999 the word NOTES would not fit the field.
+String Stayed(int notes) {
+    const char* words = notes == 1 ? " NOTE STAYED" : notes <= 9999 ? " NOTES STAYED" : " STAYED...";
+    return String::FromInt(notes) + String(words);
+}
+
 namespace {
 
 // The status field's room after a five-character prefix, in capitals, digits and signs only.

@@ -18,6 +18,27 @@ constexpr int kStatusWidth = 17;  // characters of the status field at panel (88
     X(kEditMode, "EDIT MODE...")                                                                \
     X(kBlockCopied, "BLOCK COPIED...")                                                          \
     X(kBlockPasted, "BLOCK PASTED...")                                                          \
+    X(kBlockCut, "BLOCK CUT...")                                                                \
+    X(kBlockMixed, "BLOCK MIXED...")     /* a paste into the empty fields only */               \
+    X(kBlockCleared, "BLOCK CLEARED...")                                                        \
+    X(kNoSelection, "NO SELECTION...")                                                          \
+    X(kNothingCopied, "NOTHING COPIED...") /* a paste before any copy */                        \
+    X(kPatternCopied, "PATTERN COPIED...")                                                      \
+    X(kPatternPasted, "PATTERN PASTED...")                                                      \
+    X(kPatternCleared, "PATTERN CLEARED")                                                       \
+    X(kPatternCloned, "PATTERN CLONED...")                                                      \
+    X(kNoFreePattern, "NO FREE PATTERN")  /* a clone needs an unused pattern number */          \
+    X(kSongFull, "SONG IS FULL...")       /* a clone needs a free song position */              \
+    X(kInterpolated, "INTERPOLATED...")                                                         \
+    X(kNothingToFill, "NOTHING TO FILL")  /* no channel's first and last rows share an effect */\
+    X(kTransposed, "TRANSPOSED...")                                                             \
+    X(kNoNotesToMove, "NO NOTES TO MOVE")                                                       \
+    X(kScopeSelection, "TRANSP SELECTION") /* the transposition's scope, Ctrl+T */              \
+    X(kScopeChannel, "TRANSP CHANNEL")                                                          \
+    X(kScopePattern, "TRANSP PATTERN")                                                          \
+    X(kScopeSong, "TRANSP SONG")                                                                \
+    X(kAllSamples, "TRANSP ALL SMPS")     /* every note, or the current sample's: Ctrl+Shift+T */\
+    X(kCurrentSample, "TRANSP CUR SMP")                                                         \
     X(kLoading, "LOADIND FILE...")       /* kept on purpose: the text it always had */          \
     X(kSaving, "SAVING FILE...")                                                                \
     X(kLoadFailed, "LOAD FAILED...")                                                            \
@@ -76,7 +97,14 @@ constexpr int kStatusWidth = 17;  // characters of the status field at panel (88
     X(kStepClearSamples, "CLR SMPS")       \
     X(kStepClearSong, "CLR SONG")          \
     X(kStepClearAll, "CLEAR ALL")          \
-    X(kStepResample, "RESAMPLE")
+    X(kStepResample, "RESAMPLE")           \
+    X(kStepCut, "CUT")                     \
+    X(kStepMixPaste, "MIX PASTE")          \
+    X(kStepClearBlock, "CLR BLOCK")        \
+    X(kStepPatternPaste, "PAT PASTE")      \
+    X(kStepPatternClear, "PAT CLEAR")      \
+    X(kStepClone, "CLONE")                 \
+    X(kStepInterpolate, "INTERPOL")
 
 #define QH_DECLARE_TEXT(name, text) inline constexpr const char name[] = text;
 #define QH_LIST_TEXT(name, text) name,
@@ -90,6 +118,7 @@ inline constexpr const char* kStepLabels[] = {QH_STEP_LABELS(QH_LIST_TEXT)};
 #undef QH_STATUS_TEXTS
 
 String Exporting(int percent);      // "EXPORTING 42%": an export under way
+String Stayed(int notes);           // "3 NOTES STAYED": notes a transposition could not move
 String Undone(const char* label);   // "UNDO PASTE..."; kNothingToUndo for no step (null)
 String Redone(const char* label);   // "REDO PASTE..."; kNothingToRedo for no step (null)
 // A MIDI port's client name (before the first ":"), as the panel font draws it: "MIDI KEYSTATION"

@@ -4,9 +4,13 @@
 #pragma once
 
 enum ModEffect : int {
+    kEffectArpeggio = 0x0,          // 0xy: the note, x and y semitones above it, in turn (000: no effect)
     kEffectSlideUp = 0x1,           // 1xx: pitch up by xx period units a tick
     kEffectSlideDown = 0x2,         // 2xx: pitch down
+    kEffectVibrato = 0x4,           // 4xy: vibrato of speed x and depth y
+    kEffectPortaVolume = 0x5,       // 5xy: tone portamento continued, with a volume slide as in A
     kEffectVibratoVolume = 0x6,     // 6xy: vibrato continued, with a volume slide as in A
+    kEffectTremolo = 0x7,           // 7xy: tremolo of speed x and depth y
     kEffectVolumeSlide = 0xA,       // Axy: x up or y down each tick
     kEffectPositionJump = 0xB,      // Bxx: to song position xx, row 0
     kEffectSetVolume = 0xC,         // Cxx: volume xx, 0..64

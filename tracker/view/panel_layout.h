@@ -152,7 +152,7 @@ constexpr int kSignatureX = 0, kSignatureY = 256, kSignatureColumns = 17, kSigna
 // row pitch further). A channel is 9 cells (72 pixels) wide, its note 3 cells in.
 constexpr int kPatternTextX = 8, kCurrentRowY = 186, kRowsAboveY = 187, kRowsBelowY = 194;
 constexpr int kNoteColumn = 3, kChannelColumns = 9;
-// Block marks: a grey bar behind the cursor channel's 8 cells from its note.
+// The selection: grey bars behind the selected fields, from channel 1's note at x 32.
 constexpr int kBlockMarkX = 32, kBlockMarkW = 64, kBlockMarkH = 8, kChannelW = kChannelColumns * kGlyphW;
 // Edit cursor over the current row: x 30 + the cursor's pixel offset.
 constexpr int kEditCursorX = 30, kEditCursorY = 188;

@@ -29,6 +29,7 @@ struct PanelView {
     String PatternRowText(int r) const;    // 38 characters: row number and four cells
     String PatternRowText(int r, bool blankKept) const;
     int DrawPatternRow(int r, int y) const;
+    int DrawSelection(int r, int y) const; // the selected fields of row r, behind its text
 
     // ---- sample_view.cpp ------------------------------------------------------------
     // Current sample's waveform and loop; moves the marker samplePlayPos (and markNote, the

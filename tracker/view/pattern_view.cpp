@@ -1,9 +1,11 @@
 // pattern_view.cpp: fifteen rows of the pattern at the song position, centred on currentRow:
 // seven above and seven below in the pattern colour, the current row in the big font and the
-// text colour. Rows outside 0..63 stay blank (never a neighbouring pattern's rows). A marked
-// block shows as grey bars in the cursor's channel behind the text, never on the current row.
+// text colour. Rows outside 0..63 stay blank (never a neighbouring pattern's rows). The selection
+// shows as grey bars behind the selected fields' text; the big font's opaque cells would hide one
+// on the current row, so none is drawn there.
 // A note kept at a file's own period (finetuned, slightly off, or outside the three octaves)
 // shows as its nearest note in the level meters' colour, so it stands out in any row.
+#include "tracker/editor/pattern_ops.h"
 #include "tracker/view/formatters.h"
 #include "tracker/view/panel_layout.h"
 #include "tracker/view/panel_view.h"
@@ -45,27 +47,32 @@ int PanelView::DrawPatternRow(int r, int y) const {
     return 0;
 }
 
+// A grey bar from the first selected field to the last, the gaps between channels included.
+// Not called for the current row.
+int PanelView::DrawSelection(int r, int y) const {
+    const blocks::Area area = blocks::SelectionArea(editor);
+    if (area.Empty() || r < area.top || r > area.bottom) return 0;
+    static const int kFieldStart[blocks::kFields] = {0, 24, 40, 48}, kFieldEnd[blocks::kFields] = {24, 40, 48, 64};
+    const int x0 = panel::kBlockMarkX + panel::kChannelW * area.FirstChannel() + kFieldStart[area.left % blocks::kFields];
+    const int x1 = panel::kBlockMarkX + panel::kChannelW * area.LastChannel() + kFieldEnd[area.right % blocks::kFields];
+    SetColor(64, 64, 64);
+    DrawRect(static_cast<float>(x0), static_cast<float>(y), static_cast<float>(x1 - x0), panel::kBlockMarkH);
+    return 0;
+}
+
 int PanelView::DrawPatternView() const {
     int cur = play.currentRow;
     int n = view.rowsAround;
     int pitch = view.charSize - 1;  // 7 pixels from row to row
-    auto highlight = [&](int r, int y) {
-        if (editor.blockMarking == 1 && editor.blockStartRow <= r && r <= editor.blockEndRow && r != cur) {
-            SetColor(64, 64, 64);
-            DrawRect(static_cast<float>(panel::kBlockMarkX + panel::kChannelW * editor.cursorChannel), static_cast<float>(y),
-                     panel::kBlockMarkW, panel::kBlockMarkH);
-        }
-    };
-
     for (int r = cur; r <= cur + n; ++r) {
         int y = panel::kRowsBelowY + pitch * (r - cur);
-        highlight(r, y);
+        if (r != cur) DrawSelection(r, y);
         SetColorOf(view.colours[4]);
         if (r >= 0 && r < Song::kRows && r != cur) DrawPatternRow(r, y);
     }
     for (int r = cur - n; r <= cur; ++r) {
         int y = panel::kRowsAboveY + pitch * (r - cur);
-        highlight(r, y);
+        if (r != cur) DrawSelection(r, y);
         SetColorOf(view.colours[4]);
         if (r == cur) {
             SetColorOf(view.colours[3]);

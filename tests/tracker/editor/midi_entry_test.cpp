@@ -131,8 +131,8 @@ TEST(MidiEntry, VelocityWritesCxxWhenSwitchedOnByCtrlJ) {
     f.Up(kKeyCtrl);
     EXPECT_EQ(f.app.midiVelocity, 1);
     EXPECT_EQ(f.app.statusText.EncodeUtf8(), msg::kVelocityOn);
-    f.app.StopAll();  // Ctrl still starts the song as it goes down
-    f.app.editMode = 1;
+    EXPECT_EQ(f.app.playing, 0) << "the shortcut starts nothing";
+    EXPECT_EQ(f.app.editMode, 1);
     f.Play({60, 64}, 127);
     f.Release({60, 64});
     f.Play({62}, 1);

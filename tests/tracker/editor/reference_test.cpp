@@ -159,11 +159,13 @@ TEST_F(Reference, EditModeWithTheCursorOnAParameterDigit) {
     ExpectReference("edit_mode", Frame());
 }
 
-TEST_F(Reference, MarkedBlockInTheCursorChannel) {
+// Rows 4..12 from channel 2's note to channel 3's sample, through the current row.
+TEST_F(Reference, SelectionAcrossChannelsAndFields) {
     app->currentRow = 8;
     app->cursorX = 72, app->cursorChannel = 1;
-    app->blockMarking = 1;
-    app->blockStartRow = 4, app->blockEndRow = 12;
+    app->selectionShown = 1;
+    app->selectionAnchorRow = 4, app->selectionAnchorColumn = 4;
+    app->selectionEndRow = 12, app->selectionEndColumn = 9;
     ExpectReference("block", Frame());
 }
 

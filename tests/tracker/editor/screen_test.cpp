@@ -296,24 +296,26 @@ TEST_F(Screen, NotesKeptAtTheFilesPeriodStandOutInTheirOwnColour) {
     EXPECT_EQ(app.PatternRowText(5).ToNarrow(), "05 ---00000 B-301000 C-201000 ---00000");
 }
 
-TEST_F(Screen, BlockHighlightMarksTheCursorChannelButNotTheCurrentRow) {
+// The selection from channel 2's sample to channel 3's sample, rows 8..12 around current row 10:
+// one bar per row from the first selected field to the end of the last, the channel gap included,
+// none on the current row (its big font's cells would cover it).
+TEST_F(Screen, SelectionBarsSpanTheSelectedFieldsOnEveryRowButTheCurrentOne) {
     app.currentRow = 10;
-    app.blockMarking = 1;
-    app.blockStartRow = 8;
-    app.blockEndRow = 12;
-    app.cursorChannel = 2;
+    app.selectionShown = 1;
+    app.selectionAnchorRow = 12, app.selectionAnchorColumn = 9;  // drawn the same from either corner
+    app.selectionEndRow = 8, app.selectionEndColumn = 5;
     Frame();
     std::vector<float> ys;
     for (const DrawnRect& r : f.device->rects)
         if (r.r == 64 && r.g == 64 && r.b == 64) {
-            EXPECT_EQ(r.x, 32 + 72 * 2);
-            EXPECT_EQ(r.w, 64);
+            EXPECT_EQ(r.x, 32 + 72 + 24);
+            EXPECT_EQ(r.x + r.w, 32 + 144 + 40);
             EXPECT_EQ(r.h, 8);
             ys.push_back(r.y);
         }
     std::sort(ys.begin(), ys.end());
     EXPECT_EQ(ys, (std::vector<float>{173, 180, 201, 208}));
-    app.blockStartRow = 12, app.blockEndRow = 8;  // end above the start
+    app.selectionShown = 0;
     Frame();
     for (const DrawnRect& r : f.device->rects) EXPECT_FALSE(r.r == 64 && r.g == 64 && r.b == 64);
 }
@@ -342,7 +344,8 @@ std::string SongAndEditor(const c_MyApp& a) {
       << a.titleEdit << a.sampleNameEdit << a.repeatCounter << a.clearDialogOpen << a.sampleViewShown
       << a.aboutShown << a.spectrumShown << a.mouseX << a.mouseY << a.mouseWheel << a.panelOffset
       << a.statusText.ToNarrow() << a.logoBits.ToNarrow() << a.scale;
-    s << a.blockMarking << a.blockStartRow << a.blockEndRow << a.blockLastOffset << a.blockCopyStart;
+    s << a.selectionShown << a.selectionAnchorRow << a.selectionAnchorColumn << a.selectionEndRow
+      << a.selectionEndColumn << a.dragRow << a.clipboard.rows << a.transposeScope;
     return s.str();
 }
 
@@ -355,7 +358,7 @@ TEST_F(Screen, DrawingTwiceChangesNoSongOrEditorField) {
     app.currentRow = 5;
     app.playing = 1, app.rowAdvanced = 1, app.editMode = 1;
     app.spectrumShown = app.sampleViewShown = app.aboutShown = app.clearDialogOpen = 1;
-    app.blockMarking = 1, app.blockEndRow = 7, app.titleEdit = 1;
+    app.selectionShown = 1, app.selectionEndRow = 7, app.titleEdit = 1;
     app.channel[2].chanMuted = 1;
     app.channel[0].chanKicks += 1, app.channel[0].chanSample = 1, app.channel[0].chanNote = 25;
     std::string before = SongAndEditor(app);

@@ -27,9 +27,10 @@ TEST(Undo, KeysUndoAndRedoEachUserActionAndSayWhat) {
     f.app.currentRow = 0;
     f.Down(kKeyShift);
     f.Update();
-    f.Tap(kKeyBackspace);  // Shift+Backspace while marking: nothing to redo, the mark goes on
+    f.Tap(kKeyBackspace);  // Shift+Backspace while selecting: nothing to redo, the selection goes on
     EXPECT_EQ(f.app.statusText.EncodeUtf8(), "NOTHING TO REDO");
     f.Tap(kKeyDown);
+    f.Tap(kKeyRight);  // the notes with their samples
     f.Update();
     f.Tap(kKeyF7);
     f.Up(kKeyShift);
@@ -80,13 +81,17 @@ TEST(Undo, KeptPeriodsGoWithTheirCellsThroughEditsBlocksAndUndo) {
     states.push_back(module());
 
     f.app.currentRow = 0;  // rows 0..2 copied, pasted at 10..12 with their periods
+    f.app.cursorColumn = 0;
     f.Down(kKeyShift);
     f.Update();
     f.Tap(kKeyDown);
     f.Tap(kKeyDown);
+    for (int k = 0; k < 5; ++k) f.Tap(kKeyRight);  // every field
     f.Update();
     f.Tap(kKeyF7);
     f.Up(kKeyShift);
+    f.Tap(kKeyEscape);  // Delete below is the cell's
+    f.app.cursorColumn = 0;
     f.app.currentRow = 10;
     f.Tap(kKeyF8);
     for (int r = 0; r < 3; ++r) EXPECT_EQ(f.CellAt(0, 10 + r).period, f.CellAt(0, r).period) << r;
@@ -106,7 +111,7 @@ TEST(Undo, KeptPeriodsGoWithTheirCellsThroughEditsBlocksAndUndo) {
     states.push_back(module());
     EXPECT_EQ(states.back().substr(1084 + 2 * 16, 2), std::string("\0\0", 2)) << "no period left behind";
 
-    f.TypeCode('+');  // C-2 on row 10 becomes C#2, C-1 on row 12 C#1; B-3 on row 11 cannot rise
+    f.Tap(107);  // keypad "+": C-2 on row 10 becomes C#2, C-1 on row 12 C#1; B-3 on row 11 cannot rise
     EXPECT_EQ(f.CellAt(0, 10).note, 26);
     EXPECT_EQ(f.CellAt(0, 10).period, 0);
     EXPECT_EQ(f.CellAt(0, 11).period, 56);

@@ -124,16 +124,16 @@ TEST(MyAppSlots, ForeignSampleNumbersAndFinetuneBytes) {
 }
 
 // The editor's group stands alone: no application is needed to start from it.
-TEST(EditorStateAlone, StartsAsANewEditorWithAnEmptyCopyBuffer) {
+TEST(EditorStateAlone, StartsAsANewEditorWithNothingSelectedOrCopied) {
     EditorState ed;
     EXPECT_EQ(ed.currentSample, 1);
     EXPECT_EQ(ed.octaveOffset, 0);
     EXPECT_EQ(ed.updateNote, 0);
-    EXPECT_EQ(ed.blockLastOffset, 0) << "a paste before any copy writes one (empty) cell";
-    for (const Array<int>* buffer : {&ed.copyNotes, &ed.copySamples, &ed.copyEffects, &ed.copyParams, &ed.copyPeriods}) {
-        ASSERT_EQ(buffer->Length(), 64);
-        for (int i = 0; i < 64; ++i) EXPECT_EQ((*buffer)[i], 0);
-    }
+    EXPECT_EQ(ed.selectionShown, 0);
+    EXPECT_EQ(ed.clipboard.rows, 0) << "a paste before any copy writes nothing";
+    EXPECT_TRUE(ed.patternCopy.empty());
+    EXPECT_EQ(ed.transposeScope, 1) << "the cursor channel, as the keys always transposed";
+    EXPECT_EQ(ed.transposeAllSamples, 1);
 }
 
 int LiveObjects() { return CountObjects(GcList::White) + CountObjects(GcList::Gray) + CountObjects(GcList::Black); }
