@@ -3,9 +3,11 @@
 #include "audio/mod_player.h"
 
 #include <atomic>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include <mikmod.h>
 
@@ -45,18 +47,45 @@ std::atomic<unsigned> voiceStartHz[kVoices];
 MDRIVER countingDriver;
 void (*driverVoicePlay)(UBYTE, SWORD, ULONG, ULONG, ULONG, ULONG, UWORD) = nullptr;
 void (*driverVoiceSetFrequency)(UBYTE, ULONG) = nullptr;
+void (*driverVoiceStop)(UBYTE) = nullptr;
+
+// A voice as it would sound while the player runs silently up to a start's place: the mixer
+// mixes nothing meanwhile, so where each sample would be is counted here, tick by tick, and
+// handed to the mixer when the run ends. Touched only inside the player's tick.
+struct SilentVoice {
+    bool touched = false;  // started during the run: its mixer voice is set again at the end
+    bool on = false;       // still sounding
+    SWORD handle = 0;
+    double at = 0;         // sample frames from the sample's start
+    ULONG size = 0, reppos = 0, repend = 0;
+    UWORD flags = 0;
+    double hz = 0;
+};
+SilentVoice silentVoices[kVoices];
+bool runningSilently = false;
 
 void CountingVoicePlay(UBYTE voice, SWORD handle, ULONG start, ULONG size, ULONG reppos, ULONG repend,
                        UWORD flags) {
     voiceHandle[voice].store(handle);
     voiceStarting[voice].store(true);
-    voiceKicks[voice].fetch_add(1);
+    if (runningSilently) {
+        const double hz = silentVoices[voice].hz;  // the pitch stays until the player sets another
+        silentVoices[voice] = SilentVoice{true, true, handle, double(start), size, reppos, repend, flags, hz};
+    } else {
+        voiceKicks[voice].fetch_add(1);
+    }
     driverVoicePlay(voice, handle, start, size, reppos, repend, flags);
 }
 
 void CountingVoiceSetFrequency(UBYTE voice, ULONG hz) {
     if (voiceStarting[voice].exchange(false)) voiceStartHz[voice].store(unsigned(hz));
+    if (runningSilently) silentVoices[voice].hz = double(hz);
     driverVoiceSetFrequency(voice, hz);
+}
+
+void CountingVoiceStop(UBYTE voice) {
+    if (runningSilently) silentVoices[voice].on = false;
+    driverVoiceStop(voice);
 }
 
 // The row being heard. The player already moves its position and row to a jump's target (Bxx)
@@ -82,15 +111,136 @@ int PlaceToFetch(const MODULE* m) {
     return position * 256 + row;
 }
 
+// A start's wishes (PlayFrom), set before the module starts and taken by its ticks.
+std::atomic<int> seekPlace{-1};     // position * 256 + row to run silently up to; -1 none
+std::atomic<int> loopPosition{-1};  // the position that plays again; -1 none
+// One row: 0 off, 1 waiting for the row's fetch, 2 the row sounds, 3 heard (the player is silent).
+std::atomic<int> oneRowState{0};
+// Patterns waiting for the next pass of a loop, and the ones they replaced, which the main
+// thread frees (freeing takes the player's lock, which a tick already holds).
+std::atomic<MODULE*> pendingPatterns{nullptr};
+std::atomic<MODULE*> spentPatterns{nullptr};
+
+// The player's own count of sample frames in a tick: 2.5 s / tempo at the mixing rate.
+double TickFrames(const MODULE* m) {
+    int bpm = m->bpm + m->relspd;
+    bpm = bpm < 32 ? 32 : bpm > 255 ? 255 : bpm;
+    return double((long(md_mixfreq) * 125L) / (long(bpm) * 50L));
+}
+
+// The mixer steps through a sample in fixed point with 11 fraction bits, its step rounded
+// down: over seconds of song that rounding adds up to whole samples, so it is counted alike.
+const int kMixerFractionBits = 11;
+
+void AdvanceSilentVoices(const MODULE* m) {
+    const double frames = TickFrames(m);
+    for (SilentVoice& v : silentVoices) {
+        if (!v.on) continue;
+        const long long step = (static_cast<long long>(v.hz) << kMixerFractionBits) / md_mixfreq;
+        v.at += double(step) * frames / double(1 << kMixerFractionBits);
+        if (v.flags & SF_LOOP) {
+            if (v.repend > v.reppos && v.at >= v.repend)
+                v.at = v.reppos + std::fmod(v.at - v.reppos, double(v.repend - v.reppos));
+        } else if (v.at >= v.size) {
+            v.on = false;
+        }
+    }
+}
+
+// Enough ticks for every row of a full order list at the slowest speed, row delays aside; a
+// song that loops back before the place gives up there.
+const long kMostSilentTicks = 256L * 64 * 31;
+
+// Runs the freshly started module silently until its next tick would fetch `place`; the mixer
+// then goes on from there. A place the song never reaches is jumped to.
+void RunSilentlyTo(MODULE* m, int place) {
+    for (SilentVoice& v : silentVoices) v = SilentVoice{};
+    runningSilently = true;
+    bool reached = false;
+    for (long n = 0; n < kMostSilentTicks && m->sngpos < m->numpos; ++n) {
+        if (m->vbtick + 1 >= m->sngspd && PlaceToFetch(m) == place) {
+            reached = true;
+            break;
+        }
+        playerTick();
+        AdvanceSilentVoices(m);
+    }
+    runningSilently = false;
+    for (int v = 0; v < kVoices; ++v) {
+        const SilentVoice& s = silentVoices[v];
+        if (!s.touched) continue;
+        if (s.on && reached)
+            driverVoicePlay(UBYTE(v), s.handle, ULONG(s.at), s.size, s.reppos, s.repend, s.flags);
+        else
+            driverVoiceStop(UBYTE(v));
+    }
+    if (reached) return;
+    m->sngpos = SWORD(place / 256);
+    m->patbrk = UWORD(place % 256);
+    m->posjmp = 2;
+    m->patdly = m->patdly2 = 0;
+    m->vbtick = m->sngspd;
+}
+
+// Every voice the module has started (the mixer's voice count is its own).
+void StopAllVoices() {
+    for (int v = 0; v < kVoices; ++v)
+        if (voiceHandle[v].load() >= 0) driverVoiceStop(UBYTE(v));
+}
+
+// At the start of a loop's pass: the waiting patterns take over (the row fetched next is
+// read from them already), the replaced ones wait to be freed.
+void TakePendingPatterns(MODULE* m, int loop) {
+    if (spentPatterns.load()) return;  // the last ones are not freed yet: the next pass takes them
+    MODULE* p = pendingPatterns.exchange(nullptr);
+    if (!p) return;
+    if (loop < p->numpos) {
+        std::swap(m->tracks, p->tracks);
+        std::swap(m->numtrk, p->numtrk);
+        std::swap(m->patterns, p->patterns);
+        std::swap(m->pattrows, p->pattrows);
+        std::swap(m->positions, p->positions);
+        std::swap(m->numpos, p->numpos);
+        std::swap(m->numpat, p->numpat);
+    }
+    spentPatterns.store(p);
+}
+
 void WatchedTick() {
     MODULE* m = tickingModule.load();
-    if (m && !m->forbid && m->sngpos < m->numpos && m->vbtick + 1 >= m->sngspd) {
-        const int place = PlaceToFetch(m);
+    if (!m || m->forbid || m->sngpos >= m->numpos) {
         playerTick();
-        if (m->vbtick == 0) heardPlace.store(place);
         return;
     }
+    const int seek = seekPlace.exchange(-1);
+    if (seek >= 0) RunSilentlyTo(m, seek);
+    if (m->vbtick + 1 < m->sngspd) {
+        playerTick();
+        return;
+    }
+    // This tick fetches a row.
+    const int row = oneRowState.load();
+    if (row == 2) {
+        StopAllVoices();
+        m->forbid = 1;  // the output mixes silence from here on
+        oneRowState.store(3);
+        return;
+    }
+    if (row == 1) oneRowState.store(2);
+    const int loop = loopPosition.load();
+    if (loop >= 0 && loop < m->numpos) {
+        const int next = PlaceToFetch(m);
+        bool newPass = next == loop * 256 && m->posjmp;
+        if (next / 256 != loop) {
+            m->posjmp = SWORD(2 + loop - m->sngpos);
+            m->patbrk = 0;
+            newPass = true;
+        }
+        if (newPass) TakePendingPatterns(m, loop);
+    }
+    const int place = PlaceToFetch(m);
     playerTick();
+    if (m->vbtick == 0) heardPlace.store(place);
 }
 
 // After every start of the output: a new start brings the driver's own calls back.
@@ -99,8 +249,10 @@ void WatchThePlayer() {
     countingDriver = *md_driver;
     driverVoicePlay = countingDriver.VoicePlay;
     driverVoiceSetFrequency = countingDriver.VoiceSetFrequency;
+    driverVoiceStop = countingDriver.VoiceStop;
     countingDriver.VoicePlay = CountingVoicePlay;
     countingDriver.VoiceSetFrequency = CountingVoiceSetFrequency;
+    countingDriver.VoiceStop = CountingVoiceStop;
     md_driver = &countingDriver;
     const MikMod_player_t previous = MikMod_RegisterPlayer(WatchedTick);
     if (previous != WatchedTick) playerTick = previous;
@@ -113,12 +265,21 @@ int SlotOfHandle(const MODULE* m, int handle) {
     return 0;
 }
 
+void FreeSpentPatterns() {
+    if (MODULE* spent = spentPatterns.exchange(nullptr)) Player_Free(spent);
+}
+
 void FreeModule() {
     tickingModule.store(nullptr);
     if (currentModule) {
         Player_Free(currentModule);
         currentModule = nullptr;
     }
+    seekPlace.store(-1);
+    loopPosition.store(-1);
+    oneRowState.store(0);
+    if (MODULE* pending = pendingPatterns.exchange(nullptr)) Player_Free(pending);
+    FreeSpentPatterns();
 }
 
 // Opens the output (md_device, or the first driver present); the reason is kept and printed
@@ -134,10 +295,11 @@ void OpenOutput() {
 }
 
 // An open output mixes silence while no module plays, on a thread of its own with some
-// drivers (SDL's): after a second without a module it is closed, and opened again before
-// the next module loads.
+// drivers (SDL's): after ten seconds without a module it is closed, and opened again before
+// the next module loads. Opening it again costs the next start some 50 ms before its first
+// sound, so the output stays open through the pauses of editing between two listens.
 const char* const kClosedWhileIdle = "closed while no module plays";
-const int kIdleUpdatesBeforeClose = 50;
+const int kIdleUpdatesBeforeClose = 500;
 int idleUpdates = 0;
 
 }  // namespace
@@ -173,7 +335,7 @@ MODULE* LoadModule(const std::string& name, const std::string* image) {
     return Player_Load(name.c_str(), 64, 0);
 }
 
-bool StartModule(const std::string& name, const std::string* image) {
+bool StartModule(const std::string& name, const std::string* image, const PlayFrom& from = PlayFrom()) {
     FreeModule();
     Player_Stop();
     idleUpdates = 0;
@@ -201,7 +363,12 @@ bool StartModule(const std::string& name, const std::string* image) {
         voiceStarting[v].store(false);
         voiceStartHz[v].store(0);
     }
-    heardPlace.store(-1);
+    // Until its first row is fetched the player is shown at the place it starts from.
+    const int place = (from.position & 0xFFFF) * 256 + (from.row & 0xFF);
+    heardPlace.store(place);
+    seekPlace.store(place);
+    loopPosition.store(from.loopPosition ? from.position : -1);
+    oneRowState.store(from.oneRow ? 1 : 0);
     tickingModule.store(currentModule);
     Player_Start(currentModule);
     return true;
@@ -213,7 +380,22 @@ bool PlayModule(const String& path) { return StartModule(path.ToFileName(), null
 
 bool PlayModuleImage(const std::string& module) { return StartModule("(song in memory)", &module); }
 
-void UpdatePlayer() { MikMod_Update(); }
+bool PlayModuleImageAt(const std::string& module, const PlayFrom& from) {
+    return StartModule("(song in memory)", &module, from);
+}
+
+bool ReplacePatterns(const std::string& module) {
+    if (!currentModule || loopPosition.load() < 0) return false;
+    MODULE* patterns = Player_LoadMem(module.data(), int(module.size()), 64, 0);
+    if (!patterns) return false;
+    if (MODULE* unused = pendingPatterns.exchange(patterns)) Player_Free(unused);
+    return true;
+}
+
+void UpdatePlayer() {
+    MikMod_Update();
+    FreeSpentPatterns();
+}
 
 void StopModule() {
     FreeModule();
@@ -250,7 +432,7 @@ PlayerState ReadPlayerState() {
     if (!m) return s;
     s.loaded = true;
     MikMod_Lock();
-    s.ended = m->sngpos >= m->numpos;
+    s.ended = m->sngpos >= m->numpos || oneRowState.load() == 3;
     const int heard = heardPlace.load();
     s.position = heard >= 0 ? heard / 256 : m->sngpos;
     s.row = heard >= 0 ? heard % 256 : m->patpos;

@@ -14,11 +14,28 @@ void InitSoundSystem();
 bool PlayModule(const String& path);
 // The same with the module's bytes, so playing needs no file.
 bool PlayModuleImage(const std::string& module);
+
+// Where and how a start from the module's bytes plays.
+struct PlayFrom {
+    int position = 0;           // order list index of the first row heard
+    int row = 0;                // that row, 0..63
+    // The place is reached as the song reaches it: on its first mixing tick the player runs
+    // silently from the song's start up to it, so speed, tempo, volumes, effects and the notes
+    // still sounding are those of a run from the start. A place the song never reaches is
+    // taken as it is, with the state the run had when it ended.
+    bool loopPosition = false;  // that position plays again from row 0 instead of going on
+    bool oneRow = false;        // only that row sounds: then the player falls silent (Ended)
+};
+bool PlayModuleImageAt(const std::string& module, const PlayFrom& from);
+// While a position loops: the patterns and order list of `module` take over when the next
+// pass begins, so an edit is heard on it (the samples stay the ones loaded). False when the
+// player refused it.
+bool ReplacePatterns(const std::string& module);
 // Lets the player mix; call once per update while a song plays.
 void UpdatePlayer();
 // Frees the loaded module (if any) and stops the player.
 void StopModule();
-// Called once an update: after a second without a loaded module the output is closed (it would
+// Called once an update: after ten seconds without a loaded module the output is closed (it would
 // go on mixing silence); PlayModule opens it again.
 void CloseOutputWhenIdle();
 void SetPlayerSpeed(int speed);        // ticks per row; low 8 bits used
@@ -43,7 +60,8 @@ struct PlayerChannel {
 // The player's own state of the loaded song, as it stands after the last UpdatePlayer.
 struct PlayerState {
     bool loaded = false;  // a module is loaded
-    bool ended = false;   // it has played past its last position: the player does not wrap
+    bool ended = false;   // it has played past its last position (the player does not wrap),
+                          // or the one row of a PlayFrom::oneRow start has been heard
     int position = 0;     // index into the order list
     int row = 0;          // 0..63
     int tick = 0;         // within the row, 0..speed-1

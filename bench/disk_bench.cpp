@@ -1,6 +1,6 @@
 // Disk operations on the largest module the editor can make (100 patterns full of notes, 127
-// positions, 31 samples of 65534 bytes: about 2 MB): starting playback (build the module, write
-// it to the scratch file, hand it to the player) and loading it (copy, read, clear, parse), the
+// positions, 31 samples of 65534 bytes: about 2 MB): starting playback (build the module in
+// memory and hand it to the player; for comparison, through the scratch file as it once went) and loading it (copy, read, clear, parse), the
 // steps the tracker runs without the file chooser. Prints the medians and the verdicts last.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -56,7 +56,19 @@ String ModuleFile() {
     return path;
 }
 
+// As the program starts playback: the module built in memory and handed to the player.
 void BM_PlayStartLargest(benchmark::State& state) {
+    c_MyApp* app = LargestSong();
+    for (auto _ : state) {
+        app->BuildModule(String(), 0);
+        if (!PlayModuleImage(app->moduleOut.ToBytes())) state.SkipWithError("the player refused the module");
+        StopModule();
+    }
+}
+BENCHMARK(BM_PlayStartLargest)->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(3)->ReportAggregatesOnly();
+
+// The start as it was before: the module written to the scratch file and loaded from there.
+void BM_PlayStartThroughFile(benchmark::State& state) {
     c_MyApp* app = LargestSong();
     String scratch = TempPath("modfiletemp.tmp");
     for (auto _ : state) {
@@ -65,7 +77,32 @@ void BM_PlayStartLargest(benchmark::State& state) {
         StopModule();
     }
 }
-BENCHMARK(BM_PlayStartLargest)->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(3)->ReportAggregatesOnly();
+BENCHMARK(BM_PlayStartThroughFile)->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(3)->ReportAggregatesOnly();
+
+// The parts of a start: building the module, its bytes for the player, the player's load.
+void BM_BuildModuleInMemory(benchmark::State& state) {
+    c_MyApp* app = LargestSong();
+    for (auto _ : state) app->BuildModule(String(), 0);
+}
+BENCHMARK(BM_BuildModuleInMemory)->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(3)->ReportAggregatesOnly();
+
+void BM_ModuleBytes(benchmark::State& state) {
+    c_MyApp* app = LargestSong();
+    app->BuildModule(String(), 0);
+    for (auto _ : state) benchmark::DoNotOptimize(app->moduleOut.ToBytes());
+}
+BENCHMARK(BM_ModuleBytes)->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(3)->ReportAggregatesOnly();
+
+void BM_PlayerLoadFromMemory(benchmark::State& state) {
+    c_MyApp* app = LargestSong();
+    app->BuildModule(String(), 0);
+    const std::string image = app->moduleOut.ToBytes();
+    for (auto _ : state) {
+        if (!PlayModuleImage(image)) state.SkipWithError("the player refused the module");
+        StopModule();
+    }
+}
+BENCHMARK(BM_PlayerLoadFromMemory)->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(3)->ReportAggregatesOnly();
 
 // The player's own share of a play start: loading and starting the module file already written.
 void BM_PlayerLoadAlone(benchmark::State& state) {
@@ -104,6 +141,8 @@ int main(int argc, char** argv) {
         std::printf("play start of the largest module: %.2f ms (limit one update, 20 ms): %s; the player's own load "
                     "and start of the same file: %.2f ms\n",
                     ms["BM_PlayStartLargest"], ms["BM_PlayStartLargest"] < 20 ? "ok" : "TOO SLOW", ms["BM_PlayerLoadAlone"]);
+    if (ms.count("BM_PlayStartThroughFile"))
+        std::printf("the same start through the scratch file, as before: %.2f ms\n", ms["BM_PlayStartThroughFile"]);
     if (ms.count("BM_LoadModule2MB"))
         std::printf("loading the 2 MB module without the dialog: %.2f ms (limit 100 ms): %s\n", ms["BM_LoadModule2MB"],
                     ms["BM_LoadModule2MB"] < 100 ? "ok" : "TOO SLOW");

@@ -55,11 +55,31 @@ Bool IsStaleFor(Display*, XEvent* event, XPointer arg) {
            Atom(event->xclient.data.l[0]) == s.deleteWindow;
 }
 
-}  // namespace
-
 // >> Callbacks: raw GLFW input becomes host events with program key codes.
 
-void OnKey(GLFWwindow*, int key, int, int action, int) {
+// The character a key types without modifiers on the layout in use, letters as capitals; 0 when
+// it types none or more than one.
+int KeyName(int key, int scancode) {
+    const char* name = glfwGetKeyName(key, scancode);
+    if (!name || !name[0]) return 0;
+    const unsigned char* u = reinterpret_cast<const unsigned char*>(name);
+    int cp = 0, extra = 0;
+    if (u[0] < 0x80) cp = u[0];
+    else if ((u[0] & 0xE0) == 0xC0) cp = u[0] & 0x1F, extra = 1;
+    else if ((u[0] & 0xF0) == 0xE0) cp = u[0] & 0x0F, extra = 2;
+    else if ((u[0] & 0xF8) == 0xF0) cp = u[0] & 0x07, extra = 3;
+    else return 0;
+    for (int k = 1; k <= extra; ++k) {
+        if ((u[k] & 0xC0) != 0x80) return 0;
+        cp = cp << 6 | (u[k] & 0x3F);
+    }
+    if (u[extra + 1] != 0) return 0;
+    return cp >= 'a' && cp <= 'z' ? cp - 'a' + 'A' : cp;
+}
+
+}  // namespace
+
+void OnKey(GLFWwindow*, int key, int scancode, int action, int) {
     int code = ProgramKeyCode(key);
     if (code == 0) return;
     if (action == GLFW_RELEASE) {
@@ -67,6 +87,12 @@ void OnKey(GLFWwindow*, int key, int, int action, int) {
         return;
     }
     if (action != GLFW_PRESS && action != GLFW_REPEAT) return;
+    // Shortcuts go by the letter the user's layout prints on the key; notes go by where it sits.
+    // A layout without Latin letters (Cyrillic, Greek) keeps the shortcuts where a US keyboard
+    // has them, as desktop programs do.
+    int name = KeyName(key, scancode);
+    if ((name == 0 || name > 127) && key >= GLFW_KEY_A && key <= GLFW_KEY_Z) name = key;
+    if (name != 0) currentHost->KeyEvent(kEventKeyName, name);
     currentHost->KeyEvent(kEventKeyDown, code);
     // Editing keys also arrive as characters, so text entry sees them on every repeat.
     int ch = ControlCharForKey(code);

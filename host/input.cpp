@@ -81,6 +81,8 @@ c_InputDevice::c_InputDevice()
     : joyStates(kPorts),
       keyDown(kKeyCount),
       hitQueue(kHitQueueSize),
+      hitMods(kHitQueueSize),
+      hitNames(kHitQueueSize),
       keyHits(kKeyCount),
       charQueue(kCharQueueSize),
       touchX(kFingers),
@@ -90,30 +92,47 @@ void c_InputDevice::Mark() {
     MarkObject(joyStates);
     MarkObject(keyDown);
     MarkObject(hitQueue);
+    MarkObject(hitMods);
+    MarkObject(hitNames);
     MarkObject(keyHits);
     MarkObject(charQueue);
     MarkObject(touchX);
     MarkObject(touchY);
 }
 
-void c_InputDevice::CountHit(int code) {
+void c_InputDevice::CountHit(int code, int mods, int name) {
     if (hitQueueCount >= kHitQueueSize) return;
     keyHits[code] = keyHits[code] + 1;
+    hitMods[hitQueueCount] = mods;
+    hitNames[hitQueueCount] = name;
     hitQueue[hitQueueCount++] = code;
 }
 
+int c_InputDevice::ModsNow() const {
+    return (keyDown[kKeyShift] ? kModShift : 0) | (keyDown[kKeyLeftCtrl] ? kModCtrl : 0) |
+           (keyDown[kKeyRightCtrl] ? kModRightCtrl : 0);
+}
+
 void c_InputDevice::RecordKeyDown(int code) {
+    const int name = pendingName;
+    pendingName = 0;
     // Auto-repeat adds no hits.
     if (keyDown[code]) return;
+    const int mods = ModsNow();  // of the other keys: a modifier's own press does not count itself
     keyDown[code] = true;
-    CountHit(code);
+    CountHit(code, mods, name);
     // The left button and finger 0 are one pointer: each reads as down as the other.
     if (code == kKeyMouseLeft) {
         keyDown[kKeyTouchFirst] = true;
-        CountHit(kKeyTouchFirst);
+        CountHit(kKeyTouchFirst, mods);
     } else if (code == kKeyTouchFirst) {
         keyDown[kKeyMouseLeft] = true;
-        CountHit(kKeyMouseLeft);
+        CountHit(kKeyMouseLeft, mods);
+    }
+    // Either control also reads as the one control code.
+    if ((code == kKeyLeftCtrl || code == kKeyRightCtrl) && !keyDown[kKeyCtrl]) {
+        keyDown[kKeyCtrl] = true;
+        CountHit(kKeyCtrl, mods);
     }
 }
 
@@ -122,6 +141,8 @@ void c_InputDevice::RecordKeyUp(int code) {
     keyDown[code] = false;
     if (code == kKeyMouseLeft) keyDown[kKeyTouchFirst] = false;
     if (code == kKeyTouchFirst) keyDown[kKeyMouseLeft] = false;
+    if (code == kKeyLeftCtrl || code == kKeyRightCtrl)
+        keyDown[kKeyCtrl] = keyDown[kKeyLeftCtrl] || keyDown[kKeyRightCtrl];
 }
 
 void c_InputDevice::QueueChar(int ch) {
@@ -133,6 +154,7 @@ void c_InputDevice::KeyEvent(int kind, int code) {
         case kEventKeyDown: RecordKeyDown(code); break;
         case kEventKeyUp: RecordKeyUp(code); break;
         case kEventChar: QueueChar(code); break;
+        case kEventKeyName: pendingName = code; break;
         default: break;
     }
 }
@@ -189,7 +211,7 @@ void c_InputDevice::BeginUpdate(JoystickPoll poll) {
             if (state->buttons[b]) {
                 if (!keyDown[key]) {
                     keyDown[key] = true;
-                    CountHit(key);
+                    CountHit(key, ModsNow());
                 }
             } else {
                 keyDown[key] = false;
@@ -208,6 +230,18 @@ void c_InputDevice::EndUpdate() {
 int c_InputDevice::KeyDown(int code) { return code >= 1 && code < kKeyCount && keyDown[code] ? 1 : 0; }
 
 int c_InputDevice::KeyHit(int code) { return code >= 1 && code < kKeyCount ? keyHits[code] : 0; }
+
+int c_InputDevice::HitMods(int code) {
+    for (int i = hitQueueCount - 1; i >= 0; --i)
+        if (hitQueue[i] == code) return hitMods[i];
+    return -1;
+}
+
+bool c_InputDevice::NamedHit(int name, int mods) {
+    for (int i = 0; i < hitQueueCount; ++i)
+        if (hitNames[i] == name && hitMods[i] == mods) return true;
+    return false;
+}
 
 int c_InputDevice::GetChar() {
     if (charGet == charPut) return 0;

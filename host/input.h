@@ -22,6 +22,9 @@ enum : int {
     kEventTouchUp = 8,
     kEventTouchMove = 9,
     kEventMotionAccel = 10,
+    // The name the user's keyboard layout gives the key about to go down (its character
+    // without modifiers, letters in capitals); sent just before that key's kEventKeyDown.
+    kEventKeyName = 11,
 };
 
 constexpr int kHitQueueSize = 33;      // counted key-downs per update
@@ -66,6 +69,12 @@ public:
 
     int KeyDown(int code);
     int KeyHit(int code);
+    // The modifiers (kModShift, kModCtrl, kModRightCtrl) held when `code` last went down in
+    // this update; -1 when it did not go down.
+    int HitMods(int code);
+    // Whether a key the layout names `name` (a capital letter or a character) went down in this
+    // update with exactly the modifiers `mods`.
+    bool NamedHit(int name, int mods);
     int GetChar();
     float MouseX();
     float MouseY();
@@ -80,6 +89,9 @@ public:
     Array<bool> keyDown;           // 512, by program key code
     int hitQueueCount = 0;         // entries used in hitQueue
     Array<int> hitQueue;           // 33: codes whose hit count rose since the last update
+    Array<int> hitMods;            // 33: the modifiers held when each of them went down
+    Array<int> hitNames;           // 33: each one's name in the layout (kEventKeyName), 0 for none
+    int pendingName = 0;           // the name sent for the next key-down
     Array<int> keyHits;            // 512: key-downs since the last update
     int charGet = 0;               // read position in charQueue
     int charPut = 0;               // characters queued
@@ -90,6 +102,7 @@ public:
     float accelX = 0, accelY = 0, accelZ = 0;  // never set by the desktop host
 
 private:
-    void CountHit(int code);
+    void CountHit(int code, int mods, int name = 0);
+    int ModsNow() const;
     void SetTouch(int finger, float x, float y);
 };

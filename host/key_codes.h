@@ -39,10 +39,19 @@ constexpr int kKeyF9 = 120;
 constexpr int kKeyF10 = 121;
 constexpr int kKeyF11 = 122;
 constexpr int kKeyF12 = 123;
-constexpr int kKeyRightCtrl = 163;     // right control: plays the song at once
+// The two controls apart: the left one is the shortcut modifier, the right one a key of its own.
+// Either also reads as kKeyCtrl.
+constexpr int kKeyLeftCtrl = 162;
+constexpr int kKeyRightCtrl = 163;
 constexpr int kKeyLeftOfOne = 192;     // left of 1 on the digit row: ` on US, ^ on German, ² on French layouts
 constexpr int kKeyJoystickFirst = 256; // 256 + 32 * port + button
 constexpr int kKeyTouchFirst = 384;    // 384 + finger; 384 also follows the left button
 constexpr int kKeyQuitRequest = 416;   // ends the program like the close request
 constexpr int kKeyCloseRequest = 432;  // the window's close button
 constexpr int kKeyCount = 512;         // valid key indices 1..511
+
+// What else was held when a key went down (c_InputDevice::HitMods): the state at that moment,
+// not at the update that reads it, which may come after the modifier was let go.
+constexpr int kModShift = 1;
+constexpr int kModCtrl = 2;       // the left control: shortcuts
+constexpr int kModRightCtrl = 4;  // the right control, which is no modifier: held, no shortcut acts

@@ -32,7 +32,7 @@ constexpr KeyPair kPairs[] = {
     {320, 96}, {321, 97}, {322, 98}, {323, 99}, {324, 100},    // keypad 0..4
     {325, 101}, {326, 102}, {327, 103}, {328, 104}, {329, 105}, // keypad 5..9
     {330, 110}, {331, 111}, {332, 106}, {333, 109}, {334, 107}, // keypad . / * - +
-    {340, 16}, {341, 17}, {344, 16}, {345, 163},         // shifts and controls, left and right
+    {340, 16}, {341, 162}, {344, 16}, {345, 163},        // shifts, left and right control
 };
 
 using KeyTable = std::array<uint8_t, kLastGlfwKey - kFirstGlfwKey + 1>;

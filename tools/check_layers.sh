@@ -18,7 +18,10 @@ FOLDERS=(runtime platform audio graphics host "${TRACKER_FOLDERS[@]}")
 SONG_FILES=(tracker/song/song.h tracker/song/song.cpp tracker/song/mod_format.cpp tracker/song/wav_codec.cpp
             tracker/song/history.h tracker/song/history.cpp tracker/song/song_changes.cpp
             tracker/song/messages.h tracker/song/messages.cpp tracker/song/mod_effects.h
-            tracker/song/sample_files.h tracker/song/sample_files.cpp tracker/song/resample.h tracker/song/resample.cpp)
+            tracker/song/sample_files.h tracker/song/sample_files.cpp tracker/song/resample.h tracker/song/resample.cpp
+            tracker/song/starting_tempo.h tracker/song/starting_tempo.cpp
+
+            tracker/song/row_ops.h tracker/song/row_ops.cpp)
 
 # Rank of a path's folder; audio and graphics share one and are told apart by the folder test.
 rank() {

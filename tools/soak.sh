@@ -32,7 +32,8 @@ done
 SCALE=$(( $(xdotool getwindowgeometry "$WID" | awk '/Geometry/ {split($2, a, "x"); print a[1]}') / 340 ))
 
 RANDOM=$SEED
-KEYS=(space Tab Up Down Left Right Home End Prior Next Delete BackSpace Return F1 F2 F4 F6 F7 F8 F9 F10 F11 F12 shift+Down)
+KEYS=(space Tab Up Down Left Right Home End Prior Next Delete BackSpace Return F1 F2 F4 F6 F7 F8 F9 F10 F11 F12 shift+Down
+      Insert shift+Insert shift+BackSpace ctrl+z ctrl+y ctrl+k ctrl+h ctrl+Up ctrl+Down)
 CHARS="ysxdcvgbhnjmq2w3er5t6z7u0123456789abcdefABCDEF+-.,"
 rss() { awk '/VmRSS/ {print $2}' "/proc/$PID/status" 2>/dev/null || echo 0; }
 dismiss_dialogs() {

@@ -127,4 +127,32 @@ TEST_F(ModPlayerCapture, AModuleItCannotLoadIsReportedAndPlaybackGoesOn) {
     StopModule();
 }
 
+// A pattern's rows with its one sample cut to a word, as the tracker hands a loop its next pass.
+std::string PatternsOnly(std::string module) {
+    module[20 + 22] = 0;
+    module[20 + 23] = 1;
+    module[20 + 28] = 0;
+    module[20 + 29] = 1;
+    module.resize(1084 + 1024);
+    return module + std::string(2, '\0');
+}
+
+// The loop plays its position again and again; patterns handed over while it plays are heard
+// from the next pass on, with the samples loaded at the start.
+TEST_F(ModPlayerCapture, ALoopedPositionPlaysNewPatternsFromItsNextPass) {
+    PlayFrom from;
+    from.position = 1;
+    from.loopPosition = true;
+    ASSERT_TRUE(PlayModuleImageAt(TinyMod({}), from));
+    const int updatesAPass = 64 * 6 * 882 / 4096 + 1;
+    EXPECT_EQ(Play(2, 4).Rms(0, 4 * 4096), 0.0);
+    ASSERT_TRUE(ReplacePatterns(PatternsOnly(TinyMod({2}))));
+    const Capture c = Play(0, 3 * updatesAPass);
+    const long first = c.FirstLoud(0.01f);
+    ASSERT_GE(first, 0) << "the new pattern is never heard";
+    EXPECT_LT(first, 2 * updatesAPass * 4096);
+    EXPECT_GT(c.Rms(c.Frames() - 4096, c.Frames()), 0.01) << "the loop did not go on (the song has two positions)";
+    StopModule();
+}
+
 }  // namespace

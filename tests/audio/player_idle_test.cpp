@@ -1,4 +1,4 @@
-// The module player closes its output after a second without a module and opens it again for the
+// The module player closes its output after ten seconds without a module and opens it again for the
 // next one, on libmikmod's SDL output into SDL's disk writer (which mixes on a thread of its own,
 // in real time, as a sound card would).
 #include <gtest/gtest.h>
@@ -35,7 +35,7 @@ double WrittenRms(const std::string& path) {
     return samples.empty() ? 0 : std::sqrt(sum / double(samples.size()));
 }
 
-TEST(PlayerOutput, ClosesAfterASecondWithoutAModuleAndOpensForTheNext) {
+TEST(PlayerOutput, ClosesAfterTenSecondsWithoutAModuleAndOpensForTheNext) {
     const std::string dir = MakeTempDir();
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", (dir + "/out.raw").c_str(), 1);
@@ -47,8 +47,8 @@ TEST(PlayerOutput, ClosesAfterASecondWithoutAModuleAndOpensForTheNext) {
     const String module = String::FromNarrow((dir + "/tiny.mod").c_str());
 
     const int open = ThreadCount();
-    IdleUpdates(49);
-    EXPECT_EQ(ThreadCount(), open) << "closed before a second without a module";
+    IdleUpdates(499);
+    EXPECT_EQ(ThreadCount(), open) << "closed before ten seconds without a module";
     IdleUpdates(1);
     EXPECT_EQ(ThreadCount(), open - 1) << "the output's mixing thread still runs";
 
@@ -61,7 +61,7 @@ TEST(PlayerOutput, ClosesAfterASecondWithoutAModuleAndOpensForTheNext) {
     EXPECT_GT(WrittenRms(dir + "/out.raw"), 0.01) << "the module was not heard";
 
     StopModule();
-    IdleUpdates(50);
+    IdleUpdates(500);
     EXPECT_EQ(ThreadCount(), open - 1);
 }
 

@@ -117,7 +117,7 @@ TEST(Scenario, TheWindowShowsTheWholePanelFromTheStartAndAfterItWasHidden) {
         EXPECT_TRUE(ImagesMatch(t.Screenshot(), started, "window_mapped_again"));
         if (scale == 3) break;
         t.Focus();
-        t.Key("Insert");  // 2 -> 3: a new window
+        t.Key("ctrl+plus");  // 2 -> 3: a new window
         SleepMs(500);
         ASSERT_TRUE(t.FindWindowAgain());
     }
@@ -308,8 +308,8 @@ TEST(Scenario, ScaleChangedAtRunTimeComesBackAfterARestartWithTheDataFolderReadO
 
     ASSERT_TRUE(t.Start(again)) << t.Error();
     ASSERT_EQ(t.Scale(), 2);
-    t.Key("Insert");  // 2 -> 3
-    t.Key("F4");      // stereo separation 50 %
+    t.Key("ctrl+plus");  // 2 -> 3
+    t.Key("F4");         // stereo separation 50 %
     SleepMs(500);
     ASSERT_TRUE(t.FindWindowAgain());
     int w = 0, h = 0;
@@ -666,19 +666,19 @@ TEST(Scenario, UndoAllAndRedoAllWalkThroughEveryStateOnScreenAndOnDisk) {
 
     const char* undone[] = {"UNDO TRANSPOSE...", "UNDO PASTE...", "UNDO NOTE...", nullptr};
     for (size_t k = states.size() - 1; k > 0; --k) {
-        t.Key("BackSpace");
+        t.Key("ctrl+z");
         if (const char* said = undone[states.size() - 1 - k]) {
             EXPECT_TRUE(t.WaitForStatus(said)) << t.LastStatus();
         }
         EXPECT_EQ(RowsOnScreen(t, rows), states[k - 1]) << "after undoing action " << k;
     }
-    t.Key("BackSpace");
+    t.Key("ctrl+z");
     EXPECT_TRUE(t.WaitForStatus("NOTHING TO UNDO")) << t.LastStatus();
     EXPECT_EQ(t.WindowTitle(), "Quillharbour v1.0b by Vedra/Brindlecot - untitled") << "back at the start: saved";
     EXPECT_EQ(RowsInFile(SaveAs(t, "start.mod"), rows), states[0]);
 
     for (size_t k = 1; k < states.size(); ++k) {
-        t.Key("shift+BackSpace");
+        t.Key("ctrl+y");
         EXPECT_EQ(RowsOnScreen(t, rows), states[k]) << "after redoing action " << k;
     }
     EXPECT_TRUE(t.WaitForStatus("REDO TRANSPOSE...")) << t.LastStatus();
@@ -740,7 +740,7 @@ TEST(Scenario, AScaleChangeKeepsTheWindowTitle) {
     ASSERT_FALSE(HasFatalFailure());
     const std::string title = "Quillharbour v1.0b by Vedra/Brindlecot - untitled *";
     ASSERT_EQ(t.WindowTitle(), title);
-    t.Key("Insert");  // 2 -> 3: a new window
+    t.Key("ctrl+plus");  // 2 -> 3: a new window
     SleepMs(500);
     ASSERT_TRUE(t.FindWindowAgain());
     ASSERT_EQ(t.Scale(), 3);
@@ -803,4 +803,192 @@ TEST(Scenario, AKilledRunsRecoveryCopyIsOfferedAndRestoredByDefault) {
     EXPECT_EQ(t.Close(), 0) << "saved: no question";
     EXPECT_EQ(Shell("ls " + state + "/quillharbour/ 2>/dev/null"), "") << "a clean end leaves no copy or lock";
     Shell("rm -rf '" + state + "'");
+}
+
+// >> The key plan: rows put in and taken out, the undo keys, the right Ctrl, other layouts
+
+namespace {
+
+// Rows 0..3 and 63 as the pattern view shows them (the cursor is moved to read them).
+std::vector<std::string> EdgeRowsOnScreen(TrackerProcess& t) {
+    std::vector<std::string> out = RowsOnScreen(t, {0, 1, 2, 3});
+    t.Key("End Up");  // row 62 current: row 63 right below it
+    out.push_back(PatternRowOnScreen(t.Screenshot(), t.Scale(), 63, 62));
+    return out;
+}
+
+std::string Row(const char* number, const char* ch1, const char* ch2) {
+    return std::string(number) + " " + ch1 + " " + ch2 + " ---00000 ---00000";
+}
+
+}  // namespace
+
+// Insert and Backspace, alone and with Shift, at the pattern's edges, with the real keys; then
+// Ctrl+Z undoes every one back to the bytes saved before them and Ctrl+Y redoes them all.
+TEST(Scenario, RowsPutInAndTakenOutAtTheEdgesAndUndoneToTheSameBytes) {
+    TrackerProcess t("rowkeys");
+    ASSERT_TRUE(t.Start()) << t.Error();
+    for (int i = 0; i < 5; ++i) t.ClickButton("pattern up");  // pattern 5, empty
+    t.Key("space");
+    ASSERT_TRUE(t.WaitForStatus("EDIT MODE...")) << t.LastStatus();
+    t.Key("Home");
+    t.Type("qwe");         // channel 1: C-3, D-3, E-3 on rows 0..2
+    t.Key("Tab Home");
+    t.Type("r");           // channel 2: F-3 on row 0
+    t.Key("End");
+    t.Type("t");           // and G-3 on row 63
+    const char* e = "---00000";
+    const std::vector<std::string> start = {Row("00", "C-301000", "F-301000"), Row("01", "D-301000", e),
+                                            Row("02", "E-301000", e), Row("03", e, e), Row("3F", e, "G-301000")};
+    ASSERT_EQ(EdgeRowsOnScreen(t), start);
+    const std::string startFile = SaveAs(t, "start.mod");
+
+    std::vector<std::string> row63Gone = start;
+    row63Gone[4] = Row("3F", e, e);
+    std::vector<std::string> shifted = {Row("00", "C-301000", "F-301000"), Row("01", e, e), Row("02", "D-301000", e),
+                                        Row("03", "E-301000", e), Row("3F", e, e)};
+    std::vector<std::string> channel1Down = {Row("00", e, "F-301000"), Row("01", "C-301000", e),
+                                             Row("02", "D-301000", e), Row("03", "E-301000", e), Row("3F", e, e)};
+    struct Case {
+        const char* why;
+        const char* keys;
+        const std::vector<std::string>* rows;
+    };
+    const Case cases[] = {
+        {"Insert at row 63 of channel 2: row 63 falls off", "End Insert", &row63Gone},
+        {"Backspace at row 0 does nothing", "Home BackSpace", &row63Gone},
+        {"Shift+Insert at row 1: all four channels down", "Home Down shift+Insert", &shifted},
+        {"Shift+Backspace at row 0 does nothing", "Home shift+BackSpace", &shifted},
+        {"Shift+Backspace at row 2: row 1 out of all four", "Home Down Down shift+BackSpace", &row63Gone},
+        {"Insert at row 0 of channel 1", "Tab Tab Tab Home Insert", &channel1Down},
+        {"Backspace at row 1 of channel 1: row 0 out", "Home Down BackSpace", &row63Gone},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        t.Key(c.keys);
+        EXPECT_EQ(EdgeRowsOnScreen(t), *c.rows);
+    }
+    const std::string endFile = SaveAs(t, "end.mod");
+    EXPECT_EQ(RowsInFile(endFile, {0, 1, 2, 3, 63}), row63Gone);
+
+    // Five steps (the two that did nothing are none), newest first.
+    const char* undone[] = {"UNDO DEL ROW...", "UNDO INS ROW...", "UNDO DEL ROWS...", "UNDO INS ROWS...", "UNDO INS ROW..."};
+    for (const char* said : undone) {
+        t.Key("ctrl+z");
+        EXPECT_TRUE(t.WaitForStatus(said)) << t.LastStatus();
+    }
+    EXPECT_EQ(EdgeRowsOnScreen(t), start);
+    EXPECT_TRUE(ReadFileBytes(SaveAs(t, "undone.mod")) == ReadFileBytes(startFile)) << "undone to the saved bytes";
+    for (int k = 0; k < 5; ++k) t.Key("ctrl+y");
+    EXPECT_TRUE(t.WaitForStatus("REDO DEL ROW...")) << t.LastStatus();
+    EXPECT_TRUE(ReadFileBytes(SaveAs(t, "redone.mod")) == ReadFileBytes(endFile)) << "redone to the saved bytes";
+    EXPECT_EQ(t.Close(), 0) << "saved: no question";
+}
+
+// The right Ctrl plays on its press, before it is let go; the left one, alone or with Z, does not.
+TEST(Scenario, TheRightCtrlPlaysOnItsPressAndTheLeftOneNever) {
+    TrackerProcess t("rightctrl");
+    ASSERT_TRUE(t.Start()) << t.Error();
+    const size_t mark = t.SongSound().Frames();
+    t.Key("ctrl+z");
+    EXPECT_TRUE(t.WaitForStatus("NOTHING TO UNDO")) << t.LastStatus();
+    t.Key("Control_L");
+    SleepMs(800);
+    Sound quiet = t.SongSound();
+    EXPECT_EQ(quiet.Rms(mark, quiet.Frames()), 0.0) << "the left Ctrl started the song";
+    EXPECT_EQ(t.LastStatus(), "NOTHING TO UNDO");
+
+    Shell("xdotool keydown Control_R");
+    const auto pressed = std::chrono::steady_clock::now();
+    const bool started = t.WaitForStatus("ALL RIGHT", 3000);  // PLAY's status
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - pressed).count();
+    size_t heard = t.SongSound().Frames();
+    Sound playing = t.SongSound();
+    for (int waited = 0; waited < 3000 && playing.Rms(heard, playing.Frames()) <= 0.01; waited += 100) {
+        SleepMs(100);
+        playing = t.SongSound();
+    }
+    Shell("xdotool keyup Control_R");
+    EXPECT_TRUE(started) << "not while the key is held";
+    EXPECT_LT(ms, 1000) << "the press waited";
+    EXPECT_GT(playing.Rms(heard, playing.Frames()), 0.01) << "no sound while the key was held";
+    EXPECT_EQ(t.Close(), 0);
+}
+
+// On a German and a French keyboard the shortcuts go by the letters printed on the keys (Z and Y
+// swap places on a German one, Z and W on a French one) and Ctrl+minus and Ctrl+plus by their
+// characters; a note key stays a note key: the French "-" key writes its note and does nothing else.
+TEST(Scenario, ShortcutsFollowTheLayoutsLettersAndTheFrenchMinusKeyOnlyPlaysItsNote) {
+    for (const char* name : {"de", "fr"}) {
+        SCOPED_TRACE(name);
+        Layout layout(name);
+        TrackerProcess t(std::string("shortcuts_") + name);
+        ASSERT_TRUE(t.Start()) << t.Error();
+        for (int i = 0; i < 5; ++i) t.ClickButton("pattern up");  // pattern 5, empty
+        t.Key("space");
+        ASSERT_TRUE(t.WaitForStatus("EDIT MODE...")) << t.LastStatus();
+        t.Key("Home");
+        t.Key("24");  // evdev key code of the top row's first key: C-3 on every layout
+        const std::string c3 = "00 C-301000 ---00000 ---00000 ---00000", empty = "00 ---00000 ---00000 ---00000 ---00000";
+        EXPECT_EQ(RowsOnScreen(t, {0})[0], c3);
+        t.Key("ctrl+z");
+        EXPECT_TRUE(t.WaitForStatus("UNDO NOTE...")) << t.LastStatus();
+        EXPECT_EQ(RowsOnScreen(t, {0})[0], empty);
+        t.Key("ctrl+y");
+        EXPECT_TRUE(t.WaitForStatus("REDO NOTE...")) << t.LastStatus();
+        t.Key("ctrl+shift+z");
+        EXPECT_TRUE(t.WaitForStatus("NOTHING TO REDO")) << t.LastStatus();
+        EXPECT_EQ(RowsOnScreen(t, {0, 1, 2}), (std::vector<std::string>{c3, "01" + empty.substr(2), "02" + empty.substr(2)}))
+            << "no shortcut wrote a note";
+
+        if (std::string(name) == "fr") {
+            t.Key("Home Down 15");  // evdev 15: the digit row's sixth key, "-" on a French keyboard, G#3
+            SleepMs(300);
+            EXPECT_EQ(RowsOnScreen(t, {0, 1, 2}),
+                      (std::vector<std::string>{c3, "01 G#301000 ---00000 ---00000 ---00000", "02" + empty.substr(2)}));
+            int w = 0, h = 0;
+            WindowSize(t.Window(), &w, &h);
+            EXPECT_EQ(w, 680) << "the scale stayed";
+            EXPECT_EQ(t.LastStatus(), "NOTHING TO REDO") << "nothing else happened";
+        }
+        t.Key("ctrl+minus");
+        SleepMs(500);
+        ASSERT_TRUE(t.FindWindowAgain());
+        EXPECT_EQ(t.Scale(), 1);
+        t.Key("ctrl+plus");
+        SleepMs(500);
+        ASSERT_TRUE(t.FindWindowAgain());
+        EXPECT_EQ(t.Scale(), 2);
+        t.Key("ctrl+h");
+        SleepMs(200);
+        const ScreenImage help = t.Screenshot();
+        WritePng(ArtifactDir() + "/help_page_" + name + ".png", help);
+        EXPECT_EQ(ReadPanelText(help, t.Scale(), 4, 144, 12, kTextColour), "LOWER 2 ROWS") << "the help page";
+        t.Key("space");  // closes it and does nothing else: edit mode stays on
+        SleepMs(200);
+        EXPECT_NE(ReadPanelText(t.Screenshot(), t.Scale(), 4, 144, 12, kTextColour), "LOWER 2 ROWS");
+        t.Key("Home 24");
+        EXPECT_EQ(t.LastStatus(), "NOTHING TO REDO");
+        EXPECT_EQ(RowsOnScreen(t, {0})[0], c3) << "still in edit mode";
+        t.RequestClose();
+        EXPECT_TRUE(t.AnswerMessage("Unsaved Changes!", "alt+d"));
+        EXPECT_EQ(t.WaitForExit(10000), 0);
+    }
+}
+
+// A layout without Latin letters keeps the shortcuts on the keys a US keyboard has them on.
+TEST(Scenario, OnACyrillicKeyboardTheShortcutsStayWhereAUSKeyboardHasThem) {
+    Layout layout("ru");
+    TrackerProcess t("shortcuts_ru");
+    ASSERT_TRUE(t.Start()) << t.Error();
+    t.Key("space");
+    ASSERT_TRUE(t.WaitForStatus("EDIT MODE...")) << t.LastStatus();
+    t.Key("Home 24");  // evdev key codes: the top row's first key, C-3
+    t.Key("ctrl+52");  // the key where a US keyboard has Z
+    EXPECT_TRUE(t.WaitForStatus("UNDO NOTE...")) << t.LastStatus();
+    t.Key("ctrl+29");  // and Y
+    EXPECT_TRUE(t.WaitForStatus("REDO NOTE...")) << t.LastStatus();
+    t.RequestClose();
+    EXPECT_TRUE(t.AnswerMessage("Unsaved Changes!", "alt+d"));
+    EXPECT_EQ(t.WaitForExit(10000), 0);
 }

@@ -165,7 +165,8 @@ TEST_F(InputTest, KeyCallbackSendsCharactersForEditingKeysOnEveryRepeat) {
         {GLFW_KEY_INSERT, GLFW_PRESS, {{1, 45}, {3, 45 + 65536}}},
         {GLFW_KEY_SPACE, GLFW_PRESS, {{1, 32}}},   // its character comes from the char callback
         {GLFW_KEY_LEFT_SHIFT, GLFW_PRESS, {{1, 16}}},
-        {GLFW_KEY_A, GLFW_PRESS, {{1, 65}}},
+        {GLFW_KEY_A, GLFW_PRESS, {{11, 65}, {1, 65}}},  // no layout here: the US letter names it
+        {GLFW_KEY_1, GLFW_PRESS, {{1, 49}}},           // a digit's key has no name without a layout
         {GLFW_KEY_DELETE, GLFW_RELEASE, {{2, 46}}},
         {GLFW_KEY_KP_ENTER, GLFW_PRESS, {}},       // no key code at all
         {GLFW_KEY_UNKNOWN, GLFW_PRESS, {}},
@@ -238,4 +239,60 @@ TEST(MapJoystick, BothLayouts) {
     EXPECT_FLOAT_EQ(x[1], 0.0f);  // axis 2 is beyond the 2 reported
     EXPECT_FALSE(buttons[8]);
     EXPECT_TRUE(buttons[0]);
+}
+
+// An update that comes late (a busy moment) finds Shift+Backspace pressed and let go: the
+// device still says Shift was held when Backspace went down. Each key records the modifiers
+// of the other keys, so a modifier's own press carries none of itself.
+TEST_F(InputTest, EachHitKeepsTheModifiersHeldWhenItsKeyWentDown) {
+    input->KeyEvent(kEventKeyDown, kKeyShift);
+    input->KeyEvent(kEventKeyDown, kKeyBackspace);
+    input->KeyEvent(kEventKeyUp, kKeyBackspace);
+    input->KeyEvent(kEventKeyUp, kKeyShift);
+    input->KeyEvent(kEventKeyDown, kKeyInsert);  // after Shift went up
+    EXPECT_EQ(input->KeyDown(kKeyShift), 0);
+    EXPECT_EQ(input->HitMods(kKeyBackspace), kModShift);
+    EXPECT_EQ(input->HitMods(kKeyShift), 0);
+    EXPECT_EQ(input->HitMods(kKeyInsert), 0);
+    EXPECT_EQ(input->HitMods(kKeyDelete), -1) << "not pressed";
+    input->EndUpdate();
+    EXPECT_EQ(input->HitMods(kKeyBackspace), -1) << "hits are per update";
+
+    // The two controls apart, and either as the one control key.
+    input->KeyEvent(kEventKeyDown, kKeyLeftCtrl);
+    input->KeyEvent(kEventKeyDown, kKeyShift);
+    input->KeyEvent(kEventKeyDown, 'Z');
+    input->KeyEvent(kEventKeyDown, kKeyRightCtrl);
+    EXPECT_EQ(input->HitMods('Z'), kModCtrl | kModShift);
+    EXPECT_EQ(input->HitMods(kKeyRightCtrl), kModCtrl | kModShift);
+    EXPECT_EQ(input->KeyHit(kKeyCtrl), 1) << "the first of the two";
+    input->KeyEvent(kEventKeyUp, kKeyLeftCtrl);
+    EXPECT_EQ(input->KeyDown(kKeyCtrl), 1) << "the right one is still down";
+    input->KeyEvent(kEventKeyUp, kKeyRightCtrl);
+    EXPECT_EQ(input->KeyDown(kKeyCtrl), 0);
+    input->EndUpdate();
+    input->KeyEvent(kEventKeyDown, kKeyRightCtrl);
+    input->KeyEvent(kEventKeyDown, 'X');
+    EXPECT_EQ(input->HitMods('X'), kModShift | kModRightCtrl);
+}
+
+// A key's name in the layout comes just before its key-down and belongs to that key only: a
+// repeat (no new hit) takes its name with it, and a key sent without one has none.
+TEST_F(InputTest, ShortcutsAreFoundByTheLayoutsNameOfTheKeyAndExactModifiers) {
+    input->KeyEvent(kEventKeyDown, kKeyLeftCtrl);
+    input->KeyEvent(kEventKeyName, 'Z');
+    input->KeyEvent(kEventKeyDown, 'Y');  // where a German keyboard has its Z
+    EXPECT_TRUE(input->NamedHit('Z', kModCtrl));
+    EXPECT_FALSE(input->NamedHit('Y', kModCtrl)) << "by name, not by position";
+    EXPECT_FALSE(input->NamedHit('Z', kModCtrl | kModShift)) << "modifiers compared exactly";
+    input->KeyEvent(kEventKeyName, 'Z');
+    input->KeyEvent(kEventKeyDown, 'Y');  // auto-repeat
+    input->KeyEvent(kEventKeyDown, 'Q');
+    input->KeyEvent(kEventKeyUp, kKeyLeftCtrl);
+    EXPECT_FALSE(input->NamedHit('Q', kModCtrl));
+    ASSERT_EQ(input->hitQueueCount, 4) << "left Ctrl with the one control key, Y, Q";
+    EXPECT_EQ(input->hitQueue[3], 'Q');
+    EXPECT_EQ(input->hitNames[3], 0) << "the repeat's name stayed with the repeat";
+    input->EndUpdate();
+    EXPECT_FALSE(input->NamedHit('Z', kModCtrl));
 }

@@ -56,7 +56,7 @@ TEST(ProgramKeyCode, MapsEveryKeyGroup) {
         {GLFW_KEY_KP_ADD, 107, "keypad add"},
         {GLFW_KEY_LEFT_SHIFT, 16, "left shift"},
         {GLFW_KEY_RIGHT_SHIFT, 16, "right shift"},
-        {GLFW_KEY_LEFT_CONTROL, 17, "left control"},
+        {GLFW_KEY_LEFT_CONTROL, 162, "left control"},
         {GLFW_KEY_RIGHT_CONTROL, 163, "right control"},
         // Ignored keys.
         {GLFW_KEY_UNKNOWN, 0, "unknown key"},

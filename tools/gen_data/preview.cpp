@@ -125,6 +125,7 @@ Canvas Panel(const FileSet& files, const std::string& mod) {
   c.Text(panelFont, "QUILLHARBOUR V1.0", kStatusText.x, kStatusText.y, text);
   c.Text(panelFont, "01", kPatternNumberText.x, kPatternNumberText.y, text);
   c.Text(panelFont, "50%", kSeparationText.x, kSeparationText.y, text);
+  c.Text(panelFont, "06/125", kSpeedTempoText.x, kSpeedTempoText.y, text);
   c.Text(panelFont, "1:15", kPlayTimerText.x, kPlayTimerText.y, text);
   // Channel 3 muted.
   const PanelBox& muted = kMuteIndicators[2];

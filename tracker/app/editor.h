@@ -37,13 +37,14 @@ public:
     int HandleSpectrumSwitch();
     int HandleValueButtons();
     int HandleTransport();
+    int HandleAudition(bool typing);       // play from the cursor, play row, loop, follow, solo, speed and tempo
     int HandleOctave();
     int SetUpdateNote(int key);            // updateNote from the note key and the octave just chosen
     int HandleRowMovement();
     int HandleEditSwitch();
     int HandleCursorMovement();
     int HandleTransposeKeys();             // keypad "+" and "-", with Shift an octave
-    int HandleUndoKeys();                  // Backspace undoes, Shift+Backspace redoes
+    int HandleEditKeys();                  // undo and redo, rows, note cut, edit step, help page
     int HandleVelocityKey();               // Ctrl+J
     int SetTitleText(const String& text);       // kept for undo when it differs
     int SetSampleNameText(const String& text);  // the current sample's name, likewise
@@ -51,7 +52,7 @@ public:
     int HandleResampleKeys();              // Ctrl+Shift+Up/Down, Page Up/Down while the sample view is shown
     int ResampleCurrentSample(int semitones);  // one undo step; the status line names it
     int HandlePreview();
-    int HandleScaleKeys();                 // Insert, keypad "*" and "/": the display scale
+    int HandleScaleKeys();                 // Ctrl+plus and Ctrl+minus, keypad "*" and "/": the display scale
     int InsertPosition();
     int DeletePosition();
 
@@ -61,7 +62,19 @@ public:
     static int KeyNote(int key, int octaveOffset);  // note 13..48 of key 1..24 at the octave; 0 for key 0
     static int HexDigitValue(int ch);      // 0..15; 0 also for non-digits
     int EnterPatternData(int ch);
-    int AdvanceRow();                      // one row down unless recording
+    int AdvanceRow(int rows);              // rows down (wrapping) unless recording
+    int InsertRows(bool allChannels);      // an empty row at the cursor; row 63 falls off
+    int DeleteRowAbove(bool allChannels);  // the row above the cursor out; an empty row 63 in
+    int NoteCut();                         // C00 at the cursor, then down by the edit step
+
+    // ---- help_page.cpp --------------------------------------------------------------
+    static String HelpLineText(int line);  // line of the key list: keys, then the action; or a heading
+    static int HelpLineCount();
+    int ShowHelp();
+    int ScrollHelp(int lines);             // kept within the list
+    bool CloseHelpOnKey();                 // true when a key closed the page in this update
+    int HandleHelpWheel();
+    int DrawHelpPage() const;
 
     // ---- midi_entry.cpp -------------------------------------------------------------
     int TakeMidiEvents(MidiKeys& keys, const std::vector<MidiEvent>& events);  // notes on and off, in order

@@ -17,6 +17,13 @@ namespace {
 
 bool Pressed(int code) { return inputDevice->KeyHit(code) > 0; }
 bool Held(int code) { return inputDevice->KeyDown(code) != 0; }
+// Pressed in this update with exactly `mods` held at its press (kModShift, kModCtrl, ...).
+bool PressedWith(int code, int mods) { return inputDevice->HitMods(code) == mods; }
+// Pressed with either Ctrl held at its press: not the key's own meaning.
+bool PressedWithCtrl(int code) { return Pressed(code) && (inputDevice->HitMods(code) & (kModCtrl | kModRightCtrl)); }
+// A shortcut: the key the user's layout names `name` (a capital letter or a character) with the
+// left Ctrl, and Shift when asked.
+bool Shortcut(int name, int mods = kModCtrl) { return inputDevice->NamedHit(name, mods); }
 
 int WrapRow(int r) { return (r + 64) % 64; }
 
@@ -30,6 +37,8 @@ String PadTo(const String& text, int n) {
 
 // The panel's input steps, in their order; each sees the state the earlier ones left.
 int c_Editor::HandleInput(int ch, int key) {
+    // Enter that ends a name being typed does nothing else.
+    const bool typing = titleEdit != 0 || sampleNameEdit != 0;
     CopyMouse();
     HandleTitleEntry(ch);
     HandleSampleNameEntry(ch);
@@ -43,6 +52,7 @@ int c_Editor::HandleInput(int ch, int key) {
     HandleSpectrumSwitch();
     HandleValueButtons();
     HandleTransport();
+    HandleAudition(typing);
     HandleOctave();
     SetUpdateNote(key);
     BlockOperations();
@@ -52,7 +62,7 @@ int c_Editor::HandleInput(int ch, int key) {
     HandleCursorMovement();
     HandleSelection(fromRow, fromX, fromColumn);
     HandleTransposeKeys();
-    HandleUndoKeys();
+    HandleEditKeys();
     HandleResampleKeys();
     HandleVelocityKey();
     HandleSampleViewSwitch();
@@ -60,10 +70,12 @@ int c_Editor::HandleInput(int ch, int key) {
     return 0;
 }
 
-// Insert steps through the scales that fit the screen and back to 1; keypad "*" and "/" go
-// one up or down. They act by key, so a text being typed is not disturbed.
+// Ctrl+plus (or Ctrl+=, the plus key's own on layouts where plus needs Shift) and Ctrl+minus, and
+// keypad "*" and "/", go one up or down. They act by key, so a text being typed is not disturbed.
 int c_Editor::HandleScaleKeys() {
-    if (Pressed(kKeyInsert)) SetScale(scale < MaxScale() ? scale + 1 : 1);
+    const int shifted = kModCtrl | kModShift;
+    if (Shortcut('+') || Shortcut('+', shifted) || Shortcut('=') || Shortcut('=', shifted)) SetScale(scale + 1);
+    if (Shortcut('-') || Shortcut('-', shifted)) SetScale(scale - 1);
     if (Pressed(kKeyPadMultiply)) SetScale(scale + 1);
     if (Pressed(kKeyPadDivide)) SetScale(scale - 1);
     return 0;
@@ -191,9 +203,13 @@ int c_Editor::HandleDiskButtons() {
     return 0;
 }
 
+// A right click on a mute button solos its channel (again: the mutes come back).
 int c_Editor::HandleMutes() {
-    for (int n = 1; n <= 4; ++n)
-        if (Pressed(kKeyF9 + n - 1) || HitSmallButton(*panel::kMuteButtons[n - 1], 0)) ToggleMute(n);
+    for (int n = 1; n <= 4; ++n) {
+        const panel::PanelButton& b = *panel::kMuteButtons[n - 1];
+        if (Pressed(kKeyF9 + n - 1) || HitSmallButton(b, 0)) ToggleMute(n);
+        if (Pressed(kKeyMouseRight) && MouseInPanelRect(b.x, b.y, b.w, b.h)) ToggleSolo(n);
+    }
     return 0;
 }
 
@@ -375,12 +391,41 @@ int c_Editor::DeletePosition() {
 
 // >> Transport, octave
 
-// Stop and rewind is tested before Stop.
+// Stop and rewind is tested before Stop. PATTERN loops the shown position, from the cursor row
+// with Shift held.
 int c_Editor::HandleTransport() {
     if (HitButton(panel::kStopAndRewind)) StopAndRewind();
     if (HitButton(panel::kStop)) Stop();
-    if (Pressed(kKeyRightCtrl) || HitButton(panel::kPlaySong) || HitButton(panel::kPlayPattern)) Play();
+    // The right Ctrl plays on its press, with no wait to see whether a shortcut follows: the left
+    // one is the shortcut modifier, and the right one modifies nothing.
+    if (Pressed(kKeyRightCtrl) || HitButton(panel::kPlaySong)) Play();
+    if (HitButton(panel::kPlayPattern)) PlayPattern(Held(kKeyShift) ? 1 : 0);
     if (HitButton(panel::kRecord)) Record();
+    return 0;
+}
+
+// Enter plays from the cursor row, Ctrl+Enter the cursor row alone (held: row after row, by the
+// edit step); Ctrl+P loops the shown pattern (with Shift from the cursor), Ctrl+F switches
+// follow, Ctrl+O solos the cursor channel, Ctrl+Shift+arrows set the starting speed and tempo.
+int c_Editor::HandleAudition(bool typing) {
+    if (typing) return 0;
+    const bool ctrl = Held(kKeyCtrl), shift = Held(kKeyShift);
+    if (Pressed(kKeyEnter)) {
+        repeatCounter = 0;
+        if (ctrl) PlayRow();
+        else PlayFromCursor();
+    } else if (ctrl && Held(kKeyEnter) && RepeatDue(kKeyRepeatDelay, kKeyRepeatInterval)) {
+        PlayRow();
+    }
+    if (!ctrl) return 0;
+    if (Pressed('P')) PlayPattern(shift ? 1 : 0);
+    if (Pressed('F')) ToggleFollow();
+    if (Pressed('O')) ToggleSolo(cursorChannel + 1);
+    if (!shift) return 0;
+    if (Pressed(kKeyLeft)) ChangeStartingTempo(0, -1);
+    if (Pressed(kKeyRight)) ChangeStartingTempo(0, 1);
+    if (Pressed(kKeyUp)) ChangeStartingTempo(1, 1);
+    if (Pressed(kKeyDown)) ChangeStartingTempo(1, -1);
     return 0;
 }
 
@@ -399,22 +444,29 @@ int c_Editor::SetUpdateNote(int key) {
 
 // >> Rows, edit switch, cursor
 
+// While the song plays and the cursor follows it, the rows are the player's. Ctrl+Shift with an
+// arrow sets the starting speed or tempo instead; Up and Down with Ctrl alone are the edit step,
+// and move no row, held or not. The wheel scrolls the help page while it is shown.
 int c_Editor::HandleRowMovement() {
-    if (playing == 0) {
-        if (Pressed(kKeyDown)) {
+    if (!CursorFollowsPlay() && !(Held(kKeyCtrl) && Held(kKeyShift))) {
+        const bool ctrl = Held(kKeyCtrl);
+        const bool down = Pressed(kKeyDown) && !PressedWithCtrl(kKeyDown);
+        const bool up = Pressed(kKeyUp) && !PressedWithCtrl(kKeyUp);
+        if (down) {
             repeatCounter = 0;
             currentRow = WrapRow(currentRow + 1);
         }
-        if (Pressed(kKeyUp)) {
+        if (up) {
             repeatCounter = 0;
             currentRow = WrapRow(currentRow - 1);
         }
-        if (Held(kKeyDown) && !Pressed(kKeyUp) && RepeatDue(kKeyRepeatDelay, kKeyRepeatInterval))
+        if (!ctrl && Held(kKeyDown) && !up && RepeatDue(kKeyRepeatDelay, kKeyRepeatInterval))
             currentRow = WrapRow(currentRow + 1);
-        if (Held(kKeyUp) && RepeatDue(kKeyRepeatDelay, kKeyRepeatInterval)) currentRow = WrapRow(currentRow - 1);
-        if (mouseWheel == 1) currentRow = WrapRow(currentRow - 1);
-        if (mouseWheel == -1) currentRow = WrapRow(currentRow + 1);
+        if (!ctrl && Held(kKeyUp) && RepeatDue(kKeyRepeatDelay, kKeyRepeatInterval)) currentRow = WrapRow(currentRow - 1);
+        if (helpShown == 0 && mouseWheel == 1) currentRow = WrapRow(currentRow - 1);
+        if (helpShown == 0 && mouseWheel == -1) currentRow = WrapRow(currentRow + 1);
     }
+    if (helpShown == 1) HandleHelpWheel();
     if (Pressed(kKeyHome)) currentRow = 0;
     // Kept on purpose: End together with Page Up gives row 47, not 63.
     if (Pressed(kKeyEnd))
@@ -452,6 +504,7 @@ int ColumnLeft(int c) {
 }  // namespace
 
 int c_Editor::HandleCursorMovement() {
+    if (Held(kKeyCtrl) && Held(kKeyShift)) return 0;  // the starting speed's keys
     bool leftDone = false;
     if (Pressed(kKeyRight)) {
         cursorColumn = ColumnRight(cursorColumn);
@@ -485,18 +538,33 @@ int c_Editor::HandleCursorMovement() {
 
 // >> Undo, preview
 
-// Outside text entry (where it deletes a character) Backspace undoes the last step and
-// Shift+Backspace redoes the last step undone. Ctrl+Z cannot serve: Ctrl starts playback the
-// moment it goes down.
-int c_Editor::HandleUndoKeys() {
-    if (titleEdit != 0 || sampleNameEdit != 0 || !Pressed(kKeyBackspace)) return 0;
-    if (Held(kKeyShift)) RedoStep();
-    else UndoStep();
+// Shortcuts go by the letter the layout prints on the key. None of these acts while a name is
+// typed (there Backspace deletes a character); the edits of the pattern need edit mode, as
+// typing does. Each key is read with the modifiers held at its press.
+int c_Editor::HandleEditKeys() {
+    if (Shortcut('H')) ShowHelp();
+    if (PressedWith(kKeyUp, kModCtrl) && editStep < 16) {
+        editStep += 1;
+        SaveUserSettings();
+    }
+    if (PressedWith(kKeyDown, kModCtrl) && editStep > 0) {
+        editStep -= 1;
+        SaveUserSettings();
+    }
+    if (titleEdit != 0 || sampleNameEdit != 0) return 0;
+    if (Shortcut('Z')) UndoStep();
+    if (Shortcut('Y') || Shortcut('Z', kModCtrl | kModShift)) RedoStep();
+    if (editMode != 1) return 0;
+    if (PressedWith(kKeyInsert, 0)) InsertRows(false);
+    if (PressedWith(kKeyInsert, kModShift)) InsertRows(true);
+    if (PressedWith(kKeyBackspace, 0)) DeleteRowAbove(false);
+    if (PressedWith(kKeyBackspace, kModShift)) DeleteRowAbove(true);
+    if (Shortcut('K')) NoteCut();
     return 0;
 }
 
 int c_Editor::HandleVelocityKey() {
-    if (ShortcutHit('J')) ToggleMidiVelocity();
+    if (Shortcut('J')) ToggleMidiVelocity();
     return 0;
 }
 

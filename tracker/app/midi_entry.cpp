@@ -47,7 +47,7 @@ int c_Editor::MidiNoteOn(MidiKeys& keys, int midiNote, int velocity) {
         cell.param = midi::VelocityVolume(velocity);
     }
     SetCell(channel, at, cell);
-    if (first) AdvanceRow();
+    if (first) AdvanceRow(editStep);
     return 0;
 }
 

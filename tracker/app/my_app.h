@@ -14,6 +14,7 @@
 // constructor only fills fields and tables, so tests start from `new c_MyApp()`.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "audio/audio_data.h"
@@ -165,11 +166,23 @@ public:
     int FollowPlayback();                  // copies the player's position, row, time and channels; stops at the song's end
     int TakeKicks();                       // at a frame's start: meters[k].kick for every note started since the last
     int PlaybackStep();                    // follower and player while playing, player freed while not
-    int Play();
+    int StartFrom(int row, int loop, int oneRow, int record, const char* status);  // every start
+    int Play();                            // the shown position from row 0
+    int PlayFromCursor();                  // the shown position from the cursor row
+    int PlayPattern(int fromCursor);       // the shown position loops until STOP, from row 0 or the cursor
+    int PlayRow();                         // the cursor row alone, then the cursor moves on by the edit step
+    int EditStep() const;                  // rows the cursor moves after play row
+    std::string PatternsOnlyModule();      // the song's module without sample data
     int Record();
     int Stop();
     int StopAndRewind();
-    int ToggleMute(int k);                 // channel 1..4
+    int ToggleMute(int k);                 // channel 1..4; ends a solo
+    int SetMute(int k, int muted);         // channel 1..4 muted (1) or not (0), in the player too
+    int ToggleSolo(int k);                 // channel 1..4 alone / the mutes from before the solo
+    int ToggleFollow();                    // remembered in the settings
+    int ShownSpeed() const;                // the panel's speed and tempo: the player's while playing,
+    int ShownTempo() const;                // the song's starting ones while stopped
+    int ChangeStartingTempo(int tempoCommand, int delta);  // 0 speed, 1 tempo; while stopped
     int CycleStereoSeparation();
     int ToggleInterpolation();             // smooth or crisp replay, said on the status line
 

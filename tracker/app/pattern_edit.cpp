@@ -1,15 +1,19 @@
 // pattern_edit.cpp: keys into the pattern at the cursor, in edit mode: the note of this update
 // (updateNote: a note key, by its position on the keyboard, at the octave) writes a note with
 // the current sample, a typed hexadecimal digit (by its character) writes one digit of the
-// sample, effect or parameter, and Delete clears a cell's note and sample.
+// sample, effect or parameter, and Delete clears a cell's note and sample. Rows of a channel, or
+// of all four, are put in and taken out, and a note cut (C00) is written at the cursor.
 //
 // The cell is row currentRow of the current position's pattern in channel cursorChannel.
-// Each write moves one row down, except while recording, when the row belongs to playback.
+// A typed note or digit moves the cursor down by the edit step, Delete one row, except while
+// recording, when the row belongs to playback.
 #include "host/app.h"
 #include "host/key_codes.h"
 #include "tracker/app/editor.h"
 #include "tracker/editor/key_repeat.h"
 #include "tracker/song/messages.h"
+#include "tracker/song/mod_effects.h"
+#include "tracker/song/row_ops.h"
 
 namespace {
 
@@ -36,11 +40,14 @@ int c_Editor::NoteKey(int code) {
     return 0;
 }
 
-// With Shift or Ctrl held the keys mean something else (a block mark, a shortcut).
+// With Shift or either Ctrl held when it went down a key means something else (a block mark, a
+// shortcut): what counts is what was held at its press, not at this update, which may come after
+// the modifier was let go.
 int c_Editor::NoteKeyPressed() {
-    if (!inputDevice || inputDevice->KeyDown(kKeyShift) || inputDevice->KeyDown(kKeyCtrl)) return 0;
+    if (!inputDevice) return 0;
     for (int k = 0; k < inputDevice->hitQueueCount; ++k)
-        if (int n = NoteKey(inputDevice->hitQueue[k])) return n;
+        if (int n = NoteKey(inputDevice->hitQueue[k]))
+            if (inputDevice->hitMods[k] == 0) return n;
     return 0;
 }
 
@@ -51,8 +58,47 @@ int c_Editor::HexDigitValue(int ch) {
     return 0;
 }
 
-int c_Editor::AdvanceRow() {
-    if (recording == 0) currentRow = (currentRow + 1) % 64;
+int c_Editor::AdvanceRow(int rows) {
+    if (recording == 0) currentRow = (currentRow + rows) % 64;
+    return 0;
+}
+
+// >> Rows, note cut
+
+// Rows from the cursor's down move one further; row 63 falls off.
+int c_Editor::InsertRows(bool allChannels) {
+    const int p = CurrentPattern(), row = currentRow;
+    const char* label = allChannels ? msg::kStepInsertRows : msg::kStepInsertRow;
+    for (int c = allChannels ? 0 : cursorChannel; c <= (allChannels ? 3 : cursorChannel); ++c) {
+        history.Cells(*this, label, c, p * kRows + row, kRows - row, c == 0 || !allChannels);
+        InsertPatternRow(*this, p, c, row);
+    }
+    return 0;
+}
+
+// The row above the cursor goes and the rows from the cursor's down move up, so the cursor keeps
+// its row's cells and moves up with them; nothing happens on row 0.
+int c_Editor::DeleteRowAbove(bool allChannels) {
+    if (currentRow == 0) return 0;
+    const int p = CurrentPattern(), row = currentRow - 1;
+    const char* label = allChannels ? msg::kStepDeleteRows : msg::kStepDeleteRow;
+    for (int c = allChannels ? 0 : cursorChannel; c <= (allChannels ? 3 : cursorChannel); ++c) {
+        history.Cells(*this, label, c, p * kRows + row, kRows - row, c == 0 || !allChannels);
+        DeletePatternRow(*this, p, c, row);
+    }
+    if (recording == 0) currentRow = row;
+    return 0;
+}
+
+// Volume 0 from this row on: the note and sample stay as they are.
+int c_Editor::NoteCut() {
+    const int index = CurrentPattern() * kRows + currentRow;
+    history.Cells(*this, msg::kStepNoteCut, cursorChannel, index, 1, true);
+    Cell cell = GetCell(cursorChannel, index);
+    cell.effect = kEffectSetVolume;
+    cell.param = 0;
+    SetCell(cursorChannel, index, cell);
+    AdvanceRow(editStep);
     return 0;
 }
 
@@ -66,7 +112,7 @@ int c_Editor::EnterPatternData(int ch) {
         cell.sample = 0;
         cell.period = 0;
         SetCell(cursorChannel, here(), cell);
-        AdvanceRow();
+        AdvanceRow(1);
     };
 
     if (updateNote > 0 && cursorColumn == 0) {
@@ -76,7 +122,7 @@ int c_Editor::EnterPatternData(int ch) {
         cell.sample = currentSample;
         cell.period = 0;  // a file's own period belonged to the note replaced
         SetCell(cursorChannel, here(), cell);
-        AdvanceRow();
+        AdvanceRow(editStep);
     }
 
     // Delete clears on the press and again while held; a selection, or Ctrl with it, takes it for
@@ -105,6 +151,6 @@ int c_Editor::EnterPatternData(int ch) {
     }
     history.Cells(*this, msg::kStepDigit, cursorChannel, here(), 1, true);
     SetCell(cursorChannel, here(), cell);
-    AdvanceRow();
+    AdvanceRow(editStep);
     return 0;
 }

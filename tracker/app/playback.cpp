@@ -6,12 +6,15 @@
 // writable folder. Every control's change of tick, row, modes, playing and status goes through
 // SetTransport. The follower writes songPosition, currentRow, tick, speed, rowAdvanced,
 // playMilliseconds and the channels' notes, kicks, volumes and slides; a frame takes the kicks.
+#include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "audio/mod_player.h"
 #include "platform/stream.h"
 #include "tracker/app/my_app.h"
 #include "tracker/song/messages.h"
+#include "tracker/song/starting_tempo.h"
 
 namespace {
 
@@ -64,6 +67,11 @@ int c_MyApp::SetTransport(int rewind, int edit, int play, int record, const char
     if (rewind == kRewindSong) songPosition = 0;
     if (edit != kKeep) editMode = edit;
     if (play != kKeep) playing = play;
+    if (play == 0) {
+        loopingPattern = 0;
+        playingRow = 0;
+        playTempo = 0;
+    }
     if (record != kKeep) recording = record;
     if (play == 1 && !StartPlayback()) {
         playing = 0;
@@ -80,21 +88,59 @@ int c_MyApp::StopAll() {
     return 0;
 }
 
+// The player runs the song silently from its start up to startRow of the shown position, so
+// the first row heard has the speed, tempo, volumes and sounding notes of a run from the start.
 int c_MyApp::StartPlayback() {
     StopSampleChannels();
     SetInterpolation(interpolation == 1);
     BuildModule(String(), 0);
-    if (!PlayModuleImage(moduleOut.ToBytes())) return 0;
+    PlayFrom from;
+    from.position = songPosition;
+    from.row = startRow;
+    from.loopPosition = loopingPattern == 1;
+    from.oneRow = playingRow == 1;
+    if (!PlayModuleImageAt(moduleOut.ToBytes(), from)) return 0;
+    loopRevision = history.Revision();
     playMilliseconds = 0;
-    SetPlayerSpeed(speed);
-    SetPlayerPosition(songPosition);
+    playPosition = songPosition;
+    playRow = startRow;
     for (int k = 0; k < 4; ++k)
         if (channel[k].chanMuted == 1) MuteChannel(k);
     return 1;
 }
 
+// The patterns alone, for a loop's next pass: every sample the song has is cut to one word of
+// silence (the player turns a note of an empty slot into a note cut, so none may become
+// empty), so the player reads the song's rows without loading its samples again.
+std::string c_MyApp::PatternsOnlyModule() {
+    BuildModule(String(), 0);
+    std::string image = moduleOut.ToBytes();
+    const int kHeader = 1084, kSlotHeaders = 20, kSlotHeader = 30, kPatternBytes = 1024, kOrders = 952;
+    if (int(image.size()) < kHeader) return image;
+    int highest = 0;
+    for (int p = 0; p < 128; ++p) highest = std::max(highest, int(static_cast<unsigned char>(image[kOrders + p])));
+    int kept = 0;
+    for (int slot = 0; slot < 31; ++slot) {
+        char* h = &image[kSlotHeaders + kSlotHeader * slot];
+        const bool sounds = h[22] != 0 || h[23] != 0;
+        h[22] = 0;
+        h[23] = sounds ? 1 : 0;  // length in words
+        h[26] = h[27] = 0;       // loop start
+        h[28] = 0;               // loop length one word: no loop
+        h[29] = 1;
+        kept += sounds ? 1 : 0;
+    }
+    image.resize(std::min(image.size(), size_t(kHeader + kPatternBytes * (highest + 1))));
+    return image + std::string(2 * kept, '\0');
+}
+
 int c_MyApp::PlaybackStep() {
     if (moduleName.Length() > 0 && playing == 1) {
+        // An edit made while a pattern loops is heard from the loop's next pass on.
+        if (loopingPattern == 1 && history.Revision() != loopRevision) {
+            loopRevision = history.Revision();
+            ReplacePatterns(PatternsOnlyModule());
+        }
         UpdatePlayer();
         FollowPlayback();
         if (playing != 0) return 0;
@@ -105,15 +151,57 @@ int c_MyApp::PlaybackStep() {
 
 // >> Controls
 
+// Every start: the shown position from `row`. Following, the cursor goes to the row the sound
+// starts at and edit mode ends as the song starts; not following, the cursor and edit mode
+// stay where the musician left them.
+int c_MyApp::StartFrom(int row, int loop, int oneRow, int record, const char* status) {
+    startRow = row & (kRows - 1);
+    loopingPattern = loop;
+    playingRow = oneRow;
+    tick = 0;
+    const bool moveCursor = oneRow == 0 && (follow == 1 || record == 1);
+    if (moveCursor) currentRow = startRow;
+    const int edit = record == 1 ? 1 : moveCursor ? 0 : kKeep;
+    return SetTransport(kKeep, edit, 1, record, status);
+}
+
 // Play keeps the record mode and the song position: it starts at the position shown.
 int c_MyApp::Play() {
-    SetTransport(kRewindRow, 0, 1, kKeep, msg::kAllRight);
+    StartFrom(0, 0, 0, kKeep, msg::kAllRight);
     return 0;
 }
 
-// The status line stays as it was.
+int c_MyApp::PlayFromCursor() {
+    StartFrom(currentRow, 0, 0, kKeep, msg::kAllRight);
+    return 0;
+}
+
+int c_MyApp::PlayPattern(int fromCursor) {
+    StartFrom(fromCursor == 1 ? currentRow : 0, 1, 0, kKeep, msg::kPatternLoop);
+    return 0;
+}
+
+// The row sounds on all four channels for its own time; the cursor moves on by the edit step at
+// once, so a held key walks down the pattern row by row.
+int c_MyApp::PlayRow() {
+    const int row = currentRow;
+    recording = 0;
+    StartFrom(row, 0, 1, kKeep, nullptr);
+    currentRow = (row + EditStep()) % kRows;
+    return 0;
+}
+
+// Until the edit step has its own control, play row walks one row at a time.
+int c_MyApp::EditStep() const { return 1; }
+
+// While a pattern loops, RECORD records into it from its next rows on; otherwise it starts the
+// shown position from row 0. The status line stays as it was.
 int c_MyApp::Record() {
-    SetTransport(kRewindRow, 1, 1, 1, nullptr);
+    if (playing == 1 && loopingPattern == 1) {
+        SetTransport(kKeep, 1, kKeep, 1, nullptr);
+        return 0;
+    }
+    StartFrom(0, 0, 0, 1, nullptr);
     return 0;
 }
 
@@ -130,6 +218,7 @@ int c_MyApp::StopAndRewind() {
 
 int c_MyApp::ToggleMute(int k) {
     if (k < 1 || k > 4) return 0;
+    soloChannel = 0;  // mutes changed by hand are the ones a later solo restores
     int& m = channel[k - 1].chanMuted;
     m += 1;
     if (m == 1) MuteChannel(k - 1);
@@ -137,6 +226,73 @@ int c_MyApp::ToggleMute(int k) {
         m = 0;
         UnmuteChannel(k - 1);
     }
+    return 0;
+}
+
+int c_MyApp::SetMute(int k, int muted) {
+    channel[k - 1].chanMuted = muted;
+    if (muted == 1) MuteChannel(k - 1);
+    else UnmuteChannel(k - 1);
+    return 0;
+}
+
+// Channel k (1..4) alone is heard; the solo channel again brings back the mutes from before the
+// first solo. Another channel's solo moves the solo there.
+int c_MyApp::ToggleSolo(int k) {
+    if (k < 1 || k > 4) return 0;
+    if (soloChannel == k) {
+        for (int j = 1; j <= 4; ++j) SetMute(j, mutesBeforeSolo[j - 1]);
+        soloChannel = 0;
+        statusText = msg::kMutesRestored;
+        return 0;
+    }
+    if (soloChannel == 0)
+        for (int j = 0; j < 4; ++j) mutesBeforeSolo[j] = channel[j].chanMuted;
+    for (int j = 1; j <= 4; ++j) SetMute(j, j == k ? 0 : 1);
+    soloChannel = k;
+    statusText = msg::Solo(k);
+    return 0;
+}
+
+int c_MyApp::ToggleFollow() {
+    follow = follow == 1 ? 0 : 1;
+    // Followed again: the view goes back to the row being played.
+    if (follow == 1 && playing == 1 && playingRow == 0) {
+        songPosition = playPosition;
+        currentRow = playRow;
+    }
+    statusText = follow == 1 ? msg::kFollowOn : msg::kFollowOff;
+    SaveUserSettings();
+    return 0;
+}
+
+// >> The song's starting speed and tempo
+
+int c_MyApp::ShownSpeed() const { return playing == 1 && playTempo > 0 ? speed : ReadStartingTempo(*this).speed; }
+
+int c_MyApp::ShownTempo() const { return playing == 1 && playTempo > 0 ? playTempo : ReadStartingTempo(*this).tempo; }
+
+// By `delta` within the command's range, as an F command on row 0 of the first position: one
+// undo step, said on the status line. Only while stopped: playing, the panel shows the player's.
+int c_MyApp::ChangeStartingTempo(int tempoCommand, int delta) {
+    if (playing == 1) return 0;
+    const StartingTempo now = ReadStartingTempo(*this);
+    const int lo = tempoCommand ? kMinTempo : kMinSpeed, hi = tempoCommand ? kMaxTempo : kMaxSpeed;
+    const int value = std::max(lo, std::min(hi, (tempoCommand ? now.tempo : now.speed) + delta));
+    if (value == (tempoCommand ? now.tempo : now.speed)) return 0;
+    const int ch = StartingTempoChannel(*this, tempoCommand == 1);
+    if (ch < 0) {
+        statusText = msg::kNoFreeEffect;
+        return 0;
+    }
+    const int index = orderList[0] * kRows;
+    history.Cells(*this, tempoCommand ? msg::kStepTempo : msg::kStepSpeed, ch, index, 1, true);
+    Cell cell = GetCell(ch, index);
+    cell.effect = 0xF;
+    cell.param = value;
+    SetCell(ch, index, cell);
+    history.Seal();
+    statusText = tempoCommand ? msg::Tempo(value) : msg::Speed(value);
     return 0;
 }
 
@@ -157,25 +313,38 @@ int c_MyApp::CycleStereoSeparation() {
 
 // >> Follower
 
+
 int c_MyApp::FollowPlayback() {
     rowAdvanced = 0;
 
     // The song's end: the player has played its last position (it does not wrap) or was sent
     // past it by a jump or a break. Either way the song position stays inside the order list.
     const PlayerState s = ReadPlayerState();
+    const bool cursorFollows = CursorFollowsPlay();
     const int positions = songLength < orderList.Length() ? songLength : orderList.Length();
     if (!s.loaded || s.ended || s.position < 0 || s.position >= positions) {
-        songPosition = 0;
-        currentRow = 0;
-        StopAll();
+        if (cursorFollows) {
+            songPosition = 0;
+            currentRow = 0;
+            StopAll();
+        } else {
+            // The musician's cursor and edit mode stay: a row heard on its own, or a song heard
+            // while editing elsewhere, ends without taking either away.
+            SetTransport(kKeep, kKeep, 0, 0, nullptr);
+        }
         return 0;
     }
 
-    rowAdvanced = s.position != songPosition || s.row != currentRow || s.tick < tick ? 1 : 0;
-    songPosition = s.position;
-    currentRow = s.row & (kRows - 1);
+    rowAdvanced = s.position != playPosition || s.row != playRow || s.tick < tick ? 1 : 0;
+    playPosition = s.position;
+    playRow = s.row & (kRows - 1);
+    if (cursorFollows) {
+        songPosition = playPosition;
+        currentRow = playRow;
+    }
     tick = s.tick;
     if (s.speed > 0 && s.speed < 32) speed = s.speed;
+    playTempo = s.tempo;
     playMilliseconds = s.milliseconds;
     for (int k = 0; k < 4; ++k) FollowChannel(channel[k], s.channels[k], sampleFinetune);
     return 0;

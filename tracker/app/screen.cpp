@@ -73,6 +73,9 @@ int c_Editor::DrawPanelValues() const {
     DrawTextAt(statusText, panel::kStatusText);
     DrawTextAt(TextLine().AddDecimal(CurrentPattern()).PadLeft(0, 2).ToString(), panel::kPatternNumberText);
     DrawTextAt(TextLine().AddDecimal(stereoSeparation * 50).Add('%').ToString(), panel::kSeparationText);
+    DrawTextAt(TextLine().AddDecimal(ShownSpeed()).PadLeft(0, 2).Add('/').AddDecimal(ShownTempo()).PadLeft(3, 3).ToString(),
+               panel::kSpeedTempoText);
+    DrawTextAt(TextLine().Add("ST").AddDecimal(editStep).PadLeft(2, 2).ToString(), panel::kEditStepText);
     return 0;
 }
 

@@ -43,8 +43,13 @@ int c_Tracker::OnUpdate() {
     cursorChannel = cursorX / 56;
     // The note key is read before any step runs: a scale change opens the window again and lets
     // go of the keys held in it.
-    HandleInput(ch, NoteKeyPressed());
-    if (editMode == 1) EnterPatternData(ch);
+    // A key that closes the help page does nothing else.
+    if (CloseHelpOnKey()) {
+        CopyMouse();
+    } else {
+        HandleInput(ch, NoteKeyPressed());
+        if (editMode == 1) EnterPatternData(ch);
+    }
     MidiStep();  // after the keys, so a typed note and a MIDI chord in one update do not mix
     history.Settle(*this);  // an edit of this update that changed nothing makes no undo step
     KeepSafe();  // the recovery offer, a pending close, the title's mark, the recovery copy
@@ -67,6 +72,7 @@ int c_Tracker::OnRender() {
     if (spectrumShown == 1) DrawSpectrum();
     if (sampleViewShown == 1) DrawSampleView();
     DrawOpenPicture();
+    if (helpShown == 1) DrawHelpPage();
     DrawMousePointer();
     return 0;
 }

@@ -1,14 +1,16 @@
 // user_settings.cpp: the user's own settings file, read over the data folder's config.ini at
 // start-up and written again whenever a remembered setting changes: the display scale, the
-// stereo separation and the folders the file choosers were last answered in. The data
+// stereo separation, the folders the file choosers were last answered in and whether the view
+// follows the played row. The data
 // folder's config.ini stays the shipped default and is never written, so an installed,
 // read-only copy can still be set up by its user.
 //
 // The file is $XDG_CONFIG_HOME/quillharbour/config.ini, else ~/.config/quillharbour/config.ini.
 // It holds the shipped file's nine items in the same format (an empty or missing item means
-// "as shipped"), then six of its own: 9 the stereo separation 0..2, 10 the song folder,
-// 11 the sample folder, 12 the MIDI port listened to (empty: every port), 13 the MIDI note
-// played as C-1 (0..92), 14 velocity written with MIDI notes (0/1). Folder and port names are their own bytes with "%", ";", "," and every byte
+// "as shipped"), then eight of its own: 9 the stereo separation 0..2, 10 the song folder,
+// 11 the sample folder, 12 follow 0/1, 13 the edit step 0..16, 14 the MIDI port listened to
+// (empty: every port), 15 the MIDI note played as C-1 (0..92), 16 velocity written with MIDI
+// notes (0/1). Folder and port names are their own bytes with "%", ";", "," and every byte
 // outside printable ASCII written as %XX, so they survive the removal of spaces and line
 // breaks and come back exactly, whatever bytes the name holds.
 #include <algorithm>
@@ -30,10 +32,12 @@ const int kShippedItems = 9;       // scale and eight colours
 const int kSeparationItem = 9;
 const int kSongFolderItem = 10;
 const int kSampleFolderItem = 11;
-const int kMidiPortItem = 12;
-const int kMidiLowestCItem = 13;
-const int kMidiVelocityItem = 14;
-const int kUserItems = 15;
+const int kFollowItem = 12;
+const int kEditStepItem = 13;
+const int kMidiPortItem = 14;
+const int kMidiLowestCItem = 15;
+const int kMidiVelocityItem = 16;
+const int kUserItems = 17;
 const int kPanelWidth = 340, kPanelHeight = 276;  // canvas, logical pixels
 
 // The largest scale at which the canvas fits w x h pixels, at least 1.
@@ -119,8 +123,27 @@ int c_MyApp::ReadUserSettings(const String& text) {
         userConfigItems[kSeparationItem] = String();
         settingsReplaced = 1;
     }
+    const String step = Item(userConfigItems, kEditStepItem);
+    int steps = -1;
+    for (int k = 0; k <= 16 && steps < 0; ++k)
+        if (step == String::FromInt(k)) steps = k;
+    if (steps >= 0) {
+        editStep = steps;
+    } else if (!step.IsEmpty()) {
+        Print(userSettingsPath + ": edit step \"" + step + "\" cannot be used, using " + String::FromInt(editStep));
+        userConfigItems[kEditStepItem] = String();
+        settingsReplaced = 1;
+    }
     songFolder = DecodeFolder(Item(userConfigItems, kSongFolderItem));
     sampleFolder = DecodeFolder(Item(userConfigItems, kSampleFolderItem));
+    const String followItem = Item(userConfigItems, kFollowItem);
+    if (followItem == "0" || followItem == "1") {
+        follow = followItem.ToInt();
+    } else if (!followItem.IsEmpty()) {
+        Print(userSettingsPath + ": follow \"" + followItem + "\" cannot be used, using " + String::FromInt(follow));
+        userConfigItems[kFollowItem] = String();
+        settingsReplaced = 1;
+    }
     ReadMidiSettings();
     return 0;
 }
@@ -163,6 +186,8 @@ String c_MyApp::UserSettingsText() {
     items[kSeparationItem] = String::FromInt(stereoSeparation);
     items[kSongFolderItem] = EncodeFolder(songFolder);
     items[kSampleFolderItem] = EncodeFolder(sampleFolder);
+    items[kFollowItem] = String::FromInt(follow);
+    items[kEditStepItem] = String::FromInt(editStep);
     items[kMidiPortItem] = EncodeFolder(midiPort);
     items[kMidiLowestCItem] = String::FromInt(midiLowestC);
     items[kMidiVelocityItem] = String::FromInt(midiVelocity);

@@ -29,6 +29,7 @@ struct EditorState {
     int cursorChannel = 0;            // 0..3, cursorX / 56
     int cursorColumn = 0;             // pixels within the channel column; 0 = note
     int octaveOffset = 0;             // 0 or -12, semitones
+    int editStep = 1;                 // 0..16: rows a typed note or digit moves the cursor; 0 = stay
     // The note of this update: set once by the input pass, after the octave keys, from the
     // note key pressed and the octave; the preview and the pattern entry play and write it.
     int updateNote = 0;               // 13..48 = C-1..B-3; 0 none

@@ -32,4 +32,20 @@ struct PlayState {
     int interpolation = 1;          // 1: the player smooths between sample points; 0: crisp. Playback and the WAV export use it
     int stereoSeparation = 0;       // 0, 1, 2: player separation 0, 64, 128
     PlayChannel channel[4];         // the song's channels 1..4
+
+    // ---- Where playback starts and what the view does meanwhile ---------------------
+    int follow = 1;                 // 0/1: the cursor and the view follow the played row (remembered)
+    int playPosition = 0;           // the place the player sounds now, followed or not
+    int playRow = 0;
+    int playTempo = 0;              // the player's tempo now (beats per minute); 0 while stopped
+    int startRow = 0;               // the row of the shown position the last start began at
+    int loopingPattern = 0;         // 0/1: the shown position plays again from row 0 until STOP
+    int playingRow = 0;             // 0/1: one row sounds (play row); the cursor is the musician's
+    int loopRevision = 0;           // the song's revision the looping player's patterns come from
+    int soloChannel = 0;            // 1..4: the only channel heard; 0 none
+    int mutesBeforeSolo[4] = {0, 0, 0, 0};  // chanMuted as it was before the solo
+
+    // Playing, and the cursor goes with the played row: recording writes where the song plays,
+    // so it always follows; a row played on its own never does.
+    bool CursorFollowsPlay() const { return playing == 1 && playingRow == 0 && (follow == 1 || recording == 1); }
 };

@@ -3,6 +3,12 @@
 
 namespace msg {
 
+String Solo(int channel) { return String("SOLO CHANNEL ") + String::FromInt(channel); }
+
+String Speed(int speed) { return String(speed < 10 ? "SPEED 0" : "SPEED ") + String::FromInt(speed); }
+
+String Tempo(int tempo) { return String("TEMPO ") + String::FromInt(tempo) + String(" BPM"); }
+
 String Exporting(int percent) { return String("EXPORTING ") + String::FromInt(percent) + String("%"); }
 
 // Past 9999 the word NOTES would not fit the field.

@@ -68,7 +68,12 @@ constexpr int kStatusWidth = 17;  // characters of the status field at panel (88
     X(kOctaveDown, "OCTAVE DOWN...")                                                            \
     X(kTooLongCut, "TOO LONG: CUT...")   /* a lower sample cut at 131070 bytes */               \
     X(kNoSampleData, "NO SAMPLE DATA")                                                          \
-    X(kResampleFailed, "RESAMPLE FAILED")                                                       \
+    X(kResampleFailed, "RESAMPLE FAILED")                                                        \
+    X(kFollowOn, "FOLLOW ON")                                                                   \
+    X(kFollowOff, "FOLLOW OFF")                                                                 \
+    X(kMutesRestored, "MUTES RESTORED")  /* a solo ended */                                     \
+    X(kPatternLoop, "PATTERN LOOP")                                                             \
+    X(kNoFreeEffect, "NO FREE EFFECT...") /* row 0 has no effect column left for an F command */ \
     X(kNoteOutOfRange, "NOTE OUT OF RANGE") /* a MIDI note outside C-1..B-3, said once */       \
     X(kVelocityOn, "VELOCITY ON")        /* MIDI notes write their velocity as Cxx */           \
     X(kVelocityOff, "VELOCITY OFF")
@@ -104,7 +109,14 @@ constexpr int kStatusWidth = 17;  // characters of the status field at panel (88
     X(kStepPatternPaste, "PAT PASTE")      \
     X(kStepPatternClear, "PAT CLEAR")      \
     X(kStepClone, "CLONE")                 \
-    X(kStepInterpolate, "INTERPOL")
+    X(kStepInterpolate, "INTERPOL")           \
+    X(kStepSpeed, "SPEED")                 \
+    X(kStepTempo, "TEMPO")                 \
+    X(kStepInsertRow, "INS ROW")           \
+    X(kStepInsertRows, "INS ROWS")         \
+    X(kStepDeleteRow, "DEL ROW")           \
+    X(kStepDeleteRows, "DEL ROWS")         \
+    X(kStepNoteCut, "NOTE CUT")
 
 #define QH_DECLARE_TEXT(name, text) inline constexpr const char name[] = text;
 #define QH_LIST_TEXT(name, text) name,
@@ -119,6 +131,9 @@ inline constexpr const char* kStepLabels[] = {QH_STEP_LABELS(QH_LIST_TEXT)};
 
 String Exporting(int percent);      // "EXPORTING 42%": an export under way
 String Stayed(int notes);           // "3 NOTES STAYED": notes a transposition could not move
+String Solo(int channel);           // "SOLO CHANNEL 2": channel 1..4 alone is heard
+String Speed(int speed);            // "SPEED 07": the song's starting speed was set
+String Tempo(int tempo);            // "TEMPO 126 BPM": the song's starting tempo was set
 String Undone(const char* label);   // "UNDO PASTE..."; kNothingToUndo for no step (null)
 String Redone(const char* label);   // "REDO PASTE..."; kNothingToRedo for no step (null)
 // A MIDI port's client name (before the first ":"), as the panel font draws it: "MIDI KEYSTATION"

@@ -136,6 +136,10 @@ inline constexpr PanelText kStatusText     {"status line",     88, 125, 17};
 constexpr int kModuleSizeEndX = 312, kStatusLineY = 125;
 // Stereo separation, inside the scope area over the channel 1+4 trace.
 inline constexpr PanelText kSeparationText {"stereo separation", 124, 45, 4};
+// Speed and tempo ("06/125"): the player's while playing, the song's starting ones while stopped.
+inline constexpr PanelText kSpeedTempoText {"speed and tempo",  204, 45, 6};
+// The edit step beside it on the scope window's top line: "ST" and two digits.
+inline constexpr PanelText kEditStepText   {"edit step",         164, 45, 4};
 
 // A muted channel's box and digit, over its mute button (kMuteButtons) from 3 pixels in to the
 // panel's right edge.
@@ -154,6 +158,8 @@ constexpr int kPatternTextX = 8, kCurrentRowY = 186, kRowsAboveY = 187, kRowsBel
 constexpr int kNoteColumn = 3, kChannelColumns = 9;
 // The selection: grey bars behind the selected fields, from channel 1's note at x 32.
 constexpr int kBlockMarkX = 32, kBlockMarkW = 64, kBlockMarkH = 8, kChannelW = kChannelColumns * kGlyphW;
+// The played row's marker while the view does not follow: a bar left of the row numbers.
+constexpr int kPlayMarkerX = 1, kPlayMarkerW = 5, kPlayMarkerH = 5, kPlayMarkerDy = 1;
 // Edit cursor over the current row: x 30 + the cursor's pixel offset.
 constexpr int kEditCursorX = 30, kEditCursorY = 188;
 
@@ -169,5 +175,12 @@ constexpr int kWindowX = kScopesArea.x, kWindowY = kScopesArea.y;  // 120, 44
 constexpr int kScopeLeftX = 133, kScopeRightX = 227, kScopePoints = 80, kScopeCentreY = 71;
 // Spectrum bars: slot s at x 129 + 8 s, 6 wide, standing on y 95, up to 36 high.
 constexpr int kSpectrumBarX = 129, kSpectrumBarPitch = 8, kSpectrumBarW = 6, kSpectrumBaseY = 95, kSpectrumBarMax = 36;
+
+// The key list (Ctrl+H) over the pattern area, below the status line: a filled box, lines of keys
+// and what they do, 8 pixels apart, and a last line saying how to scroll and close it.
+inline constexpr PanelBox kHelpBox{0, 134, 320, 122};
+constexpr int kHelpTextX = 4, kHelpFirstY = 136, kHelpLinePitch = 8, kHelpLines = 14;
+constexpr int kHelpKeyCells = 15, kHelpActionCells = 23;  // key column, one blank, action column
+constexpr int kHelpFooterY = kHelpFirstY + kHelpLines * kHelpLinePitch;
 
 }  // namespace panel

@@ -80,5 +80,17 @@ int PanelView::DrawPatternView() const {
         }
         if (r >= 0 && r < Song::kRows) DrawPatternRow(r, r == cur ? panel::kCurrentRowY : y);
     }
+    // Not following, a marker shows the row being played when it is in view.
+    const int played = play.playRow;
+    if (play.playing == 1 && !play.CursorFollowsPlay() && play.playingRow == 0 && play.playPosition >= 0 &&
+        play.playPosition < song.orderList.Length() && song.orderList[play.playPosition] == song.CurrentPattern() &&
+        played >= cur - n && played <= cur + n) {
+        const int y = played == cur ? panel::kCurrentRowY
+                      : played < cur ? panel::kRowsAboveY + pitch * (played - cur)
+                                     : panel::kRowsBelowY + pitch * (played - cur);
+        SetColorOf(view.colours[7]);
+        DrawRect(panel::kPlayMarkerX, static_cast<float>(y + panel::kPlayMarkerDy), panel::kPlayMarkerW,
+                 panel::kPlayMarkerH);
+    }
     return 0;
 }

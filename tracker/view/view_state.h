@@ -36,6 +36,8 @@ struct ViewState {
     int sampleViewShown = 0;          // 0/1
     int aboutShown = 0;               // 0/1
     int spectrumShown = 0;            // 0/1
+    int helpShown = 0;                // 0/1: the key list over the pattern area
+    int helpTop = 0;                  // its first line shown, moved by the wheel
     int mouseX = 0, mouseY = 0;       // window pixels, copied each input pass
     int mouseWheel = 0;               // wheel steps since the last pass
     int panelOffset = 10;             // logical pixels of the panel inside the canvas

@@ -2,6 +2,7 @@
 // update the way the host drives it: events in, OnUpdate, EndUpdate.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,20 @@ struct EditorFixture {
         if (ch) input->KeyEvent(kEventChar, ch);
         Update();
     }
+
+    // A key pressed with modifiers as the host reports it: the modifiers go down, then the key
+    // (its name in the layout first, 0: none), then all go up again, all in one pass; one update.
+    void Chord(std::initializer_list<int> mods, int code, int name = 0) {
+        for (int m : mods) Down(m);
+        if (name) input->KeyEvent(kEventKeyName, name);
+        Down(code);
+        Up(code);
+        for (int m : mods) Up(m);
+        Update();
+    }
+    // Ctrl+Z and Ctrl+Y on a US keyboard (program key codes by position, names by the layout).
+    void Undo() { Chord({kKeyLeftCtrl}, 'Z', 'Z'); }
+    void Redo() { Chord({kKeyLeftCtrl}, 'Y', 'Y'); }
 
     void MoveDevice(float x, float y) {
         mx = x, my = y;

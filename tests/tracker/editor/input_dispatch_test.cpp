@@ -392,7 +392,7 @@ TEST(ValueButtons, ShorteningASampleKeepsItsLoopInside) {
         EXPECT_EQ((image[20 + 26] << 8) + image[20 + 27], c.startAfter / 2);
         EXPECT_EQ((image[20 + 28] << 8) + image[20 + 29], c.loopAfter / 2);
 
-        f.Tap(kKeyBackspace);
+        f.Undo();
         EXPECT_EQ(f.app.sampleLength[1], 100);
         EXPECT_EQ(f.app.sampleRepeatStart[1], c.start);
         EXPECT_EQ(f.app.sampleRepeatLength[1], c.loop);
@@ -665,20 +665,40 @@ TEST(DiskButtons, EachAsksWithItsTitleFilterAndFolder) {
 
 }  // namespace
 
-TEST(ScaleKeys, InsertStepsThroughTheScalesThatFitAndTheKeypadGoesUpOrDown) {
+// By the key's name in the layout: Ctrl with plus, or with "=" (plus's own key where plus needs
+// Shift), one larger; Ctrl with minus one smaller; keypad "*" and "/" as ever. Insert, and plus or
+// minus without Ctrl, change nothing.
+TEST(ScaleKeys, CtrlPlusAndMinusAndTheKeypadGoOneUpOrDown) {
     EditorFixture f;
     desktopDisplayMode = new c_DisplayMode(1280, 1024);  // room for scale 3 at most
     f.app.scale = 2;
-    const struct { int key; int scale; } steps[] = {
-        {kKeyInsert, 3}, {kKeyInsert, 1}, {kKeyInsert, 2}, {kKeyPadMultiply, 3}, {kKeyPadMultiply, 3},
-        {kKeyPadDivide, 2}, {kKeyPadDivide, 1}, {kKeyPadDivide, 1},
+    f.Tap(kKeySpace);  // edit mode: a key taken for a note would write one
+    const std::vector<int> ctrl = {kKeyLeftCtrl}, ctrlShift = {kKeyLeftCtrl, kKeyShift}, none = {};
+    const struct { std::vector<int> mods; int key, name; int scale; const char* why; } steps[] = {
+        {ctrl, 189, '-', 1, "Ctrl+minus"},
+        {ctrl, 189, '-', 1, "not below 1"},
+        {ctrlShift, 187, '=', 2, "Ctrl+plus typed as Ctrl+Shift+= on a US keyboard"},
+        {ctrl, 189, '-', 1, "Ctrl+minus"},
+        {ctrl, 187, '=', 2, "Ctrl+="},
+        {ctrl, 221, '+', 3, "Ctrl with a key of its own for plus (German)"},
+        {ctrl, 221, '+', 3, "not past the largest that fits"},
+        {none, 189, '-', 3, "minus alone"},
+        {none, kKeyInsert, 0, 3, "Insert"},
+        {{kKeyRightCtrl}, 189, '-', 3, "the right Ctrl is no modifier"},
+        {none, kKeyPadDivide, 0, 2, "keypad /"},
+        {none, kKeyPadMultiply, 0, 3, "keypad *"},
+        {ctrl, 54, '-', 2, "Ctrl with the French \"-\", a note key by position"},
     };
-    std::vector<int> seen, expected;
     for (const auto& s : steps) {
-        f.Tap(s.key);
-        seen.push_back(f.app.scale);
-        expected.push_back(s.scale);
+        SCOPED_TRACE(s.why);
+        for (int m : s.mods) f.Down(m);
+        if (s.name) f.input->KeyEvent(kEventKeyName, s.name);
+        f.Down(s.key);
+        f.Up(s.key);
+        for (int m : s.mods) f.Up(m);
+        f.Update();
+        EXPECT_EQ(f.app.scale, s.scale);
     }
-    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(f.CellAt(0, 0).note, 0) << "no key wrote a note";
     desktopDisplayMode = nullptr;
 }

@@ -67,12 +67,20 @@ TEST(MidiEntry, ANoteOnWritesTheNoteAndSampleAtTheCursorAndMovesDown) {
     EXPECT_EQ(f.app.currentRow, 0);
     EXPECT_EQ(f.app.updateNote, 25) << "the note of this update";
 
-    // Not in edit mode it only auditions.
+    // The cursor moves by the edit step, as after a typed note.
     f.Release({60});
+    f.app.editStep = 3;
+    f.Play({61});
+    EXPECT_EQ(f.CellAt(2, 0).note, 26);
+    EXPECT_EQ(f.app.currentRow, 3);
+
+    // Not in edit mode it only auditions.
+    f.Release({61});
     f.app.editMode = 0;
+    f.app.currentRow = 5;
     f.Play({62});
-    EXPECT_EQ(f.CellAt(2, 0).note, 0);
-    EXPECT_EQ(f.app.currentRow, 0);
+    EXPECT_EQ(f.CellAt(2, 5).note, 0);
+    EXPECT_EQ(f.app.currentRow, 5);
     EXPECT_EQ(f.app.previewChannels, 1 << 2) << "the audition is on the cursor's channel";
 }
 
@@ -126,9 +134,7 @@ TEST(MidiEntry, WhileRecordingNotesLandOnTheRowBeingHeard) {
 
 TEST(MidiEntry, VelocityWritesCxxWhenSwitchedOnByCtrlJ) {
     MidiFixture f;
-    f.Down(kKeyCtrl);
-    f.Tap('J');
-    f.Up(kKeyCtrl);
+    f.Chord({kKeyLeftCtrl}, 'J', 'J');
     EXPECT_EQ(f.app.midiVelocity, 1);
     EXPECT_EQ(f.app.statusText.EncodeUtf8(), msg::kVelocityOn);
     EXPECT_EQ(f.app.playing, 0) << "the shortcut starts nothing";
@@ -143,9 +149,7 @@ TEST(MidiEntry, VelocityWritesCxxWhenSwitchedOnByCtrlJ) {
     EXPECT_NE(f.app.UserSettingsText().EncodeUtf8().find(";\n1\n"), std::string::npos)
         << "remembered as the settings' last item:\n" << f.app.UserSettingsText().EncodeUtf8();
 
-    f.Down(kKeyCtrl);
-    f.Tap('J');
-    f.Up(kKeyCtrl);
+    f.Chord({kKeyLeftCtrl}, 'J', 'J');
     EXPECT_EQ(f.app.midiVelocity, 0);
     EXPECT_EQ(f.app.statusText.EncodeUtf8(), msg::kVelocityOff);
 }

@@ -39,18 +39,46 @@ TEST_F(Screen, PanelValuesStandAtTheirPositions) {
     app.sampleNames[31] = "kick";
     app.statusText = "ALL RIGHT";
     app.stereoSeparation = 2;
+    app.editStep = 7;
     app.moduleText = String::FromBytes(std::string(1084, 'x').data(), 1084);
     struct Case { float x, y; const char* text; };
     const Case cases[] = {
         {64, 1, "0002"}, {64, 12, "0100"}, {64, 23, "0003"}, {64, 34, "  -8"}, {64, 45, "001F"}, {64, 56, "0040"},
         {64, 67, "0000"}, {64, 78, "001F"}, {64, 89, "0002"}, {104, 100, "ab__"}, {104, 111, "kick"},
         {280, 125, "1084"}, {88, 125, "ALL RIGHT"}, {8, 125, "100"}, {124, 45, "100%"},
+        {164, 45, "ST07"},
     };
     std::vector<DrawnText> texts = Frame();
     for (const Case& c : cases) EXPECT_EQ(TextAt(texts, c.x, c.y), c.text) << "at " << c.x << ", " << c.y;
     for (const Case& c : cases) {
         for (const DrawnText& t : texts)
             if (t.x == c.x && t.y == c.y) { EXPECT_EQ(t.r, 10) << c.text << " in the panel text colour"; }
+    }
+}
+
+TEST_F(Screen, EditStepShowsTwoDigitsFrom0To16) {
+    for (auto [step, text] : {std::pair<int, const char*>{0, "ST00"}, {1, "ST01"}, {16, "ST16"}}) {
+        app.editStep = step;
+        EXPECT_EQ(TextAt(Frame(), 164, 45), text);
+    }
+}
+
+// Over the pattern area, after the meters and the cursor: a box, then lines from helpTop, then
+// the line that says how to scroll and close it.
+TEST_F(Screen, HelpPageCoversThePatternAreaWithTheKeyListFromItsTopLine) {
+    EXPECT_EQ(TextAt(Frame(), 4, 136), "<none>") << "not shown";
+    app.helpShown = 1;
+    for (int top : {0, 3}) {
+        app.helpTop = top;
+        std::vector<DrawnText> texts = Frame();
+        for (int i = 0; i < 14; ++i)
+            EXPECT_EQ(TextAt(texts, 4, 136 + 8.0f * i), c_Editor::HelpLineText(top + i).EncodeUtf8()) << i;
+        EXPECT_EQ(TextAt(texts, 4, 248), "WHEEL: MORE      ANY KEY: CLOSE");
+        const DrawnRect& box = f.device->rects.back();
+        EXPECT_EQ(box.x, 0);
+        EXPECT_EQ(box.y, 134);
+        EXPECT_EQ(box.w, 320);
+        EXPECT_EQ(box.h, 122);
     }
 }
 

@@ -12,11 +12,7 @@ const int kKeyC3 = 81, kKeyD3 = 87;
 
 std::string Row(EditorFixture& f, int r) { return f.app.PatternRowText(r).EncodeUtf8(); }
 
-void Redo(EditorFixture& f) {
-    f.Down(kKeyShift);
-    f.Tap(kKeyBackspace);
-    f.Up(kKeyShift);
-}
+void Redo(EditorFixture& f) { f.Redo(); }
 
 TEST(Undo, KeysUndoAndRedoEachUserActionAndSayWhat) {
     EditorFixture f;
@@ -27,7 +23,7 @@ TEST(Undo, KeysUndoAndRedoEachUserActionAndSayWhat) {
     f.app.currentRow = 0;
     f.Down(kKeyShift);
     f.Update();
-    f.Tap(kKeyBackspace);  // Shift+Backspace while selecting: nothing to redo, the selection goes on
+    f.Chord({kKeyLeftCtrl}, 'Z', 'Z');  // Ctrl+Shift+Z while selecting: nothing to redo, the selection goes on
     EXPECT_EQ(f.app.statusText.EncodeUtf8(), "NOTHING TO REDO");
     f.Tap(kKeyDown);
     f.Tap(kKeyRight);  // the notes with their samples
@@ -40,15 +36,15 @@ TEST(Undo, KeysUndoAndRedoEachUserActionAndSayWhat) {
     EXPECT_EQ(pasted.substr(3, 8), "D-301000");
     EXPECT_EQ(f.app.history.UndoCount(), 3u);
 
-    f.Tap(kKeyBackspace);
+    f.Undo();
     EXPECT_EQ(f.app.statusText.EncodeUtf8(), "UNDO PASTE...");
     EXPECT_EQ(Row(f, 10).substr(3, 8), "---00000");
     EXPECT_EQ(Row(f, 11).substr(3, 8), "---00000");
-    f.Tap(kKeyBackspace);
+    f.Undo();
     EXPECT_EQ(Row(f, 1).substr(3, 8), "---00000");
     EXPECT_EQ(Row(f, 0).substr(3, 8), "C-301000");
-    f.Tap(kKeyBackspace);
-    f.Tap(kKeyBackspace);
+    f.Undo();
+    f.Undo();
     EXPECT_EQ(f.app.statusText.EncodeUtf8(), "NOTHING TO UNDO");
     EXPECT_EQ(Row(f, 0).substr(3, 8), "---00000");
     EXPECT_TRUE(f.app.SongSaved());
@@ -120,7 +116,7 @@ TEST(Undo, KeptPeriodsGoWithTheirCellsThroughEditsBlocksAndUndo) {
     states.push_back(module());
 
     for (size_t k = states.size() - 1; k > 0; --k) {
-        f.Tap(kKeyBackspace);
+        f.Undo();
         EXPECT_EQ(module(), states[k - 1]) << "undoing step " << k;
     }
     EXPECT_EQ(f.CellAt(0, 1).period, 56);
@@ -148,18 +144,20 @@ TEST(Undo, AHeldArrowATypedNameAndEachPressAreOneStepEach) {
     f.ClickPanel(0, 100, 320, 7);
     f.Type("CE");
     f.Tap(kKeyBackspace);  // inside the name both delete a character
-    Redo(f);
+    f.Down(kKeyShift);
+    f.Tap(kKeyBackspace);
+    f.Up(kKeyShift);
     f.Type("D");
     f.Tap(kKeyEnter);
     EXPECT_EQ(f.app.songTitle.EncodeUtf8(), "ABD_________________");
     EXPECT_EQ(f.app.history.UndoCount(), 3u);
 
-    f.Tap(kKeyBackspace);
+    f.Undo();
     EXPECT_EQ(f.app.statusText.EncodeUtf8(), "UNDO TITLE...");
     EXPECT_EQ(f.app.songTitle.EncodeUtf8(), "AB");
-    f.Tap(kKeyBackspace);
+    f.Undo();
     EXPECT_EQ(f.app.sampleVolume[1], 25);
-    f.Tap(kKeyBackspace);
+    f.Undo();
     EXPECT_EQ(f.app.sampleVolume[1], 20);
     EXPECT_EQ(f.app.statusText.EncodeUtf8(), "UNDO VOLUME...");
 }
@@ -180,13 +178,13 @@ TEST(Undo, ClearAllAndPositionEditsComeBack) {
     f.ClickPanel(116, 157, 33, 11);           // ALL
     EXPECT_EQ(f.app.sampleLength[4], 0);
     EXPECT_EQ(f.app.songLength, 1);
-    f.Tap(kKeyBackspace);
+    f.Undo();
     EXPECT_EQ(f.app.statusText.EncodeUtf8(), "UNDO CLEAR ALL...");
     EXPECT_EQ(f.app.sampleData[4].EncodeUtf8(), "xyz");
     EXPECT_EQ(f.app.sampleNames[4].EncodeUtf8(), "kick__________________");
     EXPECT_EQ(f.app.songLength, 3);
     EXPECT_EQ(f.app.orderList[2], 3);
-    f.Tap(kKeyBackspace);
+    f.Undo();
     EXPECT_EQ(f.app.songLength, 2);
     EXPECT_EQ(f.app.orderList[1], 3);
     f.app.songPosition = 0;
@@ -273,7 +271,7 @@ TEST(Undo, AnEditThatChangesNothingMakesNoStep) {
         c.prepare(f);
         f.app.history.Clear();
         f.ClickSmall(109, 55);  // volume 64 -> 63, undone: a step to redo
-        f.Tap(kKeyBackspace);
+        f.Undo();
         ASSERT_EQ(f.app.sampleVolume[1], 64);
         ASSERT_TRUE(f.app.SongSaved());
 

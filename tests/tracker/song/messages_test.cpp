@@ -28,6 +28,9 @@ std::string ReadFile(const std::string& path) {
 std::vector<std::string> EveryStatusText() {
     std::vector<std::string> texts(std::begin(msg::kStatusTexts), std::end(msg::kStatusTexts));
     for (int percent = 0; percent <= 100; ++percent) texts.push_back(Utf8(msg::Exporting(percent)));
+    for (int channel = 1; channel <= 4; ++channel) texts.push_back(Utf8(msg::Solo(channel)));
+    for (int speed = 1; speed <= 31; ++speed) texts.push_back(Utf8(msg::Speed(speed)));
+    for (int tempo = 32; tempo <= 255; ++tempo) texts.push_back(Utf8(msg::Tempo(tempo)));
     texts.push_back(Utf8(msg::Undone(nullptr)));
     texts.push_back(Utf8(msg::Redone(nullptr)));
     // MIDI port names: long, lower-case, beyond the panel font, with the system's port part.

@@ -276,8 +276,11 @@ TEST(Controls, PlayHandsTheBuiltModuleOverWithoutAFileStartsAtThePositionAndReap
     MODULE* m = Player_GetModule();
     ASSERT_NE(m, nullptr);
     EXPECT_EQ(m->numpos, 3);
+    // The player runs the song up to the position on its first tick, with the song's own speed
+    // there (the speed last followed is not carried over).
+    app.PlaybackStep();
     EXPECT_EQ(m->sngpos, 2);
-    EXPECT_EQ(m->sngspd, 5);
+    EXPECT_EQ(m->sngspd, 6);
     EXPECT_FALSE(Player_Muted(0));
     EXPECT_TRUE(Player_Muted(1));
 
@@ -360,3 +363,30 @@ TEST(Controls, EachTransitionSetsItsOwnFieldsAndLeavesTheRest) {
 }
 
 }  // namespace
+
+// Play row: the cursor row alone, from the player's run up to it; the cursor moves on at once, and
+// when the row has been heard playback ends with the musician's edit mode and cursor as they were.
+TEST(Controls, PlayRowSoundsTheCursorRowAloneAndKeepsEditModeAndCursor) {
+    c_MyApp& app = NewSong(2);
+    SquareSample(app);
+    for (int r = 0; r < 64; ++r) Put(app, 0, 0, r, {25, 1, 0, 0});
+    app.songPosition = 0;
+    app.currentRow = 4;
+    app.editMode = 1;
+    app.PlayRow();
+    ASSERT_EQ(app.playing, 1);
+    EXPECT_EQ(app.currentRow, 5) << "moved on by the edit step";
+    std::vector<int> heard;
+    int updates = 0;
+    for (; updates < 50 && app.playing; ++updates) {
+        app.PlaybackStep();
+        if (app.playing && (heard.empty() || heard.back() != app.playRow)) heard.push_back(app.playRow);
+    }
+    EXPECT_EQ(app.playing, 0) << "the row ends playback";
+    EXPECT_EQ(heard, std::vector<int>{4});
+    EXPECT_EQ(app.editMode, 1);
+    EXPECT_EQ(app.currentRow, 5);
+    EXPECT_EQ(app.songPosition, 0);
+    app.PlaybackStep();
+    EXPECT_EQ(Player_GetModule(), nullptr);
+}
