@@ -992,3 +992,41 @@ TEST(Scenario, OnACyrillicKeyboardTheShortcutsStayWhereAUSKeyboardHasThem) {
     EXPECT_TRUE(t.AnswerMessage("Unsaved Changes!", "alt+d"));
     EXPECT_EQ(t.WaitForExit(10000), 0);
 }
+
+// >> The compatibility check
+
+// An effect that players disagree on, typed into the default song (which has none): the count
+// shows on the scope window's top line, Ctrl+W takes the cursor there from another position and
+// row and says what it is, and the save says how many there are.
+TEST(Scenario, ATypedPanningEffectIsCountedFoundWithCtrlWAndReportedBySave) {
+    TrackerProcess t("compat");
+    ASSERT_TRUE(t.Start()) << t.Error();
+    auto countOnScreen = [&] { return ReadPanelText(t.Screenshot(), t.Scale(), 260, 45, 5, kTextColour); };
+    EXPECT_EQ(countOnScreen(), "     ") << "the default song plays alike everywhere";
+
+    t.Key("space");
+    ASSERT_TRUE(t.WaitForStatus("EDIT MODE...")) << t.LastStatus();
+    t.Key("Home Right Right Right");  // channel 1, row 0, effect column
+    t.Type("8");                      // 800: panning, which many players ignore
+    EXPECT_EQ(countOnScreen(), "W1   ");
+
+    t.ClickButton("song position up");  // position 1; the cursor row stays where typing left it
+    t.Key("Down Down");
+    ASSERT_EQ(ReadPanelText(t.Screenshot(), t.Scale(), 64, 1, 4, kTextColour), "0001");
+    t.Key("ctrl+w");
+    EXPECT_TRUE(t.WaitForStatus("P00 R00 C1 800?")) << t.LastStatus();
+    ScreenImage shot = t.Screenshot();
+    EXPECT_EQ(ReadPanelText(shot, t.Scale(), 64, 1, 4, kTextColour), "0000") << "back at position 0";
+    EXPECT_EQ(PatternRowOnScreen(shot, t.Scale(), 1, 0).substr(0, 3), "01 ") << "row 0 is the current row";
+    EXPECT_EQ(StatusOnScreen(t), "P00 R00 C1 800?");
+
+    const std::string path = t.Scratch() + "/warned.mod";
+    t.ClickButton("save module");
+    ASSERT_TRUE(t.AnswerFileChooser("Enter Filename to save file!", path));
+    EXPECT_TRUE(t.WaitForStatus("SAVED, 1 WARN...")) << t.LastStatus();
+    ASSERT_TRUE(WaitForFile(path));
+    c_Editor* saved = SongFromFile(path);
+    ASSERT_NE(saved, nullptr);
+    EXPECT_EQ(saved->GetCell(0, 0).effect, 0x8) << "the file holds the song as typed";
+    EXPECT_EQ(t.Close(), 0);
+}

@@ -25,11 +25,13 @@ const char* const kScopeTexts[] = {msg::kScopeSelection, msg::kScopeChannel, msg
 
 }  // namespace
 
-bool c_Editor::ShortcutHit(int code) const { return Held(kKeyCtrl) && !Held(kKeyShift) && Pressed(code); }
+// By the letter the user's layout prints on the key, with the left Ctrl (and Shift when asked)
+// held at its press.
+bool c_Editor::ShortcutHit(int letter, int mods) const { return inputDevice->NamedHit(letter, mods); }
 
 int c_Editor::BlockOperations() {
     if (titleEdit != 0 || sampleNameEdit != 0) return 0;
-    const bool ctrl = Held(kKeyCtrl), shift = Held(kKeyShift);
+    const bool ctrl = Held(kKeyCtrl);
     const int pattern = CurrentPattern();
     const blocks::Area selection = blocks::SelectionArea(*this);
 
@@ -59,11 +61,11 @@ int c_Editor::BlockOperations() {
         statusText = msg::kBlockCleared;
     }
 
-    if (ctrl && shift && Pressed(kKeyC)) {
+    if (ShortcutHit(kKeyC, kModCtrl | kModShift)) {
         blocks::CopyPattern(*this, pattern, patternCopy);
         statusText = msg::kPatternCopied;
     }
-    if (ctrl && shift && Pressed(kKeyV)) {
+    if (ShortcutHit(kKeyV, kModCtrl | kModShift)) {
         if (patternCopy.empty()) {
             statusText = msg::kNothingCopied;
         } else {
@@ -71,7 +73,7 @@ int c_Editor::BlockOperations() {
             statusText = msg::kPatternPasted;
         }
     }
-    if (ctrl && shift && Pressed(kKeyDelete)) {
+    if (Pressed(kKeyDelete) && inputDevice->HitMods(kKeyDelete) == (kModCtrl | kModShift)) {
         blocks::Clear(*this, history, msg::kStepPatternClear, pattern, blocks::WholePattern());
         statusText = msg::kPatternCleared;
     }
@@ -91,7 +93,7 @@ int c_Editor::BlockOperations() {
         transposeScope = (transposeScope + 1) % 4;
         statusText = kScopeTexts[transposeScope];
     }
-    if (ctrl && shift && Pressed(kKeyT)) {
+    if (ShortcutHit(kKeyT, kModCtrl | kModShift)) {
         transposeAllSamples = 1 - transposeAllSamples;
         statusText = transposeAllSamples ? msg::kAllSamples : msg::kCurrentSample;
     }

@@ -129,7 +129,9 @@ int c_MyApp::SaveModule() {
     statusText = msg::kSaving;
     try {
         BuildModule(path, 1);
-        statusText = msg::kAllRight;
+        // Said, never acted on: the file holds the song as it is.
+        RefreshCompat();
+        statusText = msg::SavedWithWarnings(compat.Count());
         songFile = path;
         history.MarkSaved();
     } catch (c_StreamWriteError*) {

@@ -8,6 +8,7 @@
 
 #include <vector>
 
+#include "host/key_codes.h"
 #include "platform/midi_input.h"
 #include "tracker/app/my_app.h"
 #include "tracker/editor/midi_notes.h"
@@ -45,6 +46,7 @@ public:
     int HandleCursorMovement();
     int HandleTransposeKeys();             // keypad "+" and "-", with Shift an octave
     int HandleEditKeys();                  // undo and redo, rows, note cut, edit step, help page
+    int HandleFindingKeys(bool typing);    // Ctrl+W, Ctrl+Shift+W
     int HandleVelocityKey();               // Ctrl+J
     int SetTitleText(const String& text);       // kept for undo when it differs
     int SetSampleNameText(const String& text);  // the current sample's name, likewise
@@ -92,7 +94,7 @@ public:
     int HandleSelection(int fromRow, int fromX, int fromColumn);
     int HandlePatternDrag();
     bool PatternCellAt(int* row, int* column) const;  // the cell under the mouse in the pattern view
-    bool ShortcutHit(int code) const;      // Ctrl (without Shift) and the key pressed
+    bool ShortcutHit(int letter, int mods = kModCtrl) const;  // the key the layout names `letter`, with Ctrl
     int Transpose(int semitones);          // over the scope chosen with Ctrl+T
 
     // ---- screen.cpp -----------------------------------------------------------------

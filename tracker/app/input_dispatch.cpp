@@ -53,6 +53,7 @@ int c_Editor::HandleInput(int ch, int key) {
     HandleValueButtons();
     HandleTransport();
     HandleAudition(typing);
+    HandleFindingKeys(typing);
     HandleOctave();
     SetUpdateNote(key);
     BlockOperations();
@@ -235,11 +236,12 @@ int c_Editor::HandleSampleViewSwitch() {
 
 // The shown sample a semitone (Up, Down) or an octave (Page Up, Page Down) higher or lower.
 int c_Editor::HandleResampleKeys() {
-    if (sampleViewShown == 0 || !Held(kKeyCtrl) || !Held(kKeyShift)) return 0;
-    if (Pressed(kKeyUp)) ResampleCurrentSample(1);
-    if (Pressed(kKeyDown)) ResampleCurrentSample(-1);
-    if (Pressed(kKeyPageUp)) ResampleCurrentSample(12);
-    if (Pressed(kKeyPageDown)) ResampleCurrentSample(-12);
+    if (sampleViewShown == 0) return 0;
+    const int both = kModCtrl | kModShift;
+    if (PressedWith(kKeyUp, both)) ResampleCurrentSample(1);
+    if (PressedWith(kKeyDown, both)) ResampleCurrentSample(-1);
+    if (PressedWith(kKeyPageUp, both)) ResampleCurrentSample(12);
+    if (PressedWith(kKeyPageDown, both)) ResampleCurrentSample(-12);
     return 0;
 }
 
@@ -409,23 +411,35 @@ int c_Editor::HandleTransport() {
 // follow, Ctrl+O solos the cursor channel, Ctrl+Shift+arrows set the starting speed and tempo.
 int c_Editor::HandleAudition(bool typing) {
     if (typing) return 0;
-    const bool ctrl = Held(kKeyCtrl), shift = Held(kKeyShift);
     if (Pressed(kKeyEnter)) {
         repeatCounter = 0;
-        if (ctrl) PlayRow();
-        else PlayFromCursor();
-    } else if (ctrl && Held(kKeyEnter) && RepeatDue(kKeyRepeatDelay, kKeyRepeatInterval)) {
+        if (PressedWith(kKeyEnter, kModCtrl)) PlayRow();
+        else if (PressedWith(kKeyEnter, 0)) PlayFromCursor();
+    } else if (Held(kKeyCtrl) && Held(kKeyEnter) && RepeatDue(kKeyRepeatDelay, kKeyRepeatInterval)) {
         PlayRow();
     }
-    if (!ctrl) return 0;
-    if (Pressed('P')) PlayPattern(shift ? 1 : 0);
-    if (Pressed('F')) ToggleFollow();
-    if (Pressed('O')) ToggleSolo(cursorChannel + 1);
-    if (!shift) return 0;
-    if (Pressed(kKeyLeft)) ChangeStartingTempo(0, -1);
-    if (Pressed(kKeyRight)) ChangeStartingTempo(0, 1);
-    if (Pressed(kKeyUp)) ChangeStartingTempo(1, 1);
-    if (Pressed(kKeyDown)) ChangeStartingTempo(1, -1);
+    if (Shortcut('P')) PlayPattern(0);
+    if (Shortcut('P', kModCtrl | kModShift)) PlayPattern(1);
+    if (Shortcut('F')) ToggleFollow();
+    if (Shortcut('O')) ToggleSolo(cursorChannel + 1);
+    // With the sample view shown, Ctrl+Shift with the arrows resamples instead.
+    const int both = kModCtrl | kModShift;
+    if (sampleViewShown != 0) return 0;
+    if (PressedWith(kKeyLeft, both)) ChangeStartingTempo(0, -1);
+    if (PressedWith(kKeyRight, both)) ChangeStartingTempo(0, 1);
+    if (PressedWith(kKeyUp, both)) ChangeStartingTempo(1, 1);
+    if (PressedWith(kKeyDown, both)) ChangeStartingTempo(1, -1);
+    return 0;
+}
+
+// Ctrl+W / Ctrl+Shift+W: the next / previous compatibility finding. The cursor goes to it, so
+// the song stops first rather than carry the cursor away again.
+int c_Editor::HandleFindingKeys(bool typing) {
+    if (typing) return 0;
+    const int step = Shortcut('W') ? 1 : Shortcut('W', kModCtrl | kModShift) ? -1 : 0;
+    if (step == 0) return 0;
+    if (playing == 1) SetTransport(kKeep, kKeep, 0, 0, nullptr);
+    StepToFinding(step);
     return 0;
 }
 

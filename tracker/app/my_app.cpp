@@ -1,6 +1,9 @@
-// my_app.cpp: the application object's construction and marking, and the slots' sounds cleared
-// with the samples. The song's own are in song.cpp, the view's in view_state.cpp.
+// my_app.cpp: the application object's construction and marking, the slots' sounds cleared
+// with the samples, and the compatibility check kept up with the song. The song's own are in
+// song.cpp, the view's in view_state.cpp.
 #include "tracker/app/my_app.h"
+
+#include "tracker/song/messages.h"
 
 c_MyApp::c_MyApp() {
     previewSounds = Array<c_Sound*>(kSlots);
@@ -26,5 +29,38 @@ int c_MyApp::ClearSamples() {
         previewSounds[i] = noSounds[0];
         loopSounds[i] = noSounds[0];
     }
+    return 0;
+}
+
+// The history knows which cells every edit, undo and redo reached; the check looks at those
+// patterns again, and compares the order list and the slots itself.
+int c_MyApp::RefreshCompat() {
+    int low = 0, high = 0;
+    history.TakeTouchedCells(&low, &high);
+    compat.Refresh(*this, low, high);
+    return 0;
+}
+
+int c_MyApp::StepToFinding(int step) {
+    RefreshCompat();
+    const int k = compat.Step(songPosition, currentRow, cursorX / 72, compatShown, step);
+    compatShown = k;
+    if (k < 0) {
+        statusText = msg::kNoFindings;
+        return 0;
+    }
+    const CompatFinding f = compat.At(k);
+    if (f.slot != 0) {
+        currentSample = f.slot;
+    } else {
+        songPosition = f.position;
+        currentRow = f.row;
+        cursorX = 72 * f.channel;
+        cursorChannel = f.channel;
+        // Effect findings put the cursor on the effect; a note's on the note.
+        const bool onNote = f.rule == kRuleEmptySample || f.rule == kRuleNoteRange;
+        cursorColumn = onNote ? 0 : 40;
+    }
+    statusText = CompatText(f);
     return 0;
 }

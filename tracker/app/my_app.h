@@ -30,6 +30,7 @@
 #include "tracker/app/safekeeping_state.h"
 #include "tracker/editor/editor_state.h"
 #include "tracker/play/play_state.h"
+#include "tracker/song/compat_check.h"
 #include "tracker/song/history.h"
 #include "tracker/song/song.h"
 #include "tracker/view/panel_view.h"
@@ -67,10 +68,18 @@ public:
     int exporting = 0;                // 0/1: a WAV export runs, a slice per update; the panel waits
     String startupFile;               // module named on the command line, opened by the first update; "" = none
 
+    // ---- The compatibility check: its findings as the song stands, and the one last stepped to
+    CompatCheck compat;
+    int compatShown = -1;             // index of the finding Ctrl+W last went to; -1 none
+
     // ---- my_app.cpp ----------------------------------------------------------------
     c_MyApp();
     void Mark() override;
     int ClearSamples();                    // the song's, and every slot's sounds none
+    int RefreshCompat();                   // the check brought up to the song: after every update's edits
+    // To the next (1) or previous (-1) finding: the cursor to its position, row and channel (a
+    // slot's: that sample chosen), its text on the status line.
+    int StepToFinding(int step);
 
     // ---- sample_sounds.cpp ---------------------------------------------------------
     // The song read from moduleText (Song::ParseModule), then the slots' sounds built from it.
@@ -171,7 +180,6 @@ public:
     int PlayFromCursor();                  // the shown position from the cursor row
     int PlayPattern(int fromCursor);       // the shown position loops until STOP, from row 0 or the cursor
     int PlayRow();                         // the cursor row alone, then the cursor moves on by the edit step
-    int EditStep() const;                  // rows the cursor moves after play row
     std::string PatternsOnlyModule();      // the song's module without sample data
     int Record();
     int Stop();

@@ -187,12 +187,10 @@ int c_MyApp::PlayRow() {
     const int row = currentRow;
     recording = 0;
     StartFrom(row, 0, 1, kKeep, nullptr);
-    currentRow = (row + EditStep()) % kRows;
+    currentRow = (row + editStep) % kRows;
     return 0;
 }
 
-// Until the edit step has its own control, play row walks one row at a time.
-int c_MyApp::EditStep() const { return 1; }
 
 // While a pattern loops, RECORD records into it from its next rows on; otherwise it starts the
 // shown position from row 0. The status line stays as it was.

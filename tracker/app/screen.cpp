@@ -6,6 +6,7 @@
 // it draws with; all but the play timer are const, and the timer writes only its seconds.
 #include "host/game.h"
 #include "tracker/app/editor.h"
+#include "tracker/song/messages.h"
 #include "tracker/view/formatters.h"
 #include "tracker/view/panel_layout.h"
 
@@ -76,6 +77,7 @@ int c_Editor::DrawPanelValues() const {
     DrawTextAt(TextLine().AddDecimal(ShownSpeed()).PadLeft(0, 2).Add('/').AddDecimal(ShownTempo()).PadLeft(3, 3).ToString(),
                panel::kSpeedTempoText);
     DrawTextAt(TextLine().Add("ST").AddDecimal(editStep).PadLeft(2, 2).ToString(), panel::kEditStepText);
+    DrawTextAt(msg::FindingCount(compat.Count()), panel::kFindingCountText);
     return 0;
 }
 

@@ -2,6 +2,7 @@
 // state, and the memory budget. How each record reads and swaps the song is song_changes.cpp.
 #include "tracker/song/history.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -24,6 +25,18 @@ void SongHistory::MarkSaved() {
 
 void SongHistory::MarkUnsaved() { savedId = kNever; }
 
+void SongHistory::Touch(int low, int high) {
+    if (touchedLow > touchedHigh) touchedLow = low, touchedHigh = high;
+    touchedLow = std::min(touchedLow, low);
+    touchedHigh = std::max(touchedHigh, high);
+}
+
+void SongHistory::TakeTouchedCells(int* low, int* high) {
+    *low = touchedLow;
+    *high = touchedHigh;
+    touchedLow = 1, touchedHigh = 0;
+}
+
 void SongHistory::Clear() {
     steps.clear();
     changes.clear();
@@ -34,6 +47,7 @@ void SongHistory::Clear() {
     applied = 0;
     open = false;
     revision += 1;
+    Touch(0, kLastCell);
     baseId = nextId++;
     savedId = baseId;
     bytes = 0;
@@ -49,6 +63,7 @@ size_t SongHistory::PayloadBytes(const Change& c) const {
 SongHistory::Change* SongHistory::Add(::Song& song, const char* label, int kind, int channel, int index, int count,
                                       bool fresh) {
     revision += 1;
+    if (kind == kCells) Touch(index, index + count - 1);
     if (fresh) open = false;
     if (open && std::strcmp(steps.back().label, label) == 0) {
         unsettled = true;

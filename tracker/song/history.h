@@ -76,6 +76,10 @@ public:
     bool Saved() const;
 
     int Revision() const { return revision; }  // moves with every record, undo, redo and clear
+    // The pattern cells that records, undo and redo reached since the last call, as the lowest and
+    // highest cell index (pattern * 64 + row, any channel); *low > *high when none. A clear (a new
+    // song) counts as reaching every cell. For whatever keeps a result per pattern.
+    void TakeTouchedCells(int* low, int* high);
     size_t Bytes() const { return bytes; }  // what the steps keep, bookkeeping included
     size_t StepCount() const { return steps.size(); }
     size_t UndoCount() const { return applied; }
@@ -116,6 +120,7 @@ private:
     size_t PayloadBytes(const Change& c) const;
     uint64_t CurrentId() const;
     void DropOldest();
+    void Touch(int low, int high);  // cells low..high reached
 
     std::deque<Step> steps;      // oldest first; steps[0..applied) are applied
     std::deque<Change> changes;  // every step's changes, in step order
@@ -130,6 +135,8 @@ private:
     uint64_t savedId = 0;        // the state on disk; kNever when no step reaches it
     size_t bytes = 0;
     int revision = 0;
+    static constexpr int kLastCell = 1 << 30;  // past any cell: a clear reaches them all
+    int touchedLow = 0, touchedHigh = kLastCell;  // TakeTouchedCells; the first call: every cell
     size_t budget = kDefaultBudget;
     SlotObjects* slotObjects = nullptr;  // the application's, when it keeps objects per slot
 };

@@ -1,6 +1,8 @@
 // messages.cpp: the status texts built at run time.
 #include "tracker/song/messages.h"
 
+#include <cstdio>
+
 namespace msg {
 
 String Solo(int channel) { return String("SOLO CHANNEL ") + String::FromInt(channel); }
@@ -44,6 +46,41 @@ String Undone(const char* label) {
 
 String Redone(const char* label) {
     return label ? String("REDO ") + String(label) + String("...") : String(kNothingToRedo);
+}
+
+namespace {
+
+String Format(const char* format, int a, int b = 0, int c = 0, int d = 0) {
+    char text[40];
+    std::snprintf(text, sizeof text, format, a, b, c, d);
+    return String(text);
+}
+
+const char* CodeOf(int rule) {
+    const int n = static_cast<int>(sizeof kFindingCodes / sizeof kFindingCodes[0]);
+    return rule >= 0 && rule < n ? kFindingCodes[rule] : "";
+}
+
+}  // namespace
+
+String CellFinding(int rule, int position, int row, int channel, int effect, int param) {
+    const String place = Format("P%02d R%02d C%d ", position, row, channel + 1);
+    const char* code = CodeOf(rule);
+    if (*code) return place + String(code);
+    return place + Format("%X%02X?", effect & 15, param & 255);
+}
+
+String SlotFinding(int rule, int slot) { return Format("S%02d ", slot) + String(CodeOf(rule)); }
+
+String FindingCount(int count) {
+    if (count <= 0) return String();
+    return Format("W%d", count > 9999 ? 9999 : count);
+}
+
+String SavedWithWarnings(int count) {
+    if (count <= 0) return String(kAllRight);
+    if (count > 99) return String("SAVED, 99+ WARN");
+    return Format("SAVED, %d WARN...", count);
 }
 
 }  // namespace msg

@@ -73,7 +73,8 @@ constexpr int kStatusWidth = 17;  // characters of the status field at panel (88
     X(kFollowOff, "FOLLOW OFF")                                                                 \
     X(kMutesRestored, "MUTES RESTORED")  /* a solo ended */                                     \
     X(kPatternLoop, "PATTERN LOOP")                                                             \
-    X(kNoFreeEffect, "NO FREE EFFECT...") /* row 0 has no effect column left for an F command */ \
+    X(kNoFreeEffect, "NO FREE EFFECT...") /* row 0 has no effect column left for an F command */  \
+    X(kNoFindings, "NO WARNINGS...")     /* Ctrl+W with nothing the check found */               \
     X(kNoteOutOfRange, "NOTE OUT OF RANGE") /* a MIDI note outside C-1..B-3, said once */       \
     X(kVelocityOn, "VELOCITY ON")        /* MIDI notes write their velocity as Cxx */           \
     X(kVelocityOff, "VELOCITY OFF")
@@ -118,15 +119,41 @@ constexpr int kStatusWidth = 17;  // characters of the status field at panel (88
     X(kStepDeleteRows, "DEL ROWS")         \
     X(kStepNoteCut, "NOTE CUT")
 
+// X(name, code) for every rule of the compatibility check, in its order (compat_check.h). A cell's
+// finding shows its place and the code, "P03 R12 C2 SP+TP"; an empty code shows the cell's
+// effect itself with a question mark, "P03 R12 C2 F20?". A slot's shows "S05 " and the code.
+#define QH_FINDING_CODES(X)                  \
+    X(kFindZeroSlide, "")                    \
+    X(kFindZeroVolumeSlide, "")              \
+    X(kFindTempo, "")                        \
+    X(kFindF20, "")                          \
+    X(kFindSpeedAndTempo, "SP+TP")           \
+    X(kFindBreakAndJump, "B+D?")             \
+    X(kFindLoopAndBreak, "E6+BD")            \
+    X(kFindRetrigZero, "")                   \
+    X(kFindInvertLoop, "")                   \
+    X(kFindPanning, "")                      \
+    X(kFindFinePanning, "")                  \
+    X(kFindEmptySample, "NOSMP")             \
+    X(kFindNoteRange, "NOTE?")               \
+    X(kFindSlideRange, "SLIDE")              \
+    X(kFindLongSample, "OVER 64K")           \
+    X(kFindLoopPastEnd, "LOOP PAST END")     \
+    X(kFindShortLoop, "SHORT LOOP")          \
+    X(kFindLoudSample, "VOLUME>64")
+
 #define QH_DECLARE_TEXT(name, text) inline constexpr const char name[] = text;
 #define QH_LIST_TEXT(name, text) name,
 QH_STATUS_TEXTS(QH_DECLARE_TEXT)
 QH_STEP_LABELS(QH_DECLARE_TEXT)
+QH_FINDING_CODES(QH_DECLARE_TEXT)
 inline constexpr const char* kStatusTexts[] = {QH_STATUS_TEXTS(QH_LIST_TEXT)};
 inline constexpr const char* kStepLabels[] = {QH_STEP_LABELS(QH_LIST_TEXT)};
+inline constexpr const char* kFindingCodes[] = {QH_FINDING_CODES(QH_LIST_TEXT)};
 #undef QH_LIST_TEXT
 #undef QH_DECLARE_TEXT
 #undef QH_STEP_LABELS
+#undef QH_FINDING_CODES
 #undef QH_STATUS_TEXTS
 
 String Exporting(int percent);      // "EXPORTING 42%": an export under way
@@ -136,6 +163,12 @@ String Speed(int speed);            // "SPEED 07": the song's starting speed was
 String Tempo(int tempo);            // "TEMPO 126 BPM": the song's starting tempo was set
 String Undone(const char* label);   // "UNDO PASTE..."; kNothingToUndo for no step (null)
 String Redone(const char* label);   // "REDO PASTE..."; kNothingToRedo for no step (null)
+// Compatibility findings: a cell's place with its rule's code (kFindingCodes[rule]), or the
+// cell's effect and parameter where the code is empty: "P03 R12 C2 F20?"; a slot's, "S05 SHORT LOOP".
+String CellFinding(int rule, int position, int row, int channel, int effect, int param);
+String SlotFinding(int rule, int slot);
+String FindingCount(int count);          // the panel's count: "W3", "W9999" at most; "" for none
+String SavedWithWarnings(int count);     // "SAVED, 3 WARN...", "SAVED, 99+ WARN" past 99; kAllRight for none
 // A MIDI port's client name (before the first ":"), as the panel font draws it: "MIDI KEYSTATION"
 // when it was opened, "LOST KEYSTATION" when it went away; the full name goes to the console.
 String MidiPortOpened(const String& portName);

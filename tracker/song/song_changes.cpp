@@ -106,6 +106,7 @@ void SongHistory::Song(::Song& song, const char* label, bool fresh) {
 void SongHistory::Swap(::Song& song, Change& c) {
     switch (c.kind) {
         case kCells:
+            Touch(c.index, c.index + c.count - 1);
             if (!c.payload) {
                 uint64_t now = Pack(song.GetCell(c.channel, c.index));
                 song.SetCell(c.channel, c.index, Unpack(c.cell));

@@ -140,6 +140,8 @@ inline constexpr PanelText kSeparationText {"stereo separation", 124, 45, 4};
 inline constexpr PanelText kSpeedTempoText {"speed and tempo",  204, 45, 6};
 // The edit step beside it on the scope window's top line: "ST" and two digits.
 inline constexpr PanelText kEditStepText   {"edit step",         164, 45, 4};
+// The compatibility check's count of findings, on the same line at the window's right.
+inline constexpr PanelText kFindingCountText {"compatibility findings", 260, 45, 5};
 
 // A muted channel's box and digit, over its mute button (kMuteButtons) from 3 pixels in to the
 // panel's right edge.

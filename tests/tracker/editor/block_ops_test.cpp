@@ -33,14 +33,11 @@ void FillChannel1(EditorFixture& f) {
     for (int r = 0; r < 64; ++r) f.SetCellAt(0, r, {13 + r % 36, r % 31 + 1, r % 16, r});
 }
 
-// Left Ctrl held around one key.
+// Left Ctrl (and Shift) held around one key, named by a US layout: letters by their own name.
 void Shortcut(EditorFixture& f, int key, bool shift = false) {
-    f.Down(kKeyCtrl);
-    if (shift) f.Down(kKeyShift);
-    f.Tap(key);
-    if (shift) f.Up(kKeyShift);
-    f.Up(kKeyCtrl);
-    f.Update();
+    const int name = key >= 'A' && key <= 'Z' ? key : 0;
+    if (shift) f.Chord({kKeyLeftCtrl, kKeyShift}, key, name);
+    else f.Chord({kKeyLeftCtrl}, key, name);
 }
 
 void ShiftTap(EditorFixture& f, int key, int times = 1) {

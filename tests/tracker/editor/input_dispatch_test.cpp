@@ -6,6 +6,7 @@
 
 #include "tests/platform/temp_folder.h"
 #include "tests/tracker/editor/editor_fixture.h"
+#include "tracker/song/messages.h"
 #include "tracker/view/panel_layout.h"
 #include "tracker/song/mod_effects.h"
 
@@ -442,6 +443,46 @@ TEST(SongPositions, MovingStopsPlaybackInsertAndDeleteDoNot) {
     f.app.songLength = 1;
     f.ClickSmall(54, 0);
     EXPECT_EQ(f.app.songLength, 1);
+}
+
+TEST(FindingKeys, CtrlWGoesToEachFindingCtrlShiftWBackAndTheCountFollowsEdits) {
+    EditorFixture f;
+    f.app.songLength = 2;
+    f.app.orderList[1] = 1;
+    f.app.SetCell(0, 5, {0, 0, kEffectSetSpeed, 0x20});
+    f.app.SetCell(2, 64 + 20, {0, 0, 0x8, 0x40});
+    f.Update();
+    EXPECT_EQ(f.app.compat.Count(), 2);
+
+    f.Tap(kKeyRightCtrl);  // the song plays
+    ASSERT_EQ(f.app.playing, 1);
+    f.Chord({kKeyLeftCtrl}, 'W', 'W');
+    EXPECT_EQ(f.app.playing, 0) << "going to a finding stops the song, which would carry the cursor away";
+    EXPECT_EQ(f.app.statusText.EncodeUtf8(), "P00 R05 C1 F20?");
+    EXPECT_EQ(std::vector<int>({f.app.songPosition, f.app.currentRow, f.app.cursorX, f.app.cursorColumn}),
+              std::vector<int>({0, 5, 0, 40}));
+    f.Chord({kKeyLeftCtrl}, 'W', 'W');
+    EXPECT_EQ(f.app.statusText.EncodeUtf8(), "P01 R20 C3 840?");
+    EXPECT_EQ(std::vector<int>({f.app.songPosition, f.app.currentRow, f.app.cursorX, f.app.cursorColumn}),
+              std::vector<int>({1, 20, 144, 40}));
+    f.Chord({kKeyLeftCtrl, kKeyShift}, 'W', 'W');
+    EXPECT_EQ(f.app.statusText.EncodeUtf8(), "P00 R05 C1 F20?");
+    EXPECT_EQ(f.app.songPosition, 0);
+
+    // An edit, as every edit is, through the history: the count follows at the same update.
+    f.app.history.Cells(f.app, msg::kStepDelete, 0, 5, 1, true);
+    f.app.SetCell(0, 5, {});
+    f.Update();
+    EXPECT_EQ(f.app.compat.Count(), 1);
+    f.app.history.Undo(f.app);
+    f.Update();
+    EXPECT_EQ(f.app.compat.Count(), 2);
+
+    f.app.ClearPatterns();
+    f.app.history.Clear();  // a new song
+    f.Update();
+    f.Chord({kKeyLeftCtrl}, 'W', 'W');
+    EXPECT_EQ(f.app.statusText.EncodeUtf8(), msg::kNoFindings);
 }
 
 TEST(SampleSlot, ChangingTheSlotStopsThePreviewFollowUp) {

@@ -49,7 +49,7 @@ TEST(DiskChooser, LoadAndSaveASongThroughTheDesktopChooser) {
         "xdotool key ctrl+a; xdotool type copy; sleep 0.5; xdotool key Return\n");
     app.SaveModule();
     EXPECT_EQ(Finish(driver), 0);
-    EXPECT_EQ(app.statusText.EncodeUtf8(), "ALL RIGHT");
+    EXPECT_EQ(app.statusText.EncodeUtf8(), "SAVED, 1 WARN...");  // the song's note names the empty slot 3
     EXPECT_EQ(ReadBytes(t / "data/copy.mod"), ReadBytes(t / "data/tune.mod"));
 
     EXPECT_EQ(chdir(before), 0);

@@ -18,6 +18,7 @@
 #include "tests/platform/temp_folder.h"
 #include "tests/tracker/song/fake_dialogs.h"
 #include "tracker/app/my_app.h"
+#include "tracker/song/messages.h"
 
 using namespace std::string_literals;
 
@@ -221,6 +222,15 @@ TEST(SaveModule, WritesTheChosenPathWithoutStoppingPlayback) {
     FillSong(f.app, "saved_______________", 20);
     f.app.playing = 1;
     FakeDialogs::answer = f.t / "out.mod";
+    f.app.BuildModule(String(), 0);
+    const std::string built = f.app.moduleOut.ToBytes();
+    f.app.SaveModule();
+    // FillSong's note in slot 31 names a slot without a sample: the save says so, and writes the
+    // song as it is.
+    EXPECT_EQ(f.Status(), "SAVED, 1 WARN...");
+    EXPECT_EQ(ReadBytes(f.t / "out.mod"), built);
+    f.app.history.Cells(f.app, msg::kStepDelete, 3, 1 * 64 + 63, 1, true);
+    f.app.SetCell(3, 1 * 64 + 63, {});
     f.app.SaveModule();
     EXPECT_EQ(f.Status(), "ALL RIGHT");
     EXPECT_EQ(f.app.playing, 1);
@@ -396,7 +406,7 @@ TEST(DiskOperations, NamesInAnyBytesSaveAndLoadUnderTheirOwnBytes) {
         FillSong(f.app, "any bytes___________", 20);
         FakeDialogs::answer = module;
         f.app.SaveModule();
-        EXPECT_EQ(f.Status(), "ALL RIGHT");
+        EXPECT_EQ(f.Status(), "SAVED, 1 WARN...");  // FillSong's note in the empty slot 31
         EXPECT_EQ(ReadBytes(module), f.app.moduleOut.ToBytes());
         f.app.currentSample = 2;
         FakeDialogs::answer = sample;

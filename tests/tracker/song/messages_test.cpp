@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tracker/song/compat_check.h"
 #include "tracker/song/messages.h"
 #include "tracker/app/my_app.h"
 
@@ -33,6 +34,11 @@ std::vector<std::string> EveryStatusText() {
     for (int tempo = 32; tempo <= 255; ++tempo) texts.push_back(Utf8(msg::Tempo(tempo)));
     texts.push_back(Utf8(msg::Undone(nullptr)));
     texts.push_back(Utf8(msg::Redone(nullptr)));
+    // Compatibility findings at their widest places, and the counts a save and the panel show.
+    for (int rule = 0; rule < kRuleCount; ++rule)
+        texts.push_back(Utf8(CompatCheck::SlotRule(rule) ? msg::SlotFinding(rule, 31)
+                                                         : msg::CellFinding(rule, 127, 63, 3, 15, 255)));
+    for (int count : {1, 9, 99, 100, 99999}) texts.push_back(Utf8(msg::SavedWithWarnings(count)));
     // MIDI port names: long, lower-case, beyond the panel font, with the system's port part.
     for (const char* port : {"Keystation 88 MK3 USB:Keystation 88 MK3 MIDI 1 28:0", "a{b}`~\xc3\xa9", "x"}) {
         texts.push_back(Utf8(msg::MidiPortOpened(String::FromFileName(port))));
@@ -57,6 +63,10 @@ TEST(StatusTexts, EveryTextFitsTheStatusField) {
     }
     EXPECT_EQ(Utf8(msg::Exporting(100)), "EXPORTING 100%");
     EXPECT_EQ(Utf8(msg::Undone(nullptr)), "NOTHING TO UNDO");
+    EXPECT_EQ(Utf8(msg::SavedWithWarnings(3)), "SAVED, 3 WARN...");
+    EXPECT_EQ(Utf8(msg::SavedWithWarnings(0)), msg::kAllRight);
+    EXPECT_EQ(Utf8(msg::FindingCount(0)), "") << "no count on the panel for a song that plays alike";
+    EXPECT_EQ(Utf8(msg::FindingCount(123456)), "W9999");
     EXPECT_EQ(Utf8(msg::MidiPortOpened(String("Keystation 88 MK3 USB:Keystation 88 MK3 MIDI 1 28:0"))),
               "MIDI KEYSTATION 8");
     EXPECT_EQ(Utf8(msg::MidiPortLost(String("qhtest:out"))), "LOST QHTEST");
