@@ -14,6 +14,7 @@ PACKAGES=(
   xvfb x11-utils xdotool x11-xkb-utils xauth
   sox
   libsndfile1-dev libsamplerate0-dev
+  librtmidi-dev libjack-jackd2-dev jackd2
   dpkg-dev lintian appstream
 )
 missing=()

@@ -14,8 +14,8 @@ c_MyApp* App() {
     return app;
 }
 
-// What start-up keeps of one settings text: the scale and colours as numbers, the separation and
-// the two folders. Empty when an item that must always be usable is not.
+// What start-up keeps of one settings text: the scale and colours as numbers, the separation,
+// the two folders and the MIDI port, note of C-1 and velocity. Empty when an item that must always be usable is not.
 struct Kept {
     std::string values;
     std::string broken;
@@ -26,10 +26,15 @@ Kept Read(c_MyApp* app, const String& text) {
     app->stereoSeparation = 0;
     app->settingsReplaced = 0;
     app->songFolder = app->sampleFolder = String();
+    app->midiPort = String();
+    app->midiLowestC = 48;
+    app->midiVelocity = 0;
     if (!app->ApplyConfig(c_MyApp::MergeConfig(String(kShipped), text, "user config.ini"))) k.broken = "an item over the shipped ones is unusable";
     app->ReadUserSettings(text);
     if (app->scale < 1) k.broken = "a scale below 1";
     if (app->stereoSeparation < 0 || app->stereoSeparation > 2) k.broken = "a separation outside 0..2";
+    if (app->midiLowestC < 0 || app->midiLowestC > c_MyApp::kMaxMidiLowestC) k.broken = "a MIDI note of C-1 outside 0..92";
+    if (app->midiVelocity != 0 && app->midiVelocity != 1) k.broken = "a MIDI velocity switch other than 0 or 1";
     for (int i = 0; i < 9 && i < app->userConfigItems.Length(); ++i) {
         const String& item = app->userConfigItems[i];
         if (!item.IsEmpty() && !c_MyApp::UsableConfigItem(i, item)) k.broken = "an unusable item is kept for the next save";
@@ -45,6 +50,8 @@ Kept Read(c_MyApp* app, const String& text) {
         for (int c = 0; c < 3; ++c) k.values += std::to_string((*l)[c].ToInt()) + ",";
     }
     k.values += "|" + app->songFolder.ToFileName() + "|" + app->sampleFolder.ToFileName();
+    k.values += "|" + app->midiPort.ToFileName() + "|" + std::to_string(app->midiLowestC) + "|" +
+                std::to_string(app->midiVelocity);
     return k;
 }
 

@@ -6,8 +6,12 @@
 // nothing of the editor and the program (c_Tracker, tracker.h) runs both.
 #pragma once
 
+#include <vector>
+
 #include "host/key_codes.h"
+#include "platform/midi_input.h"
 #include "tracker/app/my_app.h"
+#include "tracker/editor/midi_notes.h"
 
 namespace panel {
 struct PanelButton;
@@ -43,6 +47,7 @@ public:
     int HandleTransposeKeys();             // keypad "+" and "-", with Shift an octave
     int HandleEditKeys();                  // undo and redo, rows, note cut, edit step, help page
     int HandleFindingKeys(bool typing);    // Ctrl+W, Ctrl+Shift+W
+    int HandleVelocityKey();               // Ctrl+J
     int SetTitleText(const String& text);       // kept for undo when it differs
     int SetSampleNameText(const String& text);  // the current sample's name, likewise
     int HandleSampleViewSwitch();
@@ -72,6 +77,13 @@ public:
     bool CloseHelpOnKey();                 // true when a key closed the page in this update
     int HandleHelpWheel();
     int DrawHelpPage() const;
+
+    // ---- midi_entry.cpp -------------------------------------------------------------
+    int TakeMidiEvents(MidiKeys& keys, const std::vector<MidiEvent>& events);  // notes on and off, in order
+    int MidiNoteOn(MidiKeys& keys, int midiNote, int velocity);  // velocity 1..127
+    int MidiNoteOff(MidiKeys& keys, int midiNote);
+    int MidiAllOff(MidiKeys& keys);        // every held note let go, its audition stopped
+    int ToggleMidiVelocity();              // Ctrl+J: velocity written as Cxx, remembered
 
     // ---- block_ops.cpp --------------------------------------------------------------
     // The keys of the selection, the clipboard, whole patterns, interpolation and transposition;

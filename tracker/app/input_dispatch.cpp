@@ -65,6 +65,7 @@ int c_Editor::HandleInput(int ch, int key) {
     HandleTransposeKeys();
     HandleEditKeys();
     HandleResampleKeys();
+    HandleVelocityKey();
     HandleSampleViewSwitch();
     HandlePreview();
     return 0;
@@ -573,6 +574,11 @@ int c_Editor::HandleEditKeys() {
     if (PressedWith(kKeyBackspace, 0)) DeleteRowAbove(false);
     if (PressedWith(kKeyBackspace, kModShift)) DeleteRowAbove(true);
     if (Shortcut('K')) NoteCut();
+    return 0;
+}
+
+int c_Editor::HandleVelocityKey() {
+    if (Shortcut('J')) ToggleMidiVelocity();
     return 0;
 }
 

@@ -60,6 +60,7 @@ public:
 
     // ---- Keyboard preview and the sample view's marker (playback itself: PlayState, a base)
     int previewPending = 0;           // 0/1: a preview's loop part is still to start
+    int previewChannels = 0;          // bit k: channel k's preview is the one waiting (0..3)
     float previewNote = 0;            // note index of the last keyboard preview, for the sample view
     float samplePlayPos = 0;          // sample view marker, 0..187
     float markNote = 0;               // note number of the last row that triggered the current sample
@@ -89,6 +90,7 @@ public:
     int WriteWavFile(const String& header, const String& data, const String& path, int from, int to);
     int MakeSampleSounds(int i);
     int PreviewNote(int note);             // note 13..48 (C-1..B-3): the current sample at its pitch
+    int PreviewNoteOn(int note, int channel);  // the same on preview channel 0..3
     int FollowPreview();                   // starts a preview's loop once its first part ended
 
     // ---- sample_view.cpp (tracker/view): PanelView's, over this object's groups --------
@@ -146,6 +148,8 @@ public:
     // Separation and folders from the user's file; its items kept for the next save, less the
     // unusable ones (an unusable separation is named and sets settingsReplaced).
     int ReadUserSettings(const String& text);
+    int ReadMidiSettings();                // the MIDI port, the note of C-1 and velocity from userConfigItems
+    static constexpr int kMaxMidiLowestC = 92;  // C-1 at MIDI note 92 puts B-3 on the last one, 127
     static int SeparationIn(const String& text);  // the user's file's separation 0..2; 0 when it names no usable one
     String UserSettingsText();             // the user's file as the next save writes it
     int SaveUserSettings();                // writes the user's file; nothing when userSettingsPath is ""

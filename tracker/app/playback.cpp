@@ -49,6 +49,7 @@ void FollowChannel(PlayChannel& ch, const PlayerChannel& c, const Array<int>& fi
 
 int c_MyApp::StopSampleChannels() {
     previewPending = 0;
+    previewChannels = 0;
     if (!audioDevice) return 0;
     for (int ch = 0; ch < kPreviewChannels; ++ch) StopChannel(ch);
     return 0;

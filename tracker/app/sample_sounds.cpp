@@ -11,6 +11,8 @@ namespace {
 
 bool HaveAudio() { return audioDevice.get() != nullptr; }
 
+const int kPreviewChannels = 4;  // sample channels 0..3 play the previews, one per pattern channel
+
 }  // namespace
 
 int c_MyApp::ParseModule() {
@@ -56,9 +58,11 @@ int c_MyApp::MakeSampleSounds(int i) {
     return 0;
 }
 
-int c_MyApp::PreviewNote(int note) {
+int c_MyApp::PreviewNote(int note) { return PreviewNoteOn(note, cursorChannel); }
+
+int c_MyApp::PreviewNoteOn(int note, int ch) {
     previewPending = 1;
-    int ch = cursorChannel;
+    previewChannels |= 1 << ch;
     int i = SampleSlot(currentSample);
     int index = 48 - note;  // 0 (B-3) .. 35 (C-1)
     if (i == 0 || index < 0 || index >= kNotes) return 0;
@@ -79,13 +83,18 @@ int c_MyApp::PreviewNote(int note) {
     return 0;
 }
 
+// Each channel whose preview waits (several when a MIDI chord sounds) goes on with the loop.
 int c_MyApp::FollowPreview() {
     if (previewPending != 1) return 0;
-    if (HaveAudio()) {
-        if (ChannelState(cursorChannel) != 0) return 0;
-        int i = SampleSlot(currentSample);
-        if (i != 0 && loopSounds[i]) PlaySound(loopSounds[i], cursorChannel, 1);
+    for (int ch = 0; ch < kPreviewChannels; ++ch) {
+        if (!(previewChannels >> ch & 1)) continue;
+        if (HaveAudio()) {
+            if (ChannelState(ch) != 0) continue;
+            int i = SampleSlot(currentSample);
+            if (i != 0 && loopSounds[i]) PlaySound(loopSounds[i], ch, 1);
+        }
+        previewChannels &= ~(1 << ch);
     }
-    previewPending = 0;
+    if (previewChannels == 0) previewPending = 0;
     return 0;
 }

@@ -24,6 +24,7 @@ int c_Tracker::OnCreate() {
     LoadMeterImages();
     ShowTitle();
     StartSafekeeping();     // this run's recovery lock; a left copy is offered at the first update
+    OpenMidi();             // its ports are opened, and named over the title, by the first update
     NoteStatus();
     return 0;
 }
@@ -31,6 +32,7 @@ int c_Tracker::OnCreate() {
 int c_Tracker::OnUpdate() {
     if (exporting) {
         ExportStep();  // the player renders the export meanwhile; the panel waits
+        MidiStep();    // notes played meanwhile are not written in a burst when it ends
         NoteStatus();
         return 0;
     }
@@ -48,6 +50,7 @@ int c_Tracker::OnUpdate() {
         HandleInput(ch, NoteKeyPressed());
         if (editMode == 1) EnterPatternData(ch);
     }
+    MidiStep();  // after the keys, so a typed note and a MIDI chord in one update do not mix
     history.Settle(*this);  // an edit of this update that changed nothing makes no undo step
     RefreshCompat();  // the panel's count follows every edit
     KeepSafe();  // the recovery offer, a pending close, the title's mark, the recovery copy

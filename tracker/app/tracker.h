@@ -4,9 +4,12 @@
 // update reads from tracker.cpp alone.
 #pragma once
 
+#include <memory>
 #include <string>
 
+#include "platform/midi_input.h"
 #include "tracker/app/editor.h"
+#include "tracker/editor/midi_notes.h"
 
 class c_Tracker : public c_Editor {
 public:
@@ -16,6 +19,18 @@ public:
     int OnCreate() override;
     int OnUpdate() override;
     int OnRender() override;
+
+    // ---- midi_keyboard.cpp -----------------------------------------------------------
+    // The MIDI input the next OpenMidi uses instead of the system's (tests: a fake).
+    void UseMidiInput(std::unique_ptr<MidiInput> input);
+    int OpenMidi();            // from OnCreate: the MIDI system; MIDI off, said once, without one
+    int MidiStep();            // every update: ports listed again now and then, notes taken
+    int SayPortChanges(const std::vector<MidiPortChange>& changes, bool onStatusLine);
+    static constexpr int kMidiRescanUpdates = 25;  // half a second between two listings of the ports
+    MidiKeys midiKeys;
+    std::unique_ptr<MidiInput> midiInput;  // the system's, or a test's; used only while midiOn
+    int midiOn = 0;                        // 0/1: midiInput answered Open; 0 = MIDI is off
+    int midiScans = 0;                     // listings of the ports since it opened
 
 private:
     // Test hook, off unless QH_TEST_STATUS_FILE names a file: every change of the status line

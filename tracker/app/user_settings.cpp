@@ -7,8 +7,10 @@
 //
 // The file is $XDG_CONFIG_HOME/quillharbour/config.ini, else ~/.config/quillharbour/config.ini.
 // It holds the shipped file's nine items in the same format (an empty or missing item means
-// "as shipped"), then four of its own: 9 the stereo separation 0..2, 10 the song folder,
-// 11 the sample folder, 12 follow 0/1, 13 the edit step 0..16. Folder names are their own bytes with "%", ";", "," and every byte
+// "as shipped"), then eight of its own: 9 the stereo separation 0..2, 10 the song folder,
+// 11 the sample folder, 12 follow 0/1, 13 the edit step 0..16, 14 the MIDI port listened to
+// (empty: every port), 15 the MIDI note played as C-1 (0..92), 16 velocity written with MIDI
+// notes (0/1). Folder and port names are their own bytes with "%", ";", "," and every byte
 // outside printable ASCII written as %XX, so they survive the removal of spaces and line
 // breaks and come back exactly, whatever bytes the name holds.
 #include <algorithm>
@@ -32,7 +34,10 @@ const int kSongFolderItem = 10;
 const int kSampleFolderItem = 11;
 const int kFollowItem = 12;
 const int kEditStepItem = 13;
-const int kUserItems = 14;
+const int kMidiPortItem = 14;
+const int kMidiLowestCItem = 15;
+const int kMidiVelocityItem = 16;
+const int kUserItems = 17;
 const int kPanelWidth = 340, kPanelHeight = 276;  // canvas, logical pixels
 
 // The largest scale at which the canvas fits w x h pixels, at least 1.
@@ -139,6 +144,33 @@ int c_MyApp::ReadUserSettings(const String& text) {
         userConfigItems[kFollowItem] = String();
         settingsReplaced = 1;
     }
+    ReadMidiSettings();
+    return 0;
+}
+
+// As the separation: an item that cannot be used is named, dropped and replaced by the default.
+int c_MyApp::ReadMidiSettings() {
+    midiPort = DecodeFolder(Item(userConfigItems, kMidiPortItem));
+    const String lowestC = Item(userConfigItems, kMidiLowestCItem);
+    const bool digits = lowestC.Length() > 0 && lowestC.Length() <= 3 &&
+                        String::FromInt(lowestC.ToInt()) == lowestC;
+    if (digits && lowestC.ToInt() <= kMaxMidiLowestC) {
+        midiLowestC = lowestC.ToInt();
+    } else if (!lowestC.IsEmpty()) {
+        Print(userSettingsPath + ": MIDI note of C-1 \"" + lowestC + "\" cannot be used, using " +
+              String::FromInt(midiLowestC));
+        userConfigItems[kMidiLowestCItem] = String();
+        settingsReplaced = 1;
+    }
+    const String velocity = Item(userConfigItems, kMidiVelocityItem);
+    if (velocity == "0" || velocity == "1") {
+        midiVelocity = velocity.ToInt();
+    } else if (!velocity.IsEmpty()) {
+        Print(userSettingsPath + ": MIDI velocity \"" + velocity + "\" cannot be used, using " +
+              String::FromInt(midiVelocity));
+        userConfigItems[kMidiVelocityItem] = String();
+        settingsReplaced = 1;
+    }
     return 0;
 }
 
@@ -156,6 +188,9 @@ String c_MyApp::UserSettingsText() {
     items[kSampleFolderItem] = EncodeFolder(sampleFolder);
     items[kFollowItem] = String::FromInt(follow);
     items[kEditStepItem] = String::FromInt(editStep);
+    items[kMidiPortItem] = EncodeFolder(midiPort);
+    items[kMidiLowestCItem] = String::FromInt(midiLowestC);
+    items[kMidiVelocityItem] = String::FromInt(midiVelocity);
     userConfigItems = items;
     return Join(items, kUserItems);
 }

@@ -19,6 +19,27 @@ String Stayed(int notes) {
     return String::FromInt(notes) + String(words);
 }
 
+namespace {
+
+// The status field's room after a five-character prefix, in capitals, digits and signs only.
+String PortShown(const char* prefix, const String& portName) {
+    String out(prefix);
+    for (int k = 0; k < portName.Length() && out.Length() < kStatusWidth; ++k) {
+        int c = portName[k];
+        if (c == ':') break;
+        if (c >= 'a' && c <= 'z') c -= 32;
+        if (c < 32 || c > 95) c = '?';
+        out = out + String::FromChar(c);
+    }
+    return out;
+}
+
+}  // namespace
+
+String MidiPortOpened(const String& portName) { return PortShown("MIDI ", portName); }
+
+String MidiPortLost(const String& portName) { return PortShown("LOST ", portName); }
+
 String Undone(const char* label) {
     return label ? String("UNDO ") + String(label) + String("...") : String(kNothingToUndo);
 }

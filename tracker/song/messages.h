@@ -74,7 +74,10 @@ constexpr int kStatusWidth = 17;  // characters of the status field at panel (88
     X(kMutesRestored, "MUTES RESTORED")  /* a solo ended */                                     \
     X(kPatternLoop, "PATTERN LOOP")                                                             \
     X(kNoFreeEffect, "NO FREE EFFECT...") /* row 0 has no effect column left for an F command */  \
-    X(kNoFindings, "NO WARNINGS...")     /* Ctrl+W with nothing the check found */
+    X(kNoFindings, "NO WARNINGS...")     /* Ctrl+W with nothing the check found */               \
+    X(kNoteOutOfRange, "NOTE OUT OF RANGE") /* a MIDI note outside C-1..B-3, said once */       \
+    X(kVelocityOn, "VELOCITY ON")        /* MIDI notes write their velocity as Cxx */           \
+    X(kVelocityOff, "VELOCITY OFF")
 
 // X(name, label) for every undo step: the status line says "UNDO label..." or "REDO label...",
 // so a label has at most 9 characters; the longer ones take the panel's own abbreviations.
@@ -166,5 +169,9 @@ String CellFinding(int rule, int position, int row, int channel, int effect, int
 String SlotFinding(int rule, int slot);
 String FindingCount(int count);          // the panel's count: "W3", "W9999" at most; "" for none
 String SavedWithWarnings(int count);     // "SAVED, 3 WARN...", "SAVED, 99+ WARN" past 99; kAllRight for none
+// A MIDI port's client name (before the first ":"), as the panel font draws it: "MIDI KEYSTATION"
+// when it was opened, "LOST KEYSTATION" when it went away; the full name goes to the console.
+String MidiPortOpened(const String& portName);
+String MidiPortLost(const String& portName);
 
 }  // namespace msg

@@ -19,6 +19,7 @@ inline constexpr KeyHelp kKeyHelp[] = {
     {"DELETE", "CLEAR NOTE AND SAMPLE"},
     {"CTRL+K", "NOTE CUT (C00)"},
     {"CTRL+UP / DOWN", "EDIT STEP +1 / -1"},
+    {"CTRL+J", "MIDI VELOCITY ON / OFF"},
     {nullptr, "ROWS"},
     {"INSERT", "INSERT ROW IN CHANNEL"},
     {"SHIFT+INSERT", "INSERT ROW IN ALL FOUR"},

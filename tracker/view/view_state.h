@@ -61,6 +61,9 @@ struct ViewState {
     String sampleFolder;              // folder of the last sample chosen; "" likewise
     String scaleFile;                 // the settings file the scale came from; "" = config.ini
     int settingsReplaced = 0;         // 0/1: the user's file or an item of it could not be used
+    String midiPort;                  // MIDI port listened to: the first whose name holds it; "" = every port
+    int midiLowestC = 48;             // MIDI note number played as C-1, 0..92 (C-1..B-3 on the keyboard)
+    int midiVelocity = 0;             // 0/1: a MIDI note's velocity is written as Cxx with it
     Ref<c_Image> backgroundImage;     // whole panel; none when its file is missing
     Ref<c_Image> sampleDisplayImage;  // sample view background
     Ref<c_Image> mouseCursorImage;    // the drawn mouse pointer

@@ -39,6 +39,11 @@ std::vector<std::string> EveryStatusText() {
         texts.push_back(Utf8(CompatCheck::SlotRule(rule) ? msg::SlotFinding(rule, 31)
                                                          : msg::CellFinding(rule, 127, 63, 3, 15, 255)));
     for (int count : {1, 9, 99, 100, 99999}) texts.push_back(Utf8(msg::SavedWithWarnings(count)));
+    // MIDI port names: long, lower-case, beyond the panel font, with the system's port part.
+    for (const char* port : {"Keystation 88 MK3 USB:Keystation 88 MK3 MIDI 1 28:0", "a{b}`~\xc3\xa9", "x"}) {
+        texts.push_back(Utf8(msg::MidiPortOpened(String::FromFileName(port))));
+        texts.push_back(Utf8(msg::MidiPortLost(String::FromFileName(port))));
+    }
     return texts;
 }
 
@@ -62,6 +67,9 @@ TEST(StatusTexts, EveryTextFitsTheStatusField) {
     EXPECT_EQ(Utf8(msg::SavedWithWarnings(0)), msg::kAllRight);
     EXPECT_EQ(Utf8(msg::FindingCount(0)), "") << "no count on the panel for a song that plays alike";
     EXPECT_EQ(Utf8(msg::FindingCount(123456)), "W9999");
+    EXPECT_EQ(Utf8(msg::MidiPortOpened(String("Keystation 88 MK3 USB:Keystation 88 MK3 MIDI 1 28:0"))),
+              "MIDI KEYSTATION 8");
+    EXPECT_EQ(Utf8(msg::MidiPortLost(String("qhtest:out"))), "LOST QHTEST");
 
     // Two names for one text would let one of them drift.
     const std::set<std::string> fixed(std::begin(msg::kStatusTexts), std::end(msg::kStatusTexts));
