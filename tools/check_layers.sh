@@ -14,7 +14,8 @@ ROOT=${1:-$(cd "$(dirname "$0")/.." && pwd)}
 cd "$ROOT"
 FOLDERS=(runtime platform audio graphics host tracker/song tracker/editor tracker/app)
 SONG_FILES=(tracker/song/song.h tracker/song/song.cpp tracker/song/mod_format.cpp tracker/song/wav_codec.cpp
-            tracker/song/history.h tracker/song/history.cpp tracker/song/song_changes.cpp)
+            tracker/song/history.h tracker/song/history.cpp tracker/song/song_changes.cpp
+            tracker/song/messages.h tracker/song/messages.cpp tracker/song/sample_edit.h tracker/song/sample_edit.cpp)
 
 # Rank of a path's folder; audio and graphics share one and are told apart by the folder test.
 rank() {

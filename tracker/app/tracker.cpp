@@ -42,7 +42,7 @@ int c_Tracker::OnUpdate() {
     // The note key is read before any step runs: a scale change opens the window again and lets
     // go of the keys held in it.
     HandleInput(ch, NoteKeyPressed());
-    if (editMode == 1) EnterPatternData(ch);
+    if (editMode == 1 && sampleEditor.shown == 0) EnterPatternData(ch);  // the editor's note keys only audition
     history.Settle(*this);  // an edit of this update that changed nothing makes no undo step
     KeepSafe();  // the recovery offer, a pending close, the title's mark, the recovery copy
     if (!exporting) PlaybackStep();  // an export started by this update's keys owns the player
@@ -63,6 +63,7 @@ int c_Tracker::OnRender() {
     DrawScopes();
     if (spectrumShown == 1) DrawSpectrum();
     if (sampleViewShown == 1) DrawSampleView();
+    if (sampleEditor.shown == 1) DrawSampleEditor();
     DrawOpenPicture();
     DrawMousePointer();
     return 0;

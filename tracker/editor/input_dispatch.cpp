@@ -11,6 +11,7 @@
 #include "tracker/editor/key_repeat.h"
 #include "tracker/editor/panel_layout.h"
 #include "tracker/song/messages.h"
+#include "tracker/song/sample_edit.h"
 
 namespace {
 
@@ -44,13 +45,14 @@ int c_Editor::HandleInput(int ch, int key) {
     HandleTransport();
     HandleOctave();
     SetUpdateNote(key);
-    BlockOperations();
+    if (sampleEditor.shown == 0) BlockOperations();  // the pattern is hidden under the sample editor
     HandleRowMovement();
     HandleEditSwitch();
     HandleCursorMovement();
     HandleTransposeKeys(ch);
     HandleUndoKeys();
     HandleSampleViewSwitch();
+    HandleSampleEditor(ch);
     HandlePreview();
     return 0;
 }
@@ -204,10 +206,14 @@ int c_Editor::HandleSpectrumSwitch() {
     return 0;
 }
 
+// The sample view over the scopes and the large sample editor over the pattern area open and
+// close together: the small view shows the whole sample while the editor shows a part of it.
 int c_Editor::HandleSampleViewSwitch() {
     if (Pressed(kKeyF6) || HitButton(panel::kSampleView)) {
         aboutShown = 0;
         sampleViewShown = 1 - sampleViewShown;
+        sampleEditor.shown = sampleViewShown;
+        sampleEditor.amplifyEntry = 0;
     }
     return 0;
 }
@@ -280,7 +286,7 @@ int c_Editor::HandleValueButtons() {
     }
 
     // Each change of length or loop rebuilds the slot's data and sounds.
-    if (HitSmallButton(panel::kLengthUp, 1) && sampleLength[i] <= 65536 - step) {
+    if (HitSmallButton(panel::kLengthUp, 1) && sampleLength[i] <= sample_edit::kMaxLength - step) {
         history.Slot(*this, msg::kStepLength, i);
         sampleLength[i] += step;
         RefreshSampleData(i);
@@ -338,11 +344,12 @@ int c_Editor::DeletePosition() {
 
 // >> Transport, octave
 
-// Stop and rewind is tested before Stop.
+// Stop and rewind is tested before Stop. In the sample editor Ctrl is the shortcuts' key and
+// plays nothing; the buttons still play.
 int c_Editor::HandleTransport() {
     if (HitButton(panel::kStopAndRewind)) StopAndRewind();
     if (HitButton(panel::kStop)) Stop();
-    if (Pressed(kKeyCtrl) || HitButton(panel::kPlaySong) || HitButton(panel::kPlayPattern)) Play();
+    if ((Pressed(kKeyCtrl) && sampleEditor.shown == 0) || HitButton(panel::kPlaySong) || HitButton(panel::kPlayPattern)) Play();
     if (HitButton(panel::kRecord)) Record();
     return 0;
 }
@@ -375,8 +382,8 @@ int c_Editor::HandleRowMovement() {
         if (Held(kKeyDown) && !Pressed(kKeyUp) && RepeatDue(kKeyRepeatDelay, kKeyRepeatInterval))
             currentRow = WrapRow(currentRow + 1);
         if (Held(kKeyUp) && RepeatDue(kKeyRepeatDelay, kKeyRepeatInterval)) currentRow = WrapRow(currentRow - 1);
-        if (mouseWheel == 1) currentRow = WrapRow(currentRow - 1);
-        if (mouseWheel == -1) currentRow = WrapRow(currentRow + 1);
+        if (mouseWheel == 1 && sampleEditor.shown == 0) currentRow = WrapRow(currentRow - 1);  // else it zooms
+        if (mouseWheel == -1 && sampleEditor.shown == 0) currentRow = WrapRow(currentRow + 1);
     }
     if (Pressed(kKeyHome)) currentRow = 0;
     // Kept on purpose: End together with Page Up gives row 47, not 63.
@@ -453,7 +460,8 @@ int c_Editor::HandleCursorMovement() {
 // (the upper row's G# on a French keyboard). A held key's repeats type again without a new
 // press, so a note key still down counts as well as one pressed in this update.
 int c_Editor::HandleTransposeKeys(int ch) {
-    if (playing != 0 || titleEdit != 0 || sampleNameEdit != 0 || (ch != '+' && ch != '-')) return 0;
+    if (playing != 0 || titleEdit != 0 || sampleNameEdit != 0 || sampleEditor.shown != 0 || (ch != '+' && ch != '-'))
+        return 0;
     for (int k = 0; k < inputDevice->hitQueueCount; ++k)
         if (NoteKey(inputDevice->hitQueue[k]) > 0) return 0;
     for (int code = 0; code < 256; ++code)
@@ -466,14 +474,16 @@ int c_Editor::HandleTransposeKeys(int ch) {
 // Shift+Backspace redoes the last step undone. Ctrl+Z cannot serve: Ctrl starts playback the
 // moment it goes down.
 int c_Editor::HandleUndoKeys() {
-    if (titleEdit != 0 || sampleNameEdit != 0 || !Pressed(kKeyBackspace)) return 0;
+    if (titleEdit != 0 || sampleNameEdit != 0 || sampleEditor.amplifyEntry != 0 || !Pressed(kKeyBackspace)) return 0;
     if (Held(kKeyShift)) RedoStep();
     else UndoStep();
     return 0;
 }
 
 int c_Editor::HandlePreview() {
-    if (updateNote > 0 && titleEdit == 0 && sampleNameEdit == 0 && cursorColumn == 0) PreviewNote(updateNote);
+    // In the sample editor every note key auditions, whatever column the hidden cursor is on.
+    const bool column = cursorColumn == 0 || sampleEditor.shown != 0;
+    if (updateNote > 0 && titleEdit == 0 && sampleNameEdit == 0 && column) PreviewNote(updateNote);
     FollowPreview();
     return 0;
 }

@@ -171,4 +171,13 @@ constexpr int kScopeLeftX = 133, kScopeRightX = 227, kScopePoints = 80, kScopeCe
 // Spectrum bars: slot s at x 129 + 8 s, 6 wide, standing on y 95, up to 36 high.
 constexpr int kSpectrumBarX = 129, kSpectrumBarPitch = 8, kSpectrumBarW = 6, kSpectrumBaseY = 95, kSpectrumBarMax = 36;
 
+// The large sample editor (F6, SMP VIEW) covers the pattern area below the status line: an
+// info line (selection start and length in bytes, or the amplify entry), the waveform with its
+// centre at kSampleWaveY + kSampleWaveH / 2, and a scroll bar showing the part in view.
+inline constexpr PanelArea kSampleEditorArea  {"sample editor",      0, 135, 320, 121};
+inline constexpr PanelArea kSampleWave        {"sample waveform",    2, 147, 316,  95};
+inline constexpr PanelText kSampleInfoText    {"sample selection",   8, 137, 38};
+inline constexpr PanelBox kSampleScrollBar    {2, 245, 316, 4};
+constexpr int kLoopGrabPixels = 2;  // a press this close to a loop line drags the line
+
 }  // namespace panel

@@ -40,7 +40,24 @@ constexpr int kStatusWidth = 17;  // characters of the status field at panel (88
     X(kSongRestored, "SONG RESTORED...")                                                        \
     X(kFileNotOpened, "FILE NOT OPENED")                                                        \
     X(kRestoreFailed, "RESTORE FAILED...")                                                      \
-    X(kNoRecoveryCopy, "NO RECOVERY COPY!")
+    X(kNoRecoveryCopy, "NO RECOVERY COPY!")                                                    \
+    X(kSampleCut, "SAMPLE CUT...")       /* the sample editor's operations, as each is done */  \
+    X(kSampleCopied, "SAMPLE COPIED...")                                                        \
+    X(kSamplePasted, "SAMPLE PASTED...")                                                        \
+    X(kPasteCutShort, "PASTE CUT SHORT!") /* the rest would pass the longest sample */          \
+    X(kSampleFull, "SAMPLE IS FULL!")                                                           \
+    X(kClipboardEmpty, "CLIPBOARD EMPTY")                                                       \
+    X(kSampleCropped, "SAMPLE CROPPED...")                                                      \
+    X(kSilenced, "SILENCED...")                                                                 \
+    X(kReversed, "REVERSED...")                                                                 \
+    X(kAmplified, "AMPLIFIED...")                                                               \
+    X(kNormalised, "NORMALISED...")                                                             \
+    X(kFadedIn, "FADED IN...")                                                                  \
+    X(kFadedOut, "FADED OUT...")                                                                \
+    X(kDrawn, "DRAWN...")                                                                       \
+    X(kLoopSet, "LOOP SET...")                                                                  \
+    X(kNothingChanged, "NOTHING CHANGED")                                                       \
+    X(kAmplifyHow, "AMPLIFY: TYPE %")    /* digits, then Enter */
 
 // X(name, label) for every undo step: the status line says "UNDO label..." or "REDO label...",
 // so a label has at most 9 characters; the longer ones take the panel's own abbreviations.
@@ -65,7 +82,18 @@ constexpr int kStatusWidth = 17;  // characters of the status field at panel (88
     X(kStepClearSample, "CLEAR SMP")       \
     X(kStepClearSamples, "CLR SMPS")       \
     X(kStepClearSong, "CLR SONG")          \
-    X(kStepClearAll, "CLEAR ALL")
+    X(kStepClearAll, "CLEAR ALL")          \
+    X(kStepCut, "CUT")                     \
+    X(kStepSamplePaste, "SMP PASTE")       \
+    X(kStepCrop, "CROP")                   \
+    X(kStepSilence, "SILENCE")             \
+    X(kStepReverse, "REVERSE")             \
+    X(kStepAmplify, "AMPLIFY")             \
+    X(kStepNormalise, "NORMALISE")         \
+    X(kStepFadeIn, "FADE IN")              \
+    X(kStepFadeOut, "FADE OUT")            \
+    X(kStepDraw, "DRAW")                   \
+    X(kStepLoop, "LOOP")
 
 #define QH_DECLARE_TEXT(name, text) inline constexpr const char name[] = text;
 #define QH_LIST_TEXT(name, text) name,

@@ -11,6 +11,7 @@
 #include "runtime/array.h"
 #include "runtime/ref.h"
 #include "runtime/string.h"
+#include "tracker/song/sample_editor_state.h"
 
 // One channel's level meter and oscilloscope trace; written only while a frame is drawn.
 struct ChannelMeters {
@@ -36,6 +37,7 @@ struct ViewState {
     int sampleViewShown = 0;          // 0/1
     int aboutShown = 0;               // 0/1
     int spectrumShown = 0;            // 0/1
+    SampleEditorState sampleEditor;   // the large sample editor over the pattern area
     int mouseX = 0, mouseY = 0;       // window pixels, copied each input pass
     int mouseWheel = 0;               // wheel steps since the last pass
     int panelOffset = 10;             // logical pixels of the panel inside the canvas
