@@ -81,6 +81,17 @@ int MapSpan(Song& song, SongHistory& history, int slot, Span span, const char* l
 // Nearest integer of a / b (b > 0), halves away from zero.
 long RoundDiv(long a, long b) { return a >= 0 ? (2 * a + b) / (2 * b) : -((-2 * a + b) / (2 * b)); }
 
+// Every byte of the span through f(value) -> new value, looked up in a table of the 256 answers.
+template <class F>
+int MapValues(Song& song, SongHistory& history, int slot, Span span, const char* label, F f) {
+    if (!Workable(song, slot, span)) return kUnchanged;
+    uint16_t table[256];
+    for (int unit = 0; unit < 256; ++unit) table[unit] = static_cast<uint16_t>(Unit(f(Signed(unit))));
+    Units u = SlotUnits(song, slot);
+    for (int k = span.from; k < span.to; ++k) u[k] = table[u[k] & 255];
+    return Replace(song, history, slot, label, std::move(u), SameLoop);
+}
+
 }  // namespace
 
 int EvenDown(int x) { return x > 0 ? x & ~1 : 0; }
@@ -146,7 +157,7 @@ int Crop(Song& song, SongHistory& history, int slot, Span span) {
 }
 
 int Silence(Song& song, SongHistory& history, int slot, Span span) {
-    return MapSpan(song, history, slot, span, msg::kStepSilence, [](int, int, int) { return 0; });
+    return MapValues(song, history, slot, span, msg::kStepSilence, [](int) { return 0; });
 }
 
 int Reverse(Song& song, SongHistory& history, int slot, Span span) {
@@ -158,8 +169,8 @@ int Reverse(Song& song, SongHistory& history, int slot, Span span) {
 
 int Amplify(Song& song, SongHistory& history, int slot, Span span, int percent) {
     if (percent < 0) percent = 0;
-    return MapSpan(song, history, slot, span, msg::kStepAmplify,
-                   [percent](int v, int, int) { return ClampValue(RoundDiv(long(v) * percent, 100)); });
+    return MapValues(song, history, slot, span, msg::kStepAmplify,
+                     [percent](int v) { return ClampValue(RoundDiv(long(v) * percent, 100)); });
 }
 
 int Normalise(Song& song, SongHistory& history, int slot, Span span) {
@@ -175,8 +186,8 @@ int Normalise(Song& song, SongHistory& history, int slot, Span span) {
     // The smaller of the gains that bring either extreme to full scale, as a fraction num/den.
     long num = 128, den = -low;
     if (high > 0 && (low == 0 || 127L * -low < 128L * high)) num = 127, den = high;
-    return MapSpan(song, history, slot, span, msg::kStepNormalise,
-                   [num, den](int v, int, int) { return ClampValue(RoundDiv(long(v) * num, den)); });
+    return MapValues(song, history, slot, span, msg::kStepNormalise,
+                     [num, den](int v) { return ClampValue(RoundDiv(long(v) * num, den)); });
 }
 
 int FadeIn(Song& song, SongHistory& history, int slot, Span span) {

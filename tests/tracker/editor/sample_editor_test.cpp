@@ -79,10 +79,10 @@ TEST(SampleEditor, F6ShowsItAndADragSelectsEvenBytesThatCtrlXCutsAndBackspaceBri
     EXPECT_EQ(f.app.sampleRepeatLength[kSlot], 200);
     // Shift and a press extend the selection from its far end.
     f.Down(kKeyShift);
-    f.Drag(f.ByteX(401), f.ByteX(401));
+    f.Drag(f.ByteX(451), f.ByteX(451));
     f.Up(kKeyShift);
     EXPECT_EQ(f.app.sampleEditor.selFrom, 102);
-    EXPECT_EQ(f.app.sampleEditor.selTo, 402);
+    EXPECT_EQ(f.app.sampleEditor.selTo, 452);
 }
 
 TEST(SampleEditor, EachCtrlKeyIsOneStepNamedOnTheStatusLine) {
