@@ -62,6 +62,16 @@ void Drag(TrackerProcess& t, int x0, int y0, int x1, int y1, int button = 1) {
     SleepMs(100);
 }
 
+// Ctrl held down as a hand holds it while the key goes down and up: a chord sent all at once may
+// reach the program with Ctrl already up in the update that sees the key.
+void CtrlKey(TrackerProcess& t, const std::string& key) {
+    Shell("xdotool keydown Control_L");
+    SleepMs(60);
+    t.Key(key);
+    Shell("xdotool keyup Control_L");
+    SleepMs(60);
+}
+
 std::string InfoLine(const TrackerProcess& t) {
     return ReadPanelText(t.Screenshot(), t.Scale(), panel::kSampleInfoText.x, panel::kSampleInfoText.y, 36, kTextColour);
 }
@@ -76,7 +86,9 @@ se::Span Selection(const TrackerProcess& t) {
 // qh_modtool found the module's bytes exactly as the tracker writes them back.
 bool SameWhenWrittenBack(const std::string& report) {
     int read = -1, wrote = -2, differ = -1, common = -1;
-    return std::sscanf(report.c_str(), "read %d bytes, wrote %d bytes, %d differ in the first %d", &read, &wrote, &differ,
+    const size_t line = report.find("read ");  // after the reader's own lines
+    return line != std::string::npos &&
+           std::sscanf(report.c_str() + line, "read %d bytes, wrote %d bytes, %d differ in the first %d", &read, &wrote, &differ,
                        &common) == 4 &&
            read == wrote && differ == 0;
 }
@@ -120,27 +132,27 @@ TEST(SampleEditorScenario, CutPasteFadeCropLoopDrawZoomAndUndoAllBackToTheSameBy
     c_Editor* expected = SongIn(t.AppDir() + "/data/default.dat");
     String clip;
     se::Cut(*expected, expected->history, 1, cut, &clip);
-    t.Key("ctrl+x");
+    CtrlKey(t, "x");
     EXPECT_TRUE(t.WaitForStatus("SAMPLE CUT...")) << t.LastStatus();
-    char hex[8];
+    char hex[16];
     std::snprintf(hex, sizeof hex, "%04X", L - cut.Length());
     EXPECT_EQ(LengthOnPanel(t), hex);
 
     t.Click(PanelXOfByte(100, L - cut.Length()), kWaveMiddleY);  // the paste cursor
     const int at = Selection(t).from;
     EXPECT_NEAR(at, 100, 8);
-    t.Key("ctrl+v");
+    CtrlKey(t, "v");
     EXPECT_TRUE(t.WaitForStatus("SAMPLE PASTED...")) << t.LastStatus();
     se::Paste(*expected, expected->history, 1, at, clip);
     EXPECT_EQ(LengthOnPanel(t), "0800");
 
-    Drag(t, PanelXOfByte(1024, L), kWaveMiddleY, PanelXOfByte(1800, L), kWaveMiddleY);
+    Drag(t, PanelXOfByte(1100, L), kWaveMiddleY, PanelXOfByte(1800, L), kWaveMiddleY);  // clear of the loop's lines
     const se::Span faded = Selection(t);
-    EXPECT_NEAR(faded.Length(), 776, 16);
-    t.Key("ctrl+u");
+    EXPECT_NEAR(faded.Length(), 700, 16);
+    CtrlKey(t, "u");
     EXPECT_TRUE(t.WaitForStatus("FADED IN...")) << t.LastStatus();
     se::FadeIn(*expected, expected->history, 1, faded);
-    t.Key("ctrl+e");
+    CtrlKey(t, "e");
     EXPECT_TRUE(t.WaitForStatus("SAMPLE CROPPED...")) << t.LastStatus();
     se::Crop(*expected, expected->history, 1, faded);
     const int cropped = faded.Length();
@@ -149,7 +161,7 @@ TEST(SampleEditorScenario, CutPasteFadeCropLoopDrawZoomAndUndoAllBackToTheSameBy
 
     Drag(t, PanelXOfByte(cropped / 4, cropped), kWaveMiddleY, PanelXOfByte(cropped / 2, cropped), kWaveMiddleY);
     const se::Span loop = Selection(t);
-    t.Key("ctrl+l");
+    CtrlKey(t, "l");
     EXPECT_TRUE(t.WaitForStatus("LOOP SET...")) << t.LastStatus();
     se::SetLoop(*expected, expected->history, 1, loop);
 
@@ -175,7 +187,7 @@ TEST(SampleEditorScenario, CutPasteFadeCropLoopDrawZoomAndUndoAllBackToTheSameBy
     const int barY = t.WindowY(panel::kSampleScrollBar.y + 1);
     EXPECT_EQ(before.At(t.WindowX(316), barY), kTextColour) << "the scroll bar's thumb spanned the whole sample";
     EXPECT_NE(zoomed.At(t.WindowX(316), barY), kTextColour) << "zoomed: the thumb is shorter";
-    t.Key("ctrl+s");
+    CtrlKey(t, "s");
 
     const char* undone[] = {"UNDO DRAW...", "UNDO LOOP...", "UNDO CROP...", "UNDO FADE IN...", "UNDO SMP PASTE...",
                             "UNDO CUT..."};
@@ -183,6 +195,8 @@ TEST(SampleEditorScenario, CutPasteFadeCropLoopDrawZoomAndUndoAllBackToTheSameBy
         t.Key("BackSpace");
         EXPECT_TRUE(t.WaitForStatus(said)) << t.LastStatus();
     }
+    if (HasFailure())
+        for (const std::string& line : t.StatusLines()) std::printf("status: %s\n", line.c_str());
     EXPECT_EQ(LengthOnPanel(t), "0800");
     const std::string back = SaveAs(t, "undone.mod");
     c_Editor* restored = SongIn(back);
@@ -222,7 +236,7 @@ TEST(SampleEditorScenario, ALoopFromTheSelectionSoundsWithTheLoopsPeriod) {
     const std::string info = InfoLine(t);
     const int loopLength = std::atoi(info.substr(20, 6).c_str());
     ASSERT_GT(loopLength, 400) << info;
-    t.Key("ctrl+l");
+    CtrlKey(t, "l");
     ASSERT_TRUE(t.WaitForStatus("LOOP SET...")) << t.LastStatus();
 
     const size_t mark = t.SampleSound().Frames();

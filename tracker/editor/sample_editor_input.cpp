@@ -24,6 +24,9 @@ namespace {
 
 bool Pressed(int code) { return inputDevice->KeyHit(code) > 0; }
 bool Held(int code) { return inputDevice->KeyDown(code) != 0; }
+// A modifier counts while held and in the update it went down: a quick Ctrl+X may go down and up
+// again between two updates.
+bool Modifier(int code) { return Held(code) || Pressed(code); }
 
 const int kAmplifyDigits = 3;  // up to 999 %
 
@@ -36,6 +39,7 @@ int c_Editor::HandleSampleEditor(int ch) {
     e.Follow(i, i ? sampleLength[i] : 0);  // another slot, or an undo that changed the length
     if (i == 0) return 0;
     if (e.amplifyEntry) return AmplifyEntry(ch);
+    if (Modifier(kKeyCtrl)) updateNote = 0;  // a shortcut's letter is no note
     if (titleEdit == 0 && sampleNameEdit == 0) SampleEditorKeys(ch);
     if (clearDialogOpen == 0) SampleEditorMouse();
     return 0;
@@ -68,8 +72,8 @@ int c_Editor::SampleEditorKeys(int ch) {
     const se::Span span = se::Target(*this, i, se::Span{e.selFrom, e.selTo});
     if (Pressed(kKeyEscape)) e.selFrom = e.selTo = e.cursor;
     if (Pressed(kKeyDelete)) SampleEdited(se::Silence(*this, history, i, span), msg::kSilenced);
-    if (!Held(kKeyCtrl)) return 0;
-    const bool shift = Held(kKeyShift);
+    if (!Modifier(kKeyCtrl)) return 0;
+    const bool shift = Modifier(kKeyShift);
     if (Pressed('X')) {
         String clip;
         const int outcome = se::Cut(*this, history, i, span, &clip);
@@ -147,7 +151,7 @@ int c_Editor::SampleEditorMouse() {
     const panel::PanelArea& area = panel::kSampleEditorArea;
 
     if (mouseWheel != 0 && MouseInPanelRect(area.x, area.y, area.w, area.h)) {
-        if (Held(kKeyShift)) e.Scroll(-mouseWheel, L, W);
+        if (Modifier(kKeyShift)) e.Scroll(-mouseWheel, L, W);
         else e.Zoom(mouseWheel, px, L, W);
     }
     if (L <= 0) return 0;
@@ -165,7 +169,7 @@ int c_Editor::SampleEditorMouse() {
         }
         if (e.drag == SampleEditorState::kSelecting) {
             const int b = nearest;
-            if (Held(kKeyShift)) {
+            if (Modifier(kKeyShift)) {
                 // Extended from the end that stays: the one farther from the press.
                 const int from = e.HasSelection() ? e.selFrom : e.cursor, to = e.HasSelection() ? e.selTo : e.cursor;
                 e.anchor = std::abs(b - from) > std::abs(b - to) ? from : to;
@@ -181,35 +185,35 @@ int c_Editor::SampleEditorMouse() {
         e.penValue = static_cast<int>(std::lround((wave.y + wave.h / 2.0 - py) * 128 / (wave.h / 2.0)));
     }
 
+    // The pointer's place counts in the update that sees the button go up too: a press, the last
+    // moves and the release may all arrive between two updates.
     switch (e.drag) {
     case SampleEditorState::kSelecting: {
-        if (!Held(kKeyMouseLeft)) break;
         const int b = nearest;
         e.selFrom = std::min(e.anchor, b);
         e.selTo = std::max(e.anchor, b);
         e.cursor = e.selFrom;
+        if (!Held(kKeyMouseLeft)) e.drag = SampleEditorState::kNone;
         return 0;
     }
     case SampleEditorState::kLoopStart:
     case SampleEditorState::kLoopEnd: {
-        if (!Held(kKeyMouseLeft)) break;
         const int edge = e.drag == SampleEditorState::kLoopStart ? 0 : 1;
         if (se::MoveLoopEdge(*this, history, i, edge, nearest) == se::kChanged) SampleEdited(se::kChanged, msg::kLoopSet);
+        if (!Held(kKeyMouseLeft)) e.drag = SampleEditorState::kNone;
         return 0;
     }
     case SampleEditorState::kPencil: {
-        if (!Held(kKeyMouseRight)) break;
         const int b = under < L ? under : L - 1;
         const int v = static_cast<int>(std::lround((wave.y + wave.h / 2.0 - py) * 128 / (wave.h / 2.0)));
         if (se::Draw(*this, history, i, e.penByte, e.penValue, b, v) == se::kChanged) SampleEdited(se::kChanged, msg::kDrawn);
         e.penByte = b;
         e.penValue = v;
+        if (!Held(kKeyMouseRight)) e.drag = SampleEditorState::kNone;
         return 0;
     }
     default: return 0;
     }
-    e.drag = SampleEditorState::kNone;
-    return 0;
 }
 
 // A sound of its own, so the slot's two sounds stay as they are; no loop part follows it.
