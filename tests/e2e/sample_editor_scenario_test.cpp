@@ -165,6 +165,7 @@ TEST(SampleEditorScenario, CutPasteFadeCropLoopDrawZoomAndUndoAllBackToTheSameBy
     EXPECT_TRUE(t.WaitForStatus("LOOP SET...")) << t.LastStatus();
     se::SetLoop(*expected, expected->history, 1, loop);
 
+    WritePng(ArtifactDir() + "/sample_editor.png", t.Screenshot());  // for a look at the editor
     const std::string edited = SaveAs(t, "edited.mod");
     c_Editor* saved = SongIn(edited);
     ASSERT_NE(saved, nullptr);
@@ -271,6 +272,25 @@ TEST(SampleEditorScenario, ALoopFromTheSelectionSoundsWithTheLoopsPeriod) {
     }
     EXPECT_NEAR(best, expected, 2.0) << "the loop's " << loopLength << " bytes at " << bytesPerSecond << " bytes a second";
     EXPECT_GT(bestScore, 0.9) << "the sound repeats itself with that period";
+
+    // Ctrl+B plays the selection once: a sound as long as the selection's bytes at the last note's
+    // rate, then silence. Space (edit mode) stops the looping note first.
+    t.Key("space");
+    SleepMs(300);
+    const size_t before = t.SampleSound().Frames();
+    CtrlKey(t, "b");
+    SleepMs(1500);
+    const Sound played = t.SampleSound();
+    size_t first = 0, last = 0;
+    for (size_t f = before; f < played.Frames(); ++f) {
+        if (std::abs(played.samples[2 * f]) + std::abs(played.samples[2 * f + 1]) < 200) continue;
+        if (!first) first = f;
+        last = f;
+    }
+    ASSERT_GT(first, 0u) << "the selection did not sound";
+    const double seconds = loopLength / bytesPerSecond;
+    EXPECT_NEAR(double(last - first) / 44100, seconds, 0.03) << "the selection once, then nothing";
+    EXPECT_LT(played.Rms(played.Frames() - 22050, played.Frames()), 0.001) << "no loop follows it";
     t.RequestClose();
     t.AnswerMessage("Unsaved Changes!", "alt+d", 3000);
     t.WaitForExit(10000);

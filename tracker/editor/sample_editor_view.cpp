@@ -39,6 +39,11 @@ int c_Editor::DrawSampleEditor() const {
 
     SetColorOf(colours[6]);
     DrawRect(area.x, area.y, area.w, area.h);
+    SetColorOf(colours[4]);  // a frame around the waveform, as the panel's wells have
+    DrawRect(left - 1, top - 1, W + 2.0f, 1);
+    DrawRect(left - 1, top + wave.h, W + 2.0f, 1);
+    DrawRect(left - 1, top, 1, static_cast<float>(wave.h));
+    DrawRect(left + W, top, 1, static_cast<float>(wave.h));
     auto column = [&](double b) { return static_cast<float>(e.PixelOf(b, L, W)); };
     auto inView = [&](float x) { return x >= 0 && x <= W; };
 

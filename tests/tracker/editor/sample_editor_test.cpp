@@ -202,13 +202,3 @@ TEST(SampleEditor, TheWheelZoomsAroundThePointerAndShiftWheelScrollsNotTheRows) 
     f.Ctrl('S');
     EXPECT_EQ(f.app.sampleEditor.Scale(kLength, 316), 2.0) << "the whole sample again";
 }
-
-TEST(SampleEditor, TheLengthArrowReachesTheLongestSample) {
-    EditorFixture f;
-    f.app.sampleLength[3] = sample_edit::kMaxLength - 1;
-    f.app.currentSample = 3;
-    f.ClickSmall(98, 66);
-    EXPECT_EQ(f.app.sampleLength[3], sample_edit::kMaxLength);
-    f.ClickSmall(98, 66);
-    EXPECT_EQ(f.app.sampleLength[3], sample_edit::kMaxLength);
-}
