@@ -275,8 +275,18 @@ TEST(SampleEditorScenario, ALoopFromTheSelectionSoundsWithTheLoopsPeriod) {
 
     // Ctrl+B plays the selection once: a sound as long as the selection's bytes at the last note's
     // rate, then silence. Space (edit mode) stops the looping note first.
+    // While the note sounds the orange play position is in the waveform; once stopped, it is not.
+    auto markerShown = [&t] {
+        const ScreenImage shot = t.Screenshot();
+        const uint32_t orange = Rgb(221, 68, 0);
+        for (int x = t.WindowX(2); x < t.WindowX(318); ++x)
+            if (shot.At(x, t.WindowY(panel::kSampleWave.y + 2)) == orange) return true;
+        return false;
+    };
+    EXPECT_TRUE(markerShown()) << "the looping note's position";
     t.Key("space");
     SleepMs(300);
+    EXPECT_FALSE(markerShown()) << "nothing sounds";
     const size_t before = t.SampleSound().Frames();
     CtrlKey(t, "b");
     SleepMs(1500);

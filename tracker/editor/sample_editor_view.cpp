@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "audio/audio_device.h"
 #include "tracker/editor/editor.h"
 #include "tracker/editor/formatters.h"
 #include "tracker/editor/panel_layout.h"
@@ -100,8 +101,10 @@ int c_Editor::DrawSampleEditor() const {
         SetColorOf(colours[3]);
         if (inView(x)) DrawRect(left + std::min(x, W - 1.0f), top, 1, static_cast<float>(wave.h));
     }
-    // The sample view's imitated position (0..187 across the whole sample) in bytes.
-    if (L > 0 && samplePlayPos >= 0 && samplePlayPos < kViewWidth) {
+    // The sample view's imitated position (0..187 across the whole sample) in bytes, while the
+    // song plays or the preview channel still sounds.
+    const bool sounding = playing == 1 || (audioDevice.get() != nullptr && ChannelState(cursorChannel) != 0);
+    if (L > 0 && sounding && samplePlayPos >= 0 && samplePlayPos < kViewWidth) {
         const float x = column(samplePlayPos / kViewWidth * L);
         SetColor(kMarkerRgb[0], kMarkerRgb[1], kMarkerRgb[2]);
         if (inView(x)) DrawRect(left + std::min(x, W - 1.0f), top, 1, static_cast<float>(wave.h));
