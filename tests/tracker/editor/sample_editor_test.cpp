@@ -202,3 +202,57 @@ TEST(SampleEditor, TheWheelZoomsAroundThePointerAndShiftWheelScrollsNotTheRows) 
     f.Ctrl('S');
     EXPECT_EQ(f.app.sampleEditor.Scale(kLength, 316), 2.0) << "the whole sample again";
 }
+
+// Seeded random work with every key and mouse action of the editor: the slot keeps the slot
+// rules after each step, and undoing everything gives back the very slot, redoing the very end.
+TEST(SampleEditor, RandomEditingKeepsTheRulesAndUndoesToTheIdenticalSlot) {
+    SampleEditorFixture f;
+    const String startData = f.Data();
+    unsigned seed = 7;
+    auto next = [&seed](int n) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>((seed >> 16) % unsigned(n));
+    };
+    // Pastes often enough that cuts and crops do not leave the slot empty for long.
+    const int keys[] = {'X', 'C', 'V', 'C', 'V', 'V', 'E', 'R', 'N', 'U', 'L', 'S'};
+    for (int step = 0; step < 300; ++step) {
+        const int L = f.app.sampleLength[kSlot];
+        switch (next(6)) {
+        case 0: f.Ctrl(keys[next(12)], next(2) == 1); break;
+        case 1:  // silence now and then: a silent sample leaves the other operations nothing to do
+            if (next(4) == 0) f.Tap(kKeyDelete);
+            break;
+        case 2: f.Drag(f.ByteX(next(kLength)), f.ByteX(next(kLength))); break;
+        case 3: f.Drag(f.ByteX(next(kLength)), f.ByteX(next(kLength)), 1); break;  // the pencil
+        case 4:
+            f.input->MouseEvent(kEventMouseMove, -1, f.ByteX(next(kLength)), f.WaveY(0), next(2) ? 1 : -1);
+            f.Update();
+            break;
+        case 5:
+            f.Ctrl('G');
+            f.Type(std::to_string(50 + next(250)));
+            f.Tap(kKeyEnter);
+            break;
+        }
+        const int n = f.app.sampleLength[kSlot], S = f.app.sampleRepeatStart[kSlot], R = f.app.sampleRepeatLength[kSlot];
+        ASSERT_EQ(n % 2, 0) << "step " << step;
+        ASSERT_LE(n, sample_edit::kMaxLength);
+        ASSERT_EQ(f.Data().Length(), n);
+        ASSERT_TRUE((S == 0 && R == 2) || (R > 2 && S >= 0 && S + R <= n)) << "step " << step << ": loop " << S << "+" << R
+                                                                            << " in " << n << " after " << L;
+    }
+    const String endData = f.Data();
+    const int steps = static_cast<int>(f.app.history.UndoCount());
+    ASSERT_GT(steps, 15) << "the random work did too little to prove anything";
+    for (int k = 0; k < steps; ++k) f.Tap(kKeyBackspace);
+    EXPECT_EQ(f.Data(), startData);
+    EXPECT_EQ(f.app.sampleLength[kSlot], kLength);
+    EXPECT_EQ(f.app.sampleRepeatStart[kSlot], 200);
+    EXPECT_EQ(f.app.sampleRepeatLength[kSlot], 200);
+    for (int k = 0; k < steps; ++k) {
+        f.Down(kKeyShift);
+        f.Tap(kKeyBackspace);
+        f.Up(kKeyShift);
+    }
+    EXPECT_EQ(f.Data(), endData);
+}
