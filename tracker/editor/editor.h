@@ -49,7 +49,7 @@ public:
 
     // ---- sample_editor_input.cpp -----------------------------------------------------
     int HandleSampleEditor(int ch);        // while the large sample editor is shown: its keys and mouse
-    int SampleEditorKeys(int ch);
+    int SampleEditorKeys();
     int SampleEditorMouse();
     int AmplifyEntry(int ch);              // the typed percentage: digits, Backspace, Enter, Escape
     // After an operation: the slot's sounds and the module image built again, the status said.

@@ -172,8 +172,8 @@ constexpr int kScopeLeftX = 133, kScopeRightX = 227, kScopePoints = 80, kScopeCe
 constexpr int kSpectrumBarX = 129, kSpectrumBarPitch = 8, kSpectrumBarW = 6, kSpectrumBaseY = 95, kSpectrumBarMax = 36;
 
 // The large sample editor (F6, SMP VIEW) covers the pattern area below the status line: an
-// info line (selection start and length in bytes, or the amplify entry), the waveform with its
-// centre at kSampleWaveY + kSampleWaveH / 2, and a scroll bar showing the part in view.
+// info line (selection start and length in bytes, or the amplify entry), the waveform (its centre
+// line halfway down kSampleWave, full scale at its edges), and a scroll bar showing the part in view.
 inline constexpr PanelArea kSampleEditorArea  {"sample editor",      0, 135, 320, 121};
 inline constexpr PanelArea kSampleWave        {"sample waveform",    2, 147, 316,  95};
 inline constexpr PanelText kSampleInfoText    {"sample selection",   8, 137, 38};

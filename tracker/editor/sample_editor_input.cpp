@@ -40,7 +40,7 @@ int c_Editor::HandleSampleEditor(int ch) {
     if (i == 0) return 0;
     if (e.amplifyEntry) return AmplifyEntry(ch);
     if (Modifier(kKeyCtrl)) updateNote = 0;  // a shortcut's letter is no note
-    if (titleEdit == 0 && sampleNameEdit == 0) SampleEditorKeys(ch);
+    if (titleEdit == 0 && sampleNameEdit == 0) SampleEditorKeys();
     if (clearDialogOpen == 0) SampleEditorMouse();
     return 0;
 }
@@ -65,8 +65,7 @@ int c_Editor::SampleEdited(int outcome, const char* done) {
     return 0;
 }
 
-int c_Editor::SampleEditorKeys(int ch) {
-    (void)ch;
+int c_Editor::SampleEditorKeys() {
     SampleEditorState& e = sampleEditor;
     const int i = currentSample;
     const se::Span span = se::Target(*this, i, se::Span{e.selFrom, e.selTo});
@@ -149,6 +148,8 @@ int c_Editor::SampleEditorMouse() {
     const double px = std::min(std::max(SampleWavePixel(), 0.0), static_cast<double>(W));
     const double py = mouseY / static_cast<double>(scale) - panelOffset;
     const panel::PanelArea& area = panel::kSampleEditorArea;
+    // The value under the pointer: full scale at the waveform's top and bottom edges.
+    const int value = static_cast<int>(std::lround((wave.y + wave.h / 2.0 - py) * 128 / (wave.h / 2.0)));
 
     if (mouseWheel != 0 && MouseInPanelRect(area.x, area.y, area.w, area.h)) {
         if (Modifier(kKeyShift)) e.Scroll(-mouseWheel, L, W);
@@ -182,7 +183,7 @@ int c_Editor::SampleEditorMouse() {
         history.Seal();  // a stroke is one step
         e.drag = SampleEditorState::kPencil;
         e.penByte = under < L ? under : L - 1;
-        e.penValue = static_cast<int>(std::lround((wave.y + wave.h / 2.0 - py) * 128 / (wave.h / 2.0)));
+        e.penValue = value;
     }
 
     // The pointer's place counts in the update that sees the button go up too: a press, the last
@@ -205,10 +206,10 @@ int c_Editor::SampleEditorMouse() {
     }
     case SampleEditorState::kPencil: {
         const int b = under < L ? under : L - 1;
-        const int v = static_cast<int>(std::lround((wave.y + wave.h / 2.0 - py) * 128 / (wave.h / 2.0)));
-        if (se::Draw(*this, history, i, e.penByte, e.penValue, b, v) == se::kChanged) SampleEdited(se::kChanged, msg::kDrawn);
+        if (se::Draw(*this, history, i, e.penByte, e.penValue, b, value) == se::kChanged)
+            SampleEdited(se::kChanged, msg::kDrawn);
         e.penByte = b;
-        e.penValue = v;
+        e.penValue = value;
         if (!Held(kKeyMouseRight)) e.drag = SampleEditorState::kNone;
         return 0;
     }

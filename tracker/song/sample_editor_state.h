@@ -14,7 +14,7 @@ struct SampleEditorState {
 
     int shown = 0;                // 0/1: drawn over the pattern area; the keys there are its own
     int slot = 0;                 // the slot the selection and the view were made for
-    int length = 0;               // its length then: another slot or length starts the view afresh
+    int length = 0;               // its length then (see Follow)
     int selFrom = 0, selTo = 0;   // the selection, even bytes; empty when equal
     int cursor = 0;               // where a paste goes in, even
     int anchor = 0;               // where a selecting drag began
@@ -41,6 +41,7 @@ struct SampleEditorState {
     void Scroll(int steps, int len, int width);
     void ShowAll() { viewStart = 0, bytesPerPixel = 0; }
     bool HasSelection() const { return selTo > selFrom; }
-    // Afresh for another slot or length: no selection, the whole sample in view.
+    // Another slot starts afresh (no selection, the whole sample in view); another length of the
+    // same slot (an edit, an undo) keeps the view and cuts the selection at the new end.
     void Follow(int currentSlot, int currentLength);
 };
