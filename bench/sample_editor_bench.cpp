@@ -149,9 +149,11 @@ Program& LargestSongInTheEditor() {
 }
 
 double worstPassCpu = 0, worstPassClock = 0;
+int passes = 0, changingPasses = 0;
 
 // One editing key a pass, in turn: Ctrl and X, V, R, N, U, L, and Delete; a selection of half
-// the sample first. Every pass changes the slot, so every pass builds its two sounds again.
+// the sample first. Every pass changes the slot, so every pass builds its two sounds again; the
+// changes are undone between passes, untimed.
 void BM_EditingPasses(benchmark::State& state) {
     Program& p = LargestSongInTheEditor();
     c_Tracker& app = *p.app;
@@ -164,6 +166,8 @@ void BM_EditingPasses(benchmark::State& state) {
         if (ctrl) p.input->KeyEvent(kEventKeyDown, kKeyCtrl);
         p.input->KeyEvent(kEventKeyDown, key);
         p.input->KeyEvent(kEventKeyUp, key);
+        const String before = app.sampleData[9];
+        const int loopBefore = app.sampleRepeatStart[9] * 131072 + app.sampleRepeatLength[9];
         const double cpu0 = ThreadCpuMs();
         auto t0 = std::chrono::steady_clock::now();
         app.OnUpdate();
@@ -172,6 +176,13 @@ void BM_EditingPasses(benchmark::State& state) {
         if (ctrl) p.input->KeyEvent(kEventKeyUp, kKeyCtrl);
         state.SetIterationTime(ms / 1000);
         worstPassCpu = std::max(worstPassCpu, cpu);
+        ++passes;
+        if (!before.SharesWith(app.sampleData[9]) || loopBefore != app.sampleRepeatStart[9] * 131072 + app.sampleRepeatLength[9])
+            ++changingPasses;
+        // Untimed: every pass but the cut's starts from the same slot, so each one changes it; the
+        // paste after the cut fills the room the cut made, and both are undone after it.
+        if (key != 'X') app.UndoStep();
+        if (key == 'V') app.UndoStep();
         worstPassClock = std::max(worstPassClock, ms);
     }
     state.counters["worst_cpu_ms"] = worstPassCpu;
@@ -278,9 +289,9 @@ int main(int argc, char** argv) {
                     median, op.times->cpu.size(), op.times->Worst(), op.times->ClockMean(), Verdict(median < 1));
     }
     if (recorder.Has("BM_EditingPasses"))
-        std::printf("update passes editing a 131,070-byte slot of the largest song, sounds built again: worst %.2f ms of "
-                    "CPU (limit 20): %s, %.2f ms on the clock\n",
-                    worstPassCpu, Verdict(worstPassCpu < 20), worstPassClock);
+        std::printf("update passes editing a 131,070-byte slot of the largest song, sounds built again (%d of %d passes "
+                    "changed the slot): worst %.2f ms of CPU (limit 20): %s, %.2f ms on the clock\n",
+                    changingPasses, passes, worstPassCpu, Verdict(worstPassCpu < 20), worstPassClock);
     if (drawWholeCpu >= 0 && drawZoomedCpu >= 0)
         std::printf("drawing the editor's view of 131,070 bytes at scale 3: whole %.3f ms, zoomed %.3f ms of CPU a frame "
                     "(limit 0.3): %s\n",
