@@ -256,3 +256,20 @@ TEST(SampleEditor, RandomEditingKeepsTheRulesAndUndoesToTheIdenticalSlot) {
     }
     EXPECT_EQ(f.Data(), endData);
 }
+
+// In the editor the pattern is hidden: a note key auditions whatever column the cursor is on and
+// writes nothing, even in edit mode; Ctrl with a note key plays nothing.
+TEST(SampleEditor, NoteKeysAuditionAndWriteNothingIntoTheHiddenPattern) {
+    SampleEditorFixture f;
+    f.Tap(kKeySpace);
+    ASSERT_EQ(f.app.editMode, 1);
+    f.app.cursorColumn = 24;  // the sample number's high digit
+    f.app.previewNote = -99;
+    f.PressKey('Q', 'q');     // C-3
+    EXPECT_EQ(f.app.previewNote, 12) << "auditioned a C-3";
+    EXPECT_EQ(f.CellAt(0, 0).note, 0) << "nothing written";
+    EXPECT_EQ(f.app.currentRow, 0);
+    f.app.previewNote = -99;
+    f.Ctrl('Q');
+    EXPECT_EQ(f.app.previewNote, -99) << "a Ctrl combination is no note";
+}
