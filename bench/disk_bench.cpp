@@ -16,7 +16,7 @@
 #include "platform/scratch_folder.h"
 #include "platform/stream.h"
 #include "runtime/error.h"
-#include "tracker/song/my_app.h"
+#include "tracker/app/my_app.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "platform/scratch_folder.h"
 #include "platform/stream.h"
 #include "runtime/error.h"
-#include "tracker/song/my_app.h"
-#include "tracker/song/wav_export.h"
+#include "tracker/app/my_app.h"
+#include "tracker/app/wav_export.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "platform/background_writer.h"
 #include "platform/scratch_folder.h"
 #include "tracker/song/messages.h"
-#include "tracker/song/my_app.h"
+#include "tracker/app/my_app.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "tracker/song/my_app.h"
+#include "tracker/app/my_app.h"
 
 inline void FillLargestSong(c_MyApp* a) {
     a->ClearSamples();

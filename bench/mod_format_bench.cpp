@@ -17,7 +17,7 @@
 #include "audio/audio_device.h"
 #include "platform/scratch_folder.h"
 #include "runtime/error.h"
-#include "tracker/song/my_app.h"
+#include "tracker/app/my_app.h"
 
 namespace {
 

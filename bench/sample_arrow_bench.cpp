@@ -25,8 +25,8 @@
 #include "host/input.h"
 #include "runtime/error.h"
 #include "tracker/app/tracker.h"
-#include "tracker/editor/panel_layout.h"
-#include "tracker/song/my_app.h"
+#include "tracker/view/panel_layout.h"
+#include "tracker/app/my_app.h"
 
 namespace {
 

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # check_layers.sh [ROOT]: the program's include graph keeps its layers. A file may include only
 # its own folder or a lower one (runtime < platform < audio, graphics < host < tracker/song <
-# tracker/editor < tracker/app; audio and graphics may not include each other), never tests/ or
+# tracker/play < tracker/editor < tracker/view < tracker/app; audio and graphics may not include
+# each other), never tests/ or
 # tools/, and no two modules (a .h with its .cpp) may reach each other through includes.
-# The song's own files (SONG_FILES) stand alone: they include runtime/, platform/ and each other
-# only, never the application that shares their folder.
+# The song's files stand alone: everything in tracker/song (SONG_FILES, each of which must be
+# there) includes runtime/, platform/ and tracker/song only, never host, graphics or audio.
 # The tracker's folders reach the operating system only through platform/: they include no
 # system header (<unistd.h>, <sys/stat.h>, <dirent.h>, <signal.h>, a library's <x/y.h>: any
 # name with ".h" or a "/"), only the C++ standard library's own, and not <csignal> either.
@@ -12,10 +13,13 @@
 set -euo pipefail
 ROOT=${1:-$(cd "$(dirname "$0")/.." && pwd)}
 cd "$ROOT"
-FOLDERS=(runtime platform audio graphics host tracker/song tracker/editor tracker/app)
+TRACKER_FOLDERS=(tracker/song tracker/play tracker/editor tracker/view tracker/app)
+FOLDERS=(runtime platform audio graphics host "${TRACKER_FOLDERS[@]}")
 SONG_FILES=(tracker/song/song.h tracker/song/song.cpp tracker/song/mod_format.cpp tracker/song/wav_codec.cpp
             tracker/song/history.h tracker/song/history.cpp tracker/song/song_changes.cpp
-            tracker/song/messages.h tracker/song/messages.cpp tracker/song/sample_edit.h tracker/song/sample_edit.cpp)
+            tracker/song/messages.h tracker/song/messages.cpp tracker/song/mod_effects.h
+            tracker/song/sample_files.h tracker/song/sample_files.cpp tracker/song/resample.h tracker/song/resample.cpp
+            tracker/song/sample_edit.h tracker/song/sample_edit.cpp)
 
 # Rank of a path's folder; audio and graphics share one and are told apart by the folder test.
 rank() {
@@ -25,8 +29,10 @@ rank() {
         audio/* | graphics/*) echo 2 ;;
         host/*) echo 3 ;;
         tracker/song/*) echo 4 ;;
-        tracker/editor/*) echo 5 ;;
-        tracker/app/*) echo 6 ;;
+        tracker/play/*) echo 5 ;;
+        tracker/editor/*) echo 6 ;;
+        tracker/view/*) echo 7 ;;
+        tracker/app/*) echo 8 ;;
         *) echo 99 ;;
     esac
 }
@@ -59,19 +65,20 @@ for file in "${SONG_FILES[@]}"; do
     if [ ! -e "$file" ]; then
         echo "$file: listed as a song file but missing"
         status=1
-        continue
     fi
+done
+for file in tracker/song/*.h tracker/song/*.cpp; do
+    [ -e "$file" ] || continue
     while IFS= read -r target; do
-        case " ${SONG_FILES[*]} " in *" $target "*) continue ;; esac
         case "$target" in
-            runtime/* | platform/*) ;;
+            runtime/* | platform/* | tracker/song/*) ;;
             *) echo "$file includes $target: a song file includes only runtime/, platform/ and the song's files"
                status=1 ;;
         esac
     done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$file")
 done
 
-for folder in tracker/song tracker/editor tracker/app; do
+for folder in "${TRACKER_FOLDERS[@]}"; do
     [ -d "$folder" ] || continue
     for file in "$folder"/*.h "$folder"/*.cpp; do
         [ -e "$file" ] || continue

@@ -6,7 +6,7 @@
 
 #include "platform/stream.h"
 #include "runtime/error.h"
-#include "tracker/song/my_app.h"
+#include "tracker/app/my_app.h"
 
 namespace {
 

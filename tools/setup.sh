@@ -13,6 +13,7 @@ PACKAGES=(
   clang libclang-rt-14-dev
   xvfb x11-utils xdotool x11-xkb-utils xauth
   sox
+  libsndfile1-dev libsamplerate0-dev
   dpkg-dev lintian appstream
 )
 missing=()

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "tracker/editor/panel_layout.h"
+#include "tracker/view/panel_layout.h"
 
 namespace {
 

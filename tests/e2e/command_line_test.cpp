@@ -12,7 +12,7 @@
 
 #include "platform/stream.h"
 #include "tests/e2e/tracker_process.h"
-#include "tracker/song/my_app.h"
+#include "tracker/app/my_app.h"
 
 namespace {
 

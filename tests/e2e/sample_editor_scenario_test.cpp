@@ -14,8 +14,8 @@
 #include "tests/e2e/panel_text.h"
 #include "tests/e2e/tracker_process.h"
 #include "tools/gen_data/gen_data.h"
-#include "tracker/editor/editor.h"
-#include "tracker/editor/panel_layout.h"
+#include "tracker/app/editor.h"
+#include "tracker/view/panel_layout.h"
 #include "tracker/song/sample_edit.h"
 
 namespace {

@@ -18,8 +18,8 @@
 #include "tests/e2e/tracker_process.h"
 #include "tests/support/x_window.h"
 #include "tools/gen_data/gen_data.h"
-#include "tracker/editor/panel_layout.h"
-#include "tracker/editor/editor.h"
+#include "tracker/view/panel_layout.h"
+#include "tracker/app/editor.h"
 #include "tracker/song/mod_effects.h"
 
 namespace {

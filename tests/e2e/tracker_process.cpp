@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "tests/support/x_window.h"
-#include "tracker/editor/panel_layout.h"
+#include "tracker/view/panel_layout.h"
 
 namespace {
 

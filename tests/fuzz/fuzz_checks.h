@@ -16,6 +16,10 @@ std::string CheckWavImport(const uint8_t* bytes, size_t size);     // any bytes 
 std::string CheckModuleReader(const uint8_t* bytes, size_t size);  // any bytes given to the module reader
 std::string CheckConfig(const uint8_t* bytes, size_t size);        // any text as config.ini
 
+// sample_file_checks.cpp: any bytes loaded as a sample file of any kind, and the loaded bytes
+// written as 8SVX and loaded again.
+std::string CheckSampleFile(const uint8_t* bytes, size_t size);
+
 // recovery_checks.cpp: the start-up scan of the recovery folder over any set of file names
 // (the input spells them).
 // Only the copies' own names are removed, moved or offered; another's file, a link, a live run's

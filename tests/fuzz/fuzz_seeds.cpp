@@ -1,7 +1,7 @@
 // qh_fuzz_seeds DIR: writes small valid inputs for the fuzz targets into DIR/<target>/, so each
 // run starts from files the program really reads: a module with notes, effects and a sample (in
 // both layouts), WAV
-// files in the shapes users import, configuration texts in one and in several lines, the user's
+// files in the shapes users import, an 8SVX file, configuration texts in one and in several lines, the user's
 // settings file.
 #include <sys/stat.h>
 
@@ -11,7 +11,8 @@
 #include <vector>
 
 #include "runtime/error.h"
-#include "tracker/song/my_app.h"
+#include "tracker/app/my_app.h"
+#include "tracker/song/sample_files.h"
 
 namespace {
 
@@ -108,7 +109,9 @@ int main(int argc, char** argv) {
     for (const auto& [name, wav] : WavSeeds()) {
         Put("wav_reader_fuzz", name, wav);
         Put("wav_import_fuzz", name, wav);
+        Put("sample_file_fuzz", name, wav);
     }
+    Put("sample_file_fuzz", "8svx", sample_files::EightSvxBytes(*app, 1).ToBytes());
     Put("config_fuzz", "one-line", "2;176,208,240;60,78,104;14,20,32;250,236,170;112,160,208;110,230,150;8,10,16;255,170,70");
     Put("config_fuzz", "lines", "3 ;\r\n 255, 0, 16;\n1,2,3;4,5,6;7,8,9;10,11,12;13,14,15;16,17,18;19,20,21\n");
     Put("config_fuzz", "short", "2;1,2,3");

@@ -3,7 +3,7 @@
 
 #include "runtime/gc.h"
 #include "tests/fuzz/fuzz_checks.h"
-#include "tracker/song/my_app.h"
+#include "tracker/app/my_app.h"
 
 namespace {
 

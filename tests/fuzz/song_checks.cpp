@@ -5,7 +5,7 @@
 #include "audio/audio_data.h"
 #include "runtime/gc.h"
 #include "tests/fuzz/fuzz_checks.h"
-#include "tracker/song/my_app.h"
+#include "tracker/app/my_app.h"
 
 namespace {
 

@@ -32,6 +32,7 @@ TEST(RegressionInputs, EveryKeptInputPassesItsTargetsChecks) {
     const Target targets[] = {
         {"wav_reader", CheckWavReader},
         {"wav_import", CheckWavImport},
+        {"sample_file", CheckSampleFile},
         {"mod_reader", CheckModuleReader},
         {"config", CheckConfig},
         {"recovery_scan", CheckRecoveryScan},

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "tools/gen_data/raster.h"
-#include "tracker/song/config_defaults.h"
+#include "tracker/app/config_defaults.h"
 
 namespace gen {
 

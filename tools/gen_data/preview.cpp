@@ -10,7 +10,7 @@
 #include <string>
 
 #include "tools/gen_data/gen_data.h"
-#include "tracker/editor/panel_layout.h"
+#include "tracker/view/panel_layout.h"
 
 namespace gen {
 

@@ -4,7 +4,7 @@
 
 #include "tools/gen_data/gen_data.h"
 #include "tools/gen_data/glyphs.h"
-#include "tracker/editor/panel_layout.h"
+#include "tracker/view/panel_layout.h"
 
 namespace gen {
 

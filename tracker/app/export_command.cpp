@@ -8,9 +8,9 @@
 #include "platform/replace_file.h"
 #include "platform/stream.h"
 #include "runtime/error.h"
-#include "tracker/song/my_app.h"
+#include "tracker/app/my_app.h"
+#include "tracker/app/wav_export.h"
 #include "tracker/song/song.h"
-#include "tracker/song/wav_export.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "tracker/editor/editor.h"
+#include "tracker/app/editor.h"
 
 class c_Tracker : public c_Editor {
 public:

@@ -40,7 +40,7 @@ constexpr int kStatusWidth = 17;  // characters of the status field at panel (88
     X(kSongRestored, "SONG RESTORED...")                                                        \
     X(kFileNotOpened, "FILE NOT OPENED")                                                        \
     X(kRestoreFailed, "RESTORE FAILED...")                                                      \
-    X(kNoRecoveryCopy, "NO RECOVERY COPY!")                                                    \
+    X(kNoRecoveryCopy, "NO RECOVERY COPY!")                                                     \
     X(kSampleCut, "SAMPLE CUT...")       /* the sample editor's operations, as each is done */  \
     X(kSampleCopied, "SAMPLE COPIED...")                                                        \
     X(kSamplePasted, "SAMPLE PASTED...")                                                        \
@@ -57,7 +57,14 @@ constexpr int kStatusWidth = 17;  // characters of the status field at panel (88
     X(kDrawn, "DRAWN...")                                                                       \
     X(kLoopSet, "LOOP SET...")                                                                  \
     X(kNothingChanged, "NOTHING CHANGED")                                                       \
-    X(kAmplifyHow, "AMPLIFY: TYPE %")    /* digits, then Enter */
+    X(kAmplifyHow, "AMPLIFY: TYPE %")    /* digits, then Enter */                               \
+    X(kSemitoneUp, "SEMITONE UP...")     /* the current sample resampled */                     \
+    X(kSemitoneDown, "SEMITONE DOWN...")                                                        \
+    X(kOctaveUp, "OCTAVE UP...")                                                                \
+    X(kOctaveDown, "OCTAVE DOWN...")                                                            \
+    X(kTooLongCut, "TOO LONG: CUT...")   /* a lower sample cut at 131070 bytes */               \
+    X(kNoSampleData, "NO SAMPLE DATA")                                                          \
+    X(kResampleFailed, "RESAMPLE FAILED")
 
 // X(name, label) for every undo step: the status line says "UNDO label..." or "REDO label...",
 // so a label has at most 9 characters; the longer ones take the panel's own abbreviations.
@@ -93,7 +100,8 @@ constexpr int kStatusWidth = 17;  // characters of the status field at panel (88
     X(kStepFadeIn, "FADE IN")              \
     X(kStepFadeOut, "FADE OUT")            \
     X(kStepDraw, "DRAW")                   \
-    X(kStepLoop, "LOOP")
+    X(kStepLoop, "LOOP")                   \
+    X(kStepResample, "RESAMPLE")
 
 #define QH_DECLARE_TEXT(name, text) inline constexpr const char name[] = text;
 #define QH_LIST_TEXT(name, text) name,

@@ -1,8 +1,8 @@
 // Panel formatters: one table per formatter, with the values the panel really shows.
 #include <gtest/gtest.h>
 
-#include "tracker/editor/formatters.h"
-#include "tracker/song/my_app.h"
+#include "tracker/view/formatters.h"
+#include "tracker/app/my_app.h"
 
 namespace {
 

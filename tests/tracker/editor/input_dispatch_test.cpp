@@ -6,7 +6,7 @@
 
 #include "tests/platform/temp_folder.h"
 #include "tests/tracker/editor/editor_fixture.h"
-#include "tracker/editor/panel_layout.h"
+#include "tracker/view/panel_layout.h"
 #include "tracker/song/mod_effects.h"
 
 namespace {
@@ -631,16 +631,17 @@ TEST(DiskButtons, EachAsksWithItsTitleFilterAndFolder) {
         std::function<void(EditorFixture&)> trigger;
         const char* title;
         const char* filterName;
-        const char* pattern;
+        std::vector<std::string> patterns;
         bool save;
     };
     const Case cases[] = {
-        {[](EditorFixture& f) { f.Tap(kKeyF5); }, "Select a File to Load!", "Amiga", "*.mod", false},
-        {[](EditorFixture& f) { f.ClickWide(244, 0); }, "Select a File to Load!", "Amiga", "*.mod", false},
-        {[](EditorFixture& f) { f.ClickWide(244, 11); }, "Enter Filename to save file!", "Files", "*.mod", true},
-        {[](EditorFixture& f) { f.ClickWide(244, 22); }, "Enter Filename to save file!", "Files", "*.wav", true},
-        {[](EditorFixture& f) { f.ClickWide(287, 111); }, "Select a File to Load!", "Files", "*.wav", false},
-        {[](EditorFixture& f) { f.Tap(kKeyF3); }, "Export the Song as WAV!", "Files", "*.wav", true},
+        {[](EditorFixture& f) { f.Tap(kKeyF5); }, "Select a File to Load!", "Amiga", {"*.mod"}, false},
+        {[](EditorFixture& f) { f.ClickWide(244, 0); }, "Select a File to Load!", "Amiga", {"*.mod"}, false},
+        {[](EditorFixture& f) { f.ClickWide(244, 11); }, "Enter Filename to save file!", "Files", {"*.mod"}, true},
+        {[](EditorFixture& f) { f.ClickWide(244, 22); }, "Enter Filename to save file!", "WAV", {"*.wav"}, true},
+        {[](EditorFixture& f) { f.ClickWide(287, 111); }, "Select a File to Load!", "Samples",
+         {"*.wav", "*.aif", "*.aiff", "*.aifc", "*.flac", "*.ogg", "*.oga", "*.mp3", "*.8svx", "*.iff", "*.svx"}, false},
+        {[](EditorFixture& f) { f.Tap(kKeyF3); }, "Export the Song as WAV!", "Files", {"*.wav"}, true},
     };
     // The first time every chooser opens in the home folder (there is no Music folder in it).
     TempFolder home;
@@ -659,7 +660,7 @@ TEST(DiskButtons, EachAsksWithItsTitleFilterAndFolder) {
         EXPECT_EQ(r.folder, home.path);
         ASSERT_FALSE(r.filters.empty());
         EXPECT_EQ(r.filters[0].name, c.filterName);
-        EXPECT_EQ(r.filters[0].patterns, std::vector<std::string>{c.pattern});
+        EXPECT_EQ(r.filters[0].patterns, c.patterns);
     }
     if (oldHome) setenv("HOME", savedHome.c_str(), 1);
 }

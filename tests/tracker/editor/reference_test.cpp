@@ -21,7 +21,7 @@
 #include "runtime/error.h"
 #include "tests/support/test_window.h"
 #include "tests/support/x_window.h"
-#include "tracker/editor/panel_layout.h"
+#include "tracker/view/panel_layout.h"
 #include "tracker/app/tracker.h"
 
 namespace {

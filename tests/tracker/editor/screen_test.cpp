@@ -8,7 +8,7 @@
 
 #include "host/game.h"
 #include "tests/tracker/editor/recording_device.h"
-#include "tracker/editor/formatters.h"
+#include "tracker/view/formatters.h"
 #include "tracker/song/mod_effects.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include "tests/platform/temp_folder.h"
 #include "tests/support/dialog_driver.h"
-#include "tracker/song/my_app.h"
+#include "tracker/app/my_app.h"
 
 namespace {
 

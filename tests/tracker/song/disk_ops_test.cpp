@@ -17,7 +17,7 @@
 #include "platform/stream.h"
 #include "tests/platform/temp_folder.h"
 #include "tests/tracker/song/fake_dialogs.h"
-#include "tracker/song/my_app.h"
+#include "tracker/app/my_app.h"
 
 using namespace std::string_literals;
 

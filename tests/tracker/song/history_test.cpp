@@ -8,7 +8,7 @@
 
 #include "runtime/gc.h"
 #include "tracker/song/history.h"
-#include "tracker/song/my_app.h"
+#include "tracker/app/my_app.h"
 #include "tests/tracker/song/kept_song.h"
 #include "tracker/song/song.h"
 

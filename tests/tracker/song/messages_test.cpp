@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "tracker/song/messages.h"
-#include "tracker/song/my_app.h"
+#include "tracker/app/my_app.h"
 
 namespace {
 

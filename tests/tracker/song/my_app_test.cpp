@@ -1,7 +1,7 @@
 // Construction, the song resets, the constant tables and marking of c_MyApp.
 #include <gtest/gtest.h>
 
-#include "tracker/song/my_app.h"
+#include "tracker/app/my_app.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "audio/mod_player.h"
-#include "tracker/song/my_app.h"
+#include "tracker/app/my_app.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "audio/mod_player.h"
 #include "tests/audio/sound_capture.h"
 #include "tracker/song/mod_effects.h"
-#include "tracker/song/my_app.h"
+#include "tracker/app/my_app.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "platform/stream.h"
 #include "tests/support/silent_player.h"
 #include "tracker/song/mod_effects.h"
-#include "tracker/song/my_app.h"
+#include "tracker/app/my_app.h"
 
 namespace {
 

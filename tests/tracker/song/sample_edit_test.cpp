@@ -12,7 +12,7 @@
 #include "tracker/song/history.h"
 #include "tracker/song/messages.h"
 #include "tracker/song/sample_edit.h"
-#include "tracker/song/sample_editor_state.h"
+#include "tracker/view/sample_editor_state.h"
 #include "tracker/song/song.h"
 
 namespace se = sample_edit;

@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "platform/scratch_folder.h"
-#include "tracker/song/my_app.h"
+#include "tracker/app/my_app.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "platform/scratch_folder.h"
 #include "platform/stream.h"
 #include "tests/support/console_capture.h"
-#include "tracker/song/my_app.h"
+#include "tracker/app/my_app.h"
 #include "tests/tracker/song/kept_song.h"
 #include "tracker/song/song.h"
 

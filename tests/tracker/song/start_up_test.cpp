@@ -9,7 +9,7 @@
 #include "host/game.h"
 #include "runtime/error.h"
 #include "tests/support/console_capture.h"
-#include "tracker/song/my_app.h"
+#include "tracker/app/my_app.h"
 
 namespace {
 

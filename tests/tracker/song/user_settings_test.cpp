@@ -19,7 +19,7 @@
 #include "tests/runtime/child_process.h"
 #include "tests/support/console_capture.h"
 #include "tests/tracker/song/fake_dialogs.h"
-#include "tracker/song/my_app.h"
+#include "tracker/app/my_app.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include "tests/platform/temp_folder.h"
 #include "tests/support/console_capture.h"
 #include "tests/tracker/song/fake_dialogs.h"
-#include "tracker/song/my_app.h"
-#include "tracker/song/wav_export.h"
+#include "tracker/app/my_app.h"
+#include "tracker/app/wav_export.h"
 
 namespace {
 

@@ -1,0 +1,295 @@
+// Sample files other than WAV: files of each kind written here by the sound-file library itself,
+// loaded through LOAD's path, and 8SVX files written by SAVE SMP read back by that library.
+#include <gtest/gtest.h>
+#include <sndfile.h>
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tests/platform/temp_folder.h"
+#include "tests/tracker/song/fake_dialogs.h"
+#include "tracker/app/my_app.h"
+#include "tracker/song/sample_files.h"
+
+using namespace std::string_literals;
+
+// libsndfile's Ogg reader leaves the stream's Vorbis info allocated when it refuses a stream cut
+// in its headers (a few kilobytes a refused file, inside the library, nothing the tracker holds):
+// the sanitizer build's leak check is told, so the refusal stays tested there.
+extern "C" const char* __lsan_default_suppressions() { return "leak:vorbis_info_init\n"; }
+
+namespace {
+
+const double kPi = 3.14159265358979323846;
+
+String Bytes(const std::string& s) { return String::FromBytes(s.data(), s.size()); }
+
+// The test sound of channel c at time t seconds: two partials, and for stereo a third that the
+// two channels carry with opposite signs, so only a true average of the channels removes it.
+double Sound(int c, int channels, double t) {
+    const double s = 0.55 * std::sin(2 * kPi * 110 * t) + 0.2 * std::sin(2 * kPi * 330 * t + 1.0);
+    if (channels == 1) return s;
+    return s + (c == 0 ? 0.15 : -0.15) * std::sin(2 * kPi * 55 * t);
+}
+double Average(double t) { return Sound(0, 1, t); }  // of either: the third partial cancels
+
+// Frames of the sound quantised to `bits`, left-justified in 32 bits as the library takes them.
+std::vector<int> Frames(int channels, int bits, int rate, int frames) {
+    std::vector<int> v(size_t(frames) * size_t(channels));
+    const double top = double(1 << (bits - 1)) - 1;
+    for (int i = 0; i < frames; ++i)
+        for (int c = 0; c < channels; ++c)
+            v[size_t(i) * size_t(channels) + size_t(c)] =
+                int(std::lround(Sound(c, channels, double(i) / rate) * top)) * (1 << (32 - bits));
+    return v;
+}
+
+// A file of the given libsndfile format written by the library; empty when it cannot write it.
+std::string Encode(const std::string& path, int format, int channels, int rate, const std::vector<int>& frames) {
+    SF_INFO info{};
+    info.samplerate = rate;
+    info.channels = channels;
+    info.format = format;
+    SNDFILE* f = sf_open(path.c_str(), SFM_WRITE, &info);
+    if (!f) return "";
+    sf_writef_int(f, frames.data(), sf_count_t(frames.size() / size_t(channels)));
+    sf_close(f);
+    return ReadBytes(path);
+}
+
+struct Fixture {
+    TempFolder t;
+    FakeDialogs dialogs;
+    c_MyApp& app = *new c_MyApp();
+
+    Fixture() {
+        app.ClearSamples();
+        app.ClearPatterns();
+        app.statusText = "ALL RIGHT";
+    }
+    std::string Status() const { return app.statusText.EncodeUtf8(); }
+    // LOAD with the chooser answering `path`, into slot `slot`.
+    void Load(const std::string& path, int slot) {
+        app.currentSample = slot;
+        FakeDialogs::answer = path;
+        app.LoadSample();
+    }
+    void Save(const std::string& path, int slot) {
+        app.currentSample = slot;
+        FakeDialogs::answer = path;
+        app.SaveSample();
+    }
+};
+
+struct KindCase {
+    const char* name;
+    const char* file;
+    int format;
+    int channels;
+    int bits;       // of the values handed to the library
+    int rate;
+    int frames;
+    int tolerance;  // in 8-bit steps; 0: every byte exact
+};
+
+// Files at C-2's rate keep every frame and convert exactly as WAV files do; files far above it
+// come through the converter at 8363 frames a second, near the ideal sound at those instants.
+TEST(SampleFiles, EachKindLoadsToTheExpectedEightBitBytes) {
+    const KindCase cases[] = {
+        {"AIFF 8-bit mono", "a.aiff", SF_FORMAT_AIFF | SF_FORMAT_PCM_S8, 1, 8, 8363, 3000, 0},
+        {"AIFF 16-bit stereo", "b.aif", SF_FORMAT_AIFF | SF_FORMAT_PCM_16, 2, 16, 8363, 3000, 0},
+        {"AIFF 24-bit mono", "c.aiff", SF_FORMAT_AIFF | SF_FORMAT_PCM_24, 1, 24, 16000, 3000, 0},
+        {"FLAC 8-bit stereo", "d.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_S8, 2, 8, 8363, 3000, 0},
+        {"FLAC 16-bit mono", "e.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 1, 16, 11025, 3000, 0},
+        {"FLAC 24-bit stereo", "f.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_24, 2, 24, 8363, 3000, 0},
+        {"8SVX 8-bit mono", "g.8svx", SF_FORMAT_SVX | SF_FORMAT_PCM_S8, 1, 8, 8363, 3001, 0},
+        {"8SVX 16-bit mono", "h.iff", SF_FORMAT_SVX | SF_FORMAT_PCM_16, 1, 16, 16726, 3000, 0},
+        {"FLAC 24-bit stereo at 44.1 kHz, converted", "i.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_24, 2, 24, 44100, 16000, 1},
+        {"AIFF 16-bit mono at 96 kHz, converted", "j.aiff", SF_FORMAT_AIFF | SF_FORMAT_PCM_16, 1, 16, 96000, 30000, 1},
+        {"Ogg Vorbis stereo at 44.1 kHz, converted", "k.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 2, 24, 44100, 16000, 4},
+        {"MP3 mono at 44.1 kHz, converted", "l.mp3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, 1, 24, 44100, 16000, 4},
+        {"MP3 stereo at 22.05 kHz, converted", "m.mp3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, 2, 24, 22050, 8000, 4},
+    };
+    for (const KindCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f;
+        const std::vector<int> frames = Frames(c.channels, c.bits, c.rate, c.frames);
+        ASSERT_FALSE(Encode(f.t / c.file, c.format, c.channels, c.rate, frames).empty()) << "the library cannot write it";
+        f.app.sampleNames[7] = "keep me_______________";
+        f.app.sampleVolume[7] = 40;
+        f.Load(f.t / c.file, 7);
+        ASSERT_EQ(f.Status(), "ALL RIGHT");
+        const std::string got = f.app.sampleData[7].ToBytes();
+        EXPECT_EQ(f.app.sampleLength[7], int(got.size()));
+        EXPECT_EQ(f.app.sampleNames[7].EncodeUtf8(), "keep me_______________");
+        EXPECT_EQ(f.app.sampleVolume[7], 40);
+        if (c.tolerance == 0) {
+            // Channels averaged (the sum divided, towards zero), then the top byte.
+            std::string want;
+            for (int i = 0; i < c.frames; ++i) {
+                int64_t sum = 0;
+                for (int ch = 0; ch < c.channels; ++ch) sum += frames[size_t(i) * size_t(c.channels) + size_t(ch)];
+                want += char((sum / c.channels) >> 24);
+            }
+            EXPECT_EQ(got, want);
+            continue;
+        }
+        const int n = int(std::floor(c.frames * 8363.0 / c.rate));
+        ASSERT_EQ(int(got.size()), n);
+        // The converter's filter rings where the sound starts and stops; the middle is compared.
+        int worst = 0, at = 0;
+        for (int k = 64; k < n - 64; ++k) {
+            const int want = int(std::floor(128 * Average(k / 8363.0)));
+            const int diff = std::abs(int(int8_t(got[size_t(k)])) - want);
+            if (diff > worst) worst = diff, at = k;
+        }
+        EXPECT_LE(worst, c.tolerance) << "at byte " << at;
+    }
+}
+
+// A WAV of another encoding is still loaded frame for frame, whatever its rate; a long
+// recording is cut at what a slot holds, after conversion for one far above C-2's rate.
+TEST(SampleFiles, WavStaysFrameForFrameAndLongFilesAreCut) {
+    struct Case {
+        const char* name;
+        const char* file;
+        int format, rate, frames, bytes;
+        int keptRate;  // frames a second of the loaded bytes
+    };
+    const Case cases[] = {
+        {"mu-law WAV at 44.1 kHz", "u.wav", SF_FORMAT_WAV | SF_FORMAT_ULAW, 44100, 5000, 5000, 44100},
+        {"A-law WAV at 22.05 kHz", "v.wav", SF_FORMAT_WAV | SF_FORMAT_ALAW, 22050, 5000, 5000, 22050},
+        {"FLAC at 16.726 kHz, longer than a slot", "w.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 16726, 140000, 131070, 16726},
+        {"FLAC at 48 kHz, longer than a slot once converted", "x.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 48000, 800000,
+         131070, 8363},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f;
+        ASSERT_FALSE(Encode(f.t / c.file, c.format, 1, c.rate, Frames(1, 16, c.rate, c.frames)).empty());
+        f.Load(f.t / c.file, 1);
+        ASSERT_EQ(f.Status(), "ALL RIGHT");
+        ASSERT_EQ(f.app.sampleLength[1], c.bytes);
+        // The sound is still where it belongs at the last byte kept.
+        const int want = int(std::floor(128 * Average(double(c.bytes - 200) / c.keptRate)));
+        EXPECT_NEAR(int(int8_t(f.app.sampleData[1][c.bytes - 200] & 255)), want, 8);
+    }
+}
+
+// What neither reader takes keeps the texts the status line always had, and the slot.
+TEST(SampleFiles, RefusedFilesKeepTheSlotAndSayWhy) {
+    Fixture probe;
+    const std::string flac = Encode(probe.t / "whole.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 1, 8363, Frames(1, 16, 8363, 3000));
+    const std::string ogg = Encode(probe.t / "whole.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 1, 8363, Frames(1, 16, 8363, 3000));
+    struct Case { const char* name; std::string bytes; const char* status; };
+    const Case cases[] = {
+        {"text", "not a sound at all, only words"s, "NOT A WAV FILE..."},
+        {"empty", "", "NOT A WAV FILE..."},
+        {"a FLAC cut inside its first frame", flac.substr(0, flac.size() / 2), "DAMAGED FILE..."},
+        {"an Ogg cut in its headers", ogg.substr(0, 100), "DAMAGED FILE..."},
+        {"an AIFF whose header says nothing", "FORM\0\0\0\x04" "AIFF"s, "DAMAGED FILE..."},
+        {"an 8SVX of Fibonacci deltas", "FORM\0\0\0\x2A" "8SVXVHDR\0\0\0\x14\0\0\0\x02\0\0\0\0\0\0\0\0\x20\xAB\x01\x01\0\x01\0\0"
+                                        "BODY\0\0\0\x02\x01\x02"s, "NOT PCM AUDIO..."},
+        {"an AIFC of a foreign codec", "FORM\0\0\0\x44" "AIFCFVER\0\0\0\x04\xA2\x80\x51\x40" "COMM\0\0\0\x18\0\x01\0\0\0\x02\0\x10"
+                                       "\x40\x0C\xAC\x44\0\0\0\0\0\0XXXX\0\0SSND\0\0\0\x0C\0\0\0\0\0\0\0\0\0\0\0\0"s,
+         "NOT PCM AUDIO..."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f;
+        f.app.sampleData[3] = Bytes("\x05\x06"s);
+        f.app.sampleLength[3] = 2;
+        WriteBytes(f.t / "in.flac", c.bytes);
+        f.Load(f.t / "in.flac", 3);
+        EXPECT_EQ(f.Status(), c.status);
+        EXPECT_EQ(f.app.sampleData[3].ToBytes(), "\x05\x06"s);
+        EXPECT_EQ(f.app.sampleLength[3], 2);
+    }
+}
+
+// One undo step takes a loaded FLAC back out of its slot.
+TEST(SampleFiles, ALoadedFileIsOneUndoStep) {
+    Fixture f;
+    f.app.sampleData[2] = Bytes("\x01\x02\x03\x04"s);
+    f.app.sampleLength[2] = 4;
+    f.app.sampleRepeatStart[2] = 0;
+    f.app.sampleRepeatLength[2] = 4;
+    Encode(f.t / "in.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 2, 8363, Frames(2, 16, 8363, 5000));
+    f.Load(f.t / "in.flac", 2);
+    ASSERT_EQ(f.app.sampleLength[2], 5000);
+    EXPECT_STREQ(f.app.history.Undo(f.app), "LOAD SMP");
+    EXPECT_EQ(f.app.sampleData[2].ToBytes(), "\x01\x02\x03\x04"s);
+    EXPECT_EQ(f.app.sampleLength[2], 4);
+    EXPECT_EQ(f.app.sampleRepeatLength[2], 4);
+}
+
+// 8SVX from SAVE SMP: the ending chooses it, the library reads it back byte for byte at C-2's
+// rate, and LOAD gives back the very bytes; its header carries the name, volume and loop.
+TEST(SampleFiles, EightSvxWrittenBySaveReadsBackIdentical) {
+    struct Case {
+        const char* name;
+        const char* file;
+        int length, loopStart, loopLength;
+    };
+    const Case cases[] = {
+        {"odd length, no loop", "one.8svx", 4001, 0, 2},
+        {"looped, capital ending", "TWO.IFF", 3000, 1000, 1500},
+        {"the longest sample", "three.8SVX", 131070, 0, 131070},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f;
+        std::string data(size_t(c.length), '\0');
+        uint32_t x = 12345;
+        for (char& b : data) b = char((x = x * 1103515245u + 12345u) >> 23);  // every byte value
+        f.app.sampleData[4] = Bytes(data);
+        f.app.sampleLength[4] = c.length;
+        f.app.sampleRepeatStart[4] = c.loopStart;
+        f.app.sampleRepeatLength[4] = c.loopLength;
+        f.app.sampleVolume[4] = 48;
+        f.app.sampleNames[4] = "snare_________________";
+        f.Save(f.t / c.file, 4);
+        ASSERT_EQ(f.Status(), "ALL RIGHT");
+
+        const std::string file = ReadBytes(f.t / c.file);
+        ASSERT_EQ(file.substr(8, 8), "8SVXVHDR");
+        SF_INFO info{};
+        SNDFILE* s = sf_open((f.t / c.file).c_str(), SFM_READ, &info);
+        ASSERT_NE(s, nullptr) << sf_strerror(nullptr);
+        EXPECT_EQ(info.format & SF_FORMAT_TYPEMASK, SF_FORMAT_SVX);
+        EXPECT_EQ(info.samplerate, 8363);
+        EXPECT_EQ(info.channels, 1);
+        ASSERT_EQ(info.frames, c.length);
+        std::vector<short> read(size_t(c.length));
+        EXPECT_EQ(sf_readf_short(s, read.data(), c.length), c.length);
+        sf_close(s);
+        for (int k = 0; k < c.length; ++k)
+            if (read[size_t(k)] != int8_t(data[size_t(k)]) * 256) FAIL() << "byte " << k << " differs";
+
+        f.Load(f.t / c.file, 9);
+        ASSERT_EQ(f.Status(), "ALL RIGHT");
+        EXPECT_EQ(f.app.sampleData[9].ToBytes(), data);
+
+        // VHDR: one-shot part, repeat part, cycles, rate, octaves, compression, volume.
+        auto be32 = [&](size_t at) {
+            return uint32_t(uint8_t(file[at])) << 24 | uint32_t(uint8_t(file[at + 1])) << 16 |
+                   uint32_t(uint8_t(file[at + 2])) << 8 | uint32_t(uint8_t(file[at + 3]));
+        };
+        const bool loops = c.loopLength > 2;
+        EXPECT_EQ(be32(20), uint32_t(loops ? c.loopStart : c.length));
+        EXPECT_EQ(be32(24), uint32_t(loops ? c.loopLength : 0));
+        EXPECT_EQ(be32(32) >> 16, 8363u);
+        EXPECT_EQ(be32(36), 0xC000u);
+        EXPECT_EQ(file.substr(40, 14), "NAME\0\0\0\x06snare\0"s);
+        EXPECT_EQ(be32(4), file.size() - 8);
+    }
+    Fixture f;
+    f.app.sampleData[1] = Bytes("\x00\x7F\x80\xFF"s);
+    f.app.sampleLength[1] = 4;
+    f.Save(f.t / "plain.wav", 1);
+    EXPECT_EQ(ReadBytes(f.t / "plain.wav").substr(0, 4), "RIFF") << "other endings still save WAV";
+}
+
+}  // namespace

@@ -1,4 +1,0 @@
-// safekeeping_state.cpp: the safekeeping state's marking; its work is in safekeeping.cpp.
-#include "tracker/song/safekeeping_state.h"
-
-void SafekeepingState::Mark() { history.Mark(); }

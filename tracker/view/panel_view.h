@@ -1,0 +1,55 @@
+// panel_view.h: PanelView, drawers of the frame that read the song, the play state, the
+// editor state and the view state through const references: drawing changes none of them.
+// The sample view's marker, which every frame moves, comes in as its own parameters;
+// MovingView's displays (the meters, scopes, spectrum) move their own state in
+// the view state once per frame. c_Editor and c_MyApp (tracker/app) hand themselves in as
+// each group.
+#pragma once
+
+#include "runtime/string.h"
+#include "tracker/editor/editor_state.h"
+#include "tracker/play/play_state.h"
+#include "tracker/song/song.h"
+#include "tracker/view/view_state.h"
+
+class c_Image;
+
+// ---- sample_view.cpp ----------------------------------------------------------------
+int SetColorOf(const SkinColour& c);                // a colour slot: red, green, blue
+int DrawSkinImage(c_Image* image, float x, float y);  // nothing when the file was missing
+
+struct PanelView {
+    const Song& song;
+    const PlayState& play;
+    const EditorState& editor;
+    const ViewState& view;
+
+    // ---- pattern_view.cpp -----------------------------------------------------------
+    int DrawPatternView() const;
+    String PatternRowText(int r) const;    // 38 characters: row number and four cells
+    String PatternRowText(int r, bool blankKept) const;
+    int DrawPatternRow(int r, int y) const;
+
+    // ---- sample_view.cpp ------------------------------------------------------------
+    // Current sample's waveform and loop; moves the marker samplePlayPos (and markNote, the
+    // note of the last row that triggered the sample) from previewNote, the last preview's.
+    int DrawSampleView(float& samplePlayPos, float& markNote, float previewNote) const;
+
+    // ---- sample_editor_view.cpp -----------------------------------------------------
+    // The large sample editor over the pattern area; samplePlayPos is the sample view's marker
+    // (0..187 across the whole sample), shown in bytes while a note of the sample sounds.
+    int DrawSampleEditor(float samplePlayPos) const;
+};
+
+struct MovingView {
+    const Song& song;
+    const PlayState& play;
+    ViewState& view;
+
+    // ---- meters.cpp -----------------------------------------------------------------
+    int DrawVuMeter(int n, int x, int y);  // channel n 1..4, top-left corner (x, y)
+    int DrawVuMeters();                    // channels 1..4 under their pattern columns
+    int DrawScope(int n);                  // channel n 1..4
+    int DrawScopes();                      // channels 1, 4, 2, 3
+    int DrawSpectrum();
+};
