@@ -20,9 +20,9 @@ SONG_FILES=(tracker/song/song.h tracker/song/song.cpp tracker/song/mod_format.cp
             tracker/song/messages.h tracker/song/messages.cpp tracker/song/mod_effects.h
             tracker/song/sample_files.h tracker/song/sample_files.cpp tracker/song/resample.h tracker/song/resample.cpp
             tracker/song/starting_tempo.h tracker/song/starting_tempo.cpp
-
             tracker/song/row_ops.h tracker/song/row_ops.cpp
-            tracker/song/compat_check.h tracker/song/compat_check.cpp)
+            tracker/song/compat_check.h tracker/song/compat_check.cpp
+            tracker/song/sample_edit.h tracker/song/sample_edit.cpp)
 
 # Rank of a path's folder; audio and graphics share one and are told apart by the folder test.
 rank() {

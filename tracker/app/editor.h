@@ -58,6 +58,19 @@ public:
     int InsertPosition();
     int DeletePosition();
 
+    // ---- sample_editor_input.cpp -----------------------------------------------------
+    int HandleSampleEditor(int ch);        // while the large sample editor is shown: its keys and mouse
+    int SampleEditorKeys();
+    int SampleEditorMouse();
+    int AmplifyEntry(int ch);              // the typed percentage: digits, Backspace, Enter, Escape
+    // After an operation: the slot's sounds and the module image built again, the status said.
+    int SampleEdited(int outcome, const char* done);
+    int PlaySelection();                   // the selection (or the whole sample) once, at the last note's pitch
+    double SampleWavePixel() const;        // the pointer's panel x from the waveform's left edge
+
+    // ---- sample_editor_view.cpp (tracker/view): PanelView's, over this object's groups -
+    int DrawSampleEditor() const { return Panel().DrawSampleEditor(samplePlayPos); }
+
     // ---- pattern_edit.cpp -----------------------------------------------------------
     static int NoteKey(int code);          // 1..24 for the keys of the two keyboard rows, by position, else 0
     int NoteKeyPressed();                  // the first note key pressed in this update, 0 for none

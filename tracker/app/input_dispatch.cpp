@@ -11,6 +11,7 @@
 #include "tracker/editor/key_repeat.h"
 #include "tracker/song/messages.h"
 #include "tracker/song/resample.h"
+#include "tracker/song/sample_edit.h"
 #include "tracker/view/panel_layout.h"
 
 namespace {
@@ -56,17 +57,20 @@ int c_Editor::HandleInput(int ch, int key) {
     HandleFindingKeys(typing);
     HandleOctave();
     SetUpdateNote(key);
-    BlockOperations();
+    if (sampleEditor.shown == 0) BlockOperations();  // the pattern is hidden under the sample editor
     const int fromRow = currentRow, fromX = cursorX, fromColumn = cursorColumn;
     HandleRowMovement();
     HandleEditSwitch();
     HandleCursorMovement();
-    HandleSelection(fromRow, fromX, fromColumn);
-    HandleTransposeKeys();
+    if (sampleEditor.shown == 0) {
+        HandleSelection(fromRow, fromX, fromColumn);
+        HandleTransposeKeys();
+    }
     HandleEditKeys();
     HandleResampleKeys();
     HandleVelocityKey();
     HandleSampleViewSwitch();
+    HandleSampleEditor(ch);
     HandlePreview();
     return 0;
 }
@@ -226,10 +230,14 @@ int c_Editor::HandleSpectrumSwitch() {
     return 0;
 }
 
+// The sample view over the scopes and the large sample editor over the pattern area open and
+// close together: the small view shows the whole sample while the editor shows a part of it.
 int c_Editor::HandleSampleViewSwitch() {
     if (Pressed(kKeyF6) || HitButton(panel::kSampleView)) {
         aboutShown = 0;
         sampleViewShown = 1 - sampleViewShown;
+        sampleEditor.shown = sampleViewShown;
+        sampleEditor.amplifyEntry = 0;
     }
     return 0;
 }
@@ -335,7 +343,7 @@ int c_Editor::HandleValueButtons() {
     }
 
     // Each change of length or loop rebuilds the slot's data and sounds.
-    if (HitSmallButton(panel::kLengthUp, 1) && sampleLength[i] <= 65536 - step) {
+    if (HitSmallButton(panel::kLengthUp, 1) && sampleLength[i] <= sample_edit::kMaxLength - step) {
         history.Slot(*this, msg::kStepLength, i);
         sampleLength[i] += step;
         RefreshSampleData(i);
@@ -410,7 +418,7 @@ int c_Editor::HandleTransport() {
 // edit step); Ctrl+P loops the shown pattern (with Shift from the cursor), Ctrl+F switches
 // follow, Ctrl+O solos the cursor channel, Ctrl+Shift+arrows set the starting speed and tempo.
 int c_Editor::HandleAudition(bool typing) {
-    if (typing) return 0;
+    if (typing || sampleEditor.amplifyEntry != 0) return 0;  // Enter ends the amplify entry there
     if (Pressed(kKeyEnter)) {
         repeatCounter = 0;
         if (PressedWith(kKeyEnter, kModCtrl)) PlayRow();
@@ -477,8 +485,8 @@ int c_Editor::HandleRowMovement() {
         if (!ctrl && Held(kKeyDown) && !up && RepeatDue(kKeyRepeatDelay, kKeyRepeatInterval))
             currentRow = WrapRow(currentRow + 1);
         if (!ctrl && Held(kKeyUp) && RepeatDue(kKeyRepeatDelay, kKeyRepeatInterval)) currentRow = WrapRow(currentRow - 1);
-        if (helpShown == 0 && mouseWheel == 1) currentRow = WrapRow(currentRow - 1);
-        if (helpShown == 0 && mouseWheel == -1) currentRow = WrapRow(currentRow + 1);
+        if (helpShown == 0 && sampleEditor.shown == 0 && mouseWheel == 1) currentRow = WrapRow(currentRow - 1);
+        if (helpShown == 0 && sampleEditor.shown == 0 && mouseWheel == -1) currentRow = WrapRow(currentRow + 1);
     }
     if (helpShown == 1) HandleHelpWheel();
     if (Pressed(kKeyHome)) currentRow = 0;
@@ -568,7 +576,8 @@ int c_Editor::HandleEditKeys() {
     if (titleEdit != 0 || sampleNameEdit != 0) return 0;
     if (Shortcut('Z')) UndoStep();
     if (Shortcut('Y') || Shortcut('Z', kModCtrl | kModShift)) RedoStep();
-    if (editMode != 1) return 0;
+    // The pattern is hidden under the sample editor: its rows are not for editing there.
+    if (editMode != 1 || sampleEditor.shown != 0) return 0;
     if (PressedWith(kKeyInsert, 0)) InsertRows(false);
     if (PressedWith(kKeyInsert, kModShift)) InsertRows(true);
     if (PressedWith(kKeyBackspace, 0)) DeleteRowAbove(false);
@@ -583,7 +592,9 @@ int c_Editor::HandleVelocityKey() {
 }
 
 int c_Editor::HandlePreview() {
-    if (updateNote > 0 && titleEdit == 0 && sampleNameEdit == 0 && cursorColumn == 0) PreviewNote(updateNote);
+    // In the sample editor every note key auditions, whatever column the hidden cursor is on.
+    const bool column = cursorColumn == 0 || sampleEditor.shown != 0;
+    if (updateNote > 0 && titleEdit == 0 && sampleNameEdit == 0 && column) PreviewNote(updateNote);
     FollowPreview();
     return 0;
 }

@@ -19,6 +19,7 @@ void c_MyApp::Mark() {
     MarkObject(previewSounds);
     MarkObject(loopSounds);
     MarkObject(noSounds);
+    MarkObject(selectionSound);
     ViewState::Mark();
     SafekeepingState::Mark();
 }

@@ -52,6 +52,7 @@ public:
     Array<c_Sound*> previewSounds;    // [33] plays the sample's first part; none when unbuilt
     Array<c_Sound*> loopSounds;       // [33] plays the sample's loop; none when unbuilt
     Array<c_Sound*> noSounds;         // [33] every element none; element 0 blanks a slot's sounds
+    Ref<c_Sound> selectionSound;      // the sample editor's selection as it was last played; none before
 
     // ---- Module requests -------------------------------------------------------------
     String modulePath;                // module chosen in the last load request

@@ -48,7 +48,7 @@ int c_Tracker::OnUpdate() {
         CopyMouse();
     } else {
         HandleInput(ch, NoteKeyPressed());
-        if (editMode == 1) EnterPatternData(ch);
+        if (editMode == 1 && sampleEditor.shown == 0) EnterPatternData(ch);  // the editor's note keys only audition
     }
     MidiStep();  // after the keys, so a typed note and a MIDI chord in one update do not mix
     history.Settle(*this);  // an edit of this update that changed nothing makes no undo step
@@ -72,6 +72,7 @@ int c_Tracker::OnRender() {
     DrawScopes();
     if (spectrumShown == 1) DrawSpectrum();
     if (sampleViewShown == 1) DrawSampleView();
+    if (sampleEditor.shown == 1) DrawSampleEditor();
     DrawOpenPicture();
     if (helpShown == 1) DrawHelpPage();
     DrawMousePointer();

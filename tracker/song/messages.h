@@ -62,6 +62,23 @@ constexpr int kStatusWidth = 17;  // characters of the status field at panel (88
     X(kFileNotOpened, "FILE NOT OPENED")                                                        \
     X(kRestoreFailed, "RESTORE FAILED...")                                                      \
     X(kNoRecoveryCopy, "NO RECOVERY COPY!")                                                     \
+    X(kSampleCut, "SAMPLE CUT...")       /* the sample editor's operations, as each is done */  \
+    X(kSampleCopied, "SAMPLE COPIED...")                                                        \
+    X(kSamplePasted, "SAMPLE PASTED...")                                                        \
+    X(kPasteCutShort, "PASTE CUT SHORT!") /* the rest would pass the longest sample */          \
+    X(kSampleFull, "SAMPLE IS FULL!")                                                           \
+    X(kClipboardEmpty, "CLIPBOARD EMPTY")                                                       \
+    X(kSampleCropped, "SAMPLE CROPPED...")                                                      \
+    X(kSilenced, "SILENCED...")                                                                 \
+    X(kReversed, "REVERSED...")                                                                 \
+    X(kAmplified, "AMPLIFIED...")                                                               \
+    X(kNormalised, "NORMALISED...")                                                             \
+    X(kFadedIn, "FADED IN...")                                                                  \
+    X(kFadedOut, "FADED OUT...")                                                                \
+    X(kDrawn, "DRAWN...")                                                                       \
+    X(kLoopSet, "LOOP SET...")                                                                  \
+    X(kNothingChanged, "NOTHING CHANGED")                                                       \
+    X(kAmplifyHow, "AMPLIFY: TYPE %")    /* digits, then Enter */                               \
     X(kSemitoneUp, "SEMITONE UP...")     /* the current sample resampled */                     \
     X(kSemitoneDown, "SEMITONE DOWN...")                                                        \
     X(kOctaveUp, "OCTAVE UP...")                                                                \
@@ -117,7 +134,17 @@ constexpr int kStatusWidth = 17;  // characters of the status field at panel (88
     X(kStepInsertRows, "INS ROWS")         \
     X(kStepDeleteRow, "DEL ROW")           \
     X(kStepDeleteRows, "DEL ROWS")         \
-    X(kStepNoteCut, "NOTE CUT")
+    X(kStepNoteCut, "NOTE CUT")            \
+    X(kStepSamplePaste, "SMP PASTE")       \
+    X(kStepCrop, "CROP")                   \
+    X(kStepSilence, "SILENCE")             \
+    X(kStepReverse, "REVERSE")             \
+    X(kStepAmplify, "AMPLIFY")             \
+    X(kStepNormalise, "NORMALISE")         \
+    X(kStepFadeIn, "FADE IN")              \
+    X(kStepFadeOut, "FADE OUT")            \
+    X(kStepDraw, "DRAW")                   \
+    X(kStepLoop, "LOOP")
 
 // X(name, code) for every rule of the compatibility check, in its order (compat_check.h). A cell's
 // finding shows its place and the code, "P03 R12 C2 SP+TP"; an empty code shows the cell's

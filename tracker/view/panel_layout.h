@@ -185,4 +185,13 @@ constexpr int kHelpTextX = 4, kHelpFirstY = 136, kHelpLinePitch = 8, kHelpLines 
 constexpr int kHelpKeyCells = 15, kHelpActionCells = 23;  // key column, one blank, action column
 constexpr int kHelpFooterY = kHelpFirstY + kHelpLines * kHelpLinePitch;
 
+// The large sample editor (F6, SMP VIEW) covers the pattern area below the status line: an
+// info line (selection start and length in bytes, or the amplify entry), the waveform (its centre
+// line halfway down kSampleWave, full scale at its edges), and a scroll bar showing the part in view.
+inline constexpr PanelArea kSampleEditorArea  {"sample editor",      0, 135, 320, 121};
+inline constexpr PanelArea kSampleWave        {"sample waveform",    2, 147, 316,  95};
+inline constexpr PanelText kSampleInfoText    {"sample selection",   8, 137, 38};
+inline constexpr PanelBox kSampleScrollBar    {2, 245, 316, 4};
+constexpr int kLoopGrabPixels = 2;  // a press this close to a loop line drags the line
+
 }  // namespace panel

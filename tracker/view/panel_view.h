@@ -35,6 +35,11 @@ struct PanelView {
     // Current sample's waveform and loop; moves the marker samplePlayPos (and markNote, the
     // note of the last row that triggered the sample) from previewNote, the last preview's.
     int DrawSampleView(float& samplePlayPos, float& markNote, float previewNote) const;
+
+    // ---- sample_editor_view.cpp -----------------------------------------------------
+    // The large sample editor over the pattern area; samplePlayPos is the sample view's marker
+    // (0..187 across the whole sample), shown in bytes while a note of the sample sounds.
+    int DrawSampleEditor(float samplePlayPos) const;
 };
 
 struct MovingView {

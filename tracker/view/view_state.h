@@ -11,6 +11,7 @@
 #include "runtime/array.h"
 #include "runtime/ref.h"
 #include "runtime/string.h"
+#include "tracker/view/sample_editor_state.h"
 
 // One channel's level meter and oscilloscope trace; written only while a frame is drawn.
 struct ChannelMeters {
@@ -38,6 +39,7 @@ struct ViewState {
     int spectrumShown = 0;            // 0/1
     int helpShown = 0;                // 0/1: the key list over the pattern area
     int helpTop = 0;                  // its first line shown, moved by the wheel
+    SampleEditorState sampleEditor;   // the large sample editor over the pattern area
     int mouseX = 0, mouseY = 0;       // window pixels, copied each input pass
     int mouseWheel = 0;               // wheel steps since the last pass
     int panelOffset = 10;             // logical pixels of the panel inside the canvas
