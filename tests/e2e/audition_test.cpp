@@ -338,7 +338,7 @@ TEST(Audition, TheStartingTempoSetOnThePanelIsSavedAndHeardInTheExport) {
     EXPECT_TRUE(t.WaitForStatus("TEMPO 127 BPM")) << t.LastStatus();
     t.Key("ctrl+shift+Right ctrl+shift+Right");
     EXPECT_TRUE(t.WaitForStatus("SPEED 08")) << t.LastStatus();
-    t.Key("BackSpace");
+    t.Key("ctrl+z");
     EXPECT_TRUE(t.WaitForStatus("UNDO SPEED...")) << t.LastStatus();
     EXPECT_EQ(shown(), "07/127");
 

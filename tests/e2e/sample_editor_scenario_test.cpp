@@ -193,7 +193,7 @@ TEST(SampleEditorScenario, CutPasteFadeCropLoopDrawZoomAndUndoAllBackToTheSameBy
     const char* undone[] = {"UNDO DRAW...", "UNDO LOOP...", "UNDO CROP...", "UNDO FADE IN...", "UNDO SMP PASTE...",
                             "UNDO CUT..."};
     for (const char* said : undone) {
-        t.Key("BackSpace");
+        t.Key("ctrl+z");
         EXPECT_TRUE(t.WaitForStatus(said)) << t.LastStatus();
     }
     if (HasFailure())

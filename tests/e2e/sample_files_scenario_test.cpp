@@ -60,7 +60,7 @@ TEST(Scenario, LoadAFlacThroughTheChooserResampleItAndSaveItAsEightSvx) {
     EXPECT_EQ(info.samplerate, 8363);
     sf_close(f);
 
-    t.Key("BackSpace");
+    t.Key("ctrl+z");
     ASSERT_TRUE(t.WaitForStatus("UNDO RESAMPLE..."));
     EXPECT_EQ(LengthOnScreen(t), "0ED0");
     t.RequestClose();

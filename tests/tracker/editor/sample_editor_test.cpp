@@ -44,20 +44,17 @@ struct SampleEditorFixture : EditorFixture {
         Release(button);
         Update();
     }
+    // Left Ctrl (and Shift) with a letter key, named as a US layout names it.
     void Ctrl(int key, bool shift = false) {
-        Down(kKeyCtrl);
-        if (shift) Down(kKeyShift);
-        Tap(key);
-        if (shift) Up(kKeyShift);
-        Up(kKeyCtrl);
-        Update();
+        if (shift) Chord({kKeyLeftCtrl, kKeyShift}, key, key);
+        else Chord({kKeyLeftCtrl}, key, key);
     }
     String Data() const { return app.sampleData[kSlot]; }
 };
 
 }  // namespace
 
-TEST(SampleEditor, F6ShowsItAndADragSelectsEvenBytesThatCtrlXCutsAndBackspaceBringsBack) {
+TEST(SampleEditor, F6ShowsItAndADragSelectsEvenBytesThatCtrlXCutsAndCtrlZBringsBack) {
     SampleEditorFixture f;
     ASSERT_EQ(f.app.sampleEditor.shown, 1);
     ASSERT_EQ(f.app.sampleViewShown, 1) << "the small view shows the whole sample above it";
@@ -72,7 +69,7 @@ TEST(SampleEditor, F6ShowsItAndADragSelectsEvenBytesThatCtrlXCutsAndBackspaceBri
     EXPECT_EQ(f.app.sampleRepeatLength[kSlot], 98);
     EXPECT_EQ(f.app.playing, 0) << "Ctrl is the editor's shortcut key here";
     EXPECT_EQ(f.app.sampleEditor.clipboard, before.Slice(102, 302));
-    f.Tap(kKeyBackspace);
+    f.Undo();
     EXPECT_EQ(f.app.statusText, String("UNDO CUT..."));
     EXPECT_EQ(f.Data(), before);
     EXPECT_EQ(f.app.sampleRepeatStart[kSlot], 200);
@@ -109,7 +106,7 @@ TEST(SampleEditor, EachCtrlKeyIsOneStepNamedOnTheStatusLine) {
         EXPECT_EQ(f.app.history.UndoCount(), 1u);
         EXPECT_EQ(f.app.playing, 0);
         EXPECT_EQ(f.app.sampleLength[kSlot] % 2, 0);
-        f.Tap(kKeyBackspace);
+        f.Undo();
         EXPECT_EQ(f.app.statusText, String(c.undone));
         EXPECT_EQ(f.Data(), before);
     }
@@ -143,7 +140,7 @@ TEST(SampleEditor, DraggingALoopLineMovesItToEvenBytesAsOneStep) {
     EXPECT_EQ(f.app.sampleRepeatLength[kSlot], 280);
     EXPECT_EQ(f.app.history.UndoCount(), 1u);
     EXPECT_FALSE(f.app.sampleEditor.HasSelection()) << "a line drag selects nothing";
-    f.Tap(kKeyBackspace);
+    f.Undo();
     EXPECT_EQ(f.app.sampleRepeatLength[kSlot], 200);
 }
 
@@ -162,7 +159,7 @@ TEST(SampleEditor, ThePencilDrawsWithTheRightButtonAsOneStep) {
     EXPECT_NEAR(sample_edit::Signed(after[140]), -64, 2);
     EXPECT_EQ(after.Slice(0, 100), before.Slice(0, 100));
     EXPECT_EQ(f.app.history.UndoCount(), 1u);
-    f.Tap(kKeyBackspace);
+    f.Undo();
     EXPECT_EQ(f.Data(), before);
 }
 
@@ -244,15 +241,13 @@ TEST(SampleEditor, RandomEditingKeepsTheRulesAndUndoesToTheIdenticalSlot) {
     const String endData = f.Data();
     const int steps = static_cast<int>(f.app.history.UndoCount());
     ASSERT_GT(steps, 15) << "the random work did too little to prove anything";
-    for (int k = 0; k < steps; ++k) f.Tap(kKeyBackspace);
+    for (int k = 0; k < steps; ++k) f.Undo();
     EXPECT_EQ(f.Data(), startData);
     EXPECT_EQ(f.app.sampleLength[kSlot], kLength);
     EXPECT_EQ(f.app.sampleRepeatStart[kSlot], 200);
     EXPECT_EQ(f.app.sampleRepeatLength[kSlot], 200);
     for (int k = 0; k < steps; ++k) {
-        f.Down(kKeyShift);
-        f.Tap(kKeyBackspace);
-        f.Up(kKeyShift);
+        f.Redo();
     }
     EXPECT_EQ(f.Data(), endData);
 }
