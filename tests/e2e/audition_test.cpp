@@ -285,7 +285,7 @@ TEST(Audition, FollowOffKeepsTheCursorWhileTheSongPlays) {
     t.Key("Down");
     EXPECT_EQ(ShownRow(t), 11) << "the cursor moves while the song plays";
     const std::string settings = ReadFileBytes(t.Scratch() + "/home/.config/quillharbour/config.ini");
-    EXPECT_NE(settings.find(";\n0;\n1\n"), std::string::npos) << "follow off, then the edit step: " << settings;
+    EXPECT_NE(settings.find(";\n0;\n1;\n"), std::string::npos) << "follow off, then the edit step: " << settings;
     t.Key("ctrl+f");
     ASSERT_TRUE(t.WaitForStatus("FOLLOW ON")) << t.LastStatus();
     SleepMs(300);
