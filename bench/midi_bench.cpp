@@ -12,11 +12,7 @@
 #include <AL/al.h>
 #include <AL/alext.h>
 #include <benchmark/benchmark.h>
-#include <jack/jack.h>
-#include <jack/midiport.h>
 #include <mikmod.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -24,7 +20,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <mutex>
 #include <random>
 #include <string>
 #include <thread>
@@ -36,82 +31,12 @@
 #include "host/app.h"
 #include "host/input.h"
 #include "runtime/error.h"
+#include "tests/support/jack_keyboard.h"
 #include "tracker/app/tracker.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-void SleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-
-// A JACK server of this run's own name.
-struct JackServer {
-    std::string name = "qhbench" + std::to_string(getpid());
-    pid_t pid = -1;
-    bool up = false;
-
-    JackServer() {
-        setenv("JACK_DEFAULT_SERVER", name.c_str(), 1);
-        jack_set_error_function([](const char*) {});
-        jack_set_info_function([](const char*) {});
-        pid = fork();
-        if (pid == 0) {
-            freopen("/dev/null", "w", stdout);
-            freopen("/dev/null", "w", stderr);
-            execlp("jackd", "jackd", "-r", "-n", name.c_str(), "-d", "dummy", "-r", "48000", "-p", "128",
-                   static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        for (int waited = 0; waited < 10000 && !up; waited += 100) {
-            jack_status_t status;
-            if (jack_client_t* probe = jack_client_open("qhprobe", JackNoStartServer, &status)) {
-                jack_client_close(probe);
-                up = true;
-            } else {
-                SleepMs(100);
-            }
-        }
-    }
-    ~JackServer() {
-        if (pid <= 0) return;
-        kill(pid, SIGTERM);
-        waitpid(pid, nullptr, 0);
-    }
-};
-
-// The keyboard: a MIDI output port whose next process cycle sends what was queued.
-struct JackKeyboard {
-    jack_client_t* client = nullptr;
-    jack_port_t* port = nullptr;
-    std::mutex mutex;
-    std::vector<std::vector<uint8_t>> pending;
-
-    JackKeyboard() {
-        jack_status_t status;
-        client = jack_client_open("qhbenchkeys", JackNoStartServer, &status);
-        if (!client) return;
-        port = jack_port_register(client, "out", JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
-        jack_set_process_callback(client, Process, this);
-        jack_activate(client);
-    }
-    ~JackKeyboard() {
-        if (client) jack_client_close(client);
-    }
-    void Send(std::vector<uint8_t> m) {
-        std::lock_guard<std::mutex> lock(mutex);
-        pending.push_back(std::move(m));
-    }
-    static int Process(jack_nframes_t frames, void* data) {
-        auto* self = static_cast<JackKeyboard*>(data);
-        void* buffer = jack_port_get_buffer(self->port, frames);
-        jack_midi_clear_buffer(buffer);
-        std::unique_lock<std::mutex> lock(self->mutex, std::try_to_lock);
-        if (!lock.owns_lock()) return 0;
-        for (const auto& m : self->pending) jack_midi_event_write(buffer, 0, m.data(), m.size());
-        self->pending.clear();
-        return 0;
-    }
-};
 
 // The system's input, passing every message on and keeping the last note-on's arrival stamp.
 class StampKeeper : public MidiInput {
@@ -134,7 +59,7 @@ private:
 };
 
 struct Rig {
-    JackServer jack;
+    JackServer jack{"qhbench", 48000, 128};  // a short cycle: the keyboard adds little of its own
     std::unique_ptr<JackKeyboard> keys;
     c_Tracker* app = nullptr;
     c_InputDevice* input = nullptr;
@@ -148,8 +73,8 @@ struct Rig {
             problem = "jackd did not come up";
             return;
         }
-        keys = std::make_unique<JackKeyboard>();
-        if (!keys->client) {
+        keys = std::make_unique<JackKeyboard>("qhbenchkeys");
+        if (!keys->Ok()) {
             problem = "no keyboard client";
             return;
         }

@@ -23,7 +23,9 @@
 // The server, up (`up`) once a client could connect, within ten seconds; ended with the object.
 class JackServer {
 public:
-    explicit JackServer(const std::string& prefix = "qhtest") : name(prefix + std::to_string(getpid())) {
+    // `rate` and `period` are the dummy backend's frames a second and frames a cycle.
+    explicit JackServer(const std::string& prefix = "qhtest", int rate = 44100, int period = 256)
+        : name(prefix + std::to_string(getpid())) {
         setenv("JACK_DEFAULT_SERVER", name.c_str(), 1);
         jack_set_error_function([](const char*) {});
         jack_set_info_function([](const char*) {});
@@ -31,7 +33,8 @@ public:
         if (pid == 0) {
             freopen("/dev/null", "w", stdout);
             freopen("/dev/null", "w", stderr);
-            execlp("jackd", "jackd", "-r", "-n", name.c_str(), "-d", "dummy", "-r", "44100", "-p", "256",
+            const std::string r = std::to_string(rate), p = std::to_string(period);
+            execlp("jackd", "jackd", "-r", "-n", name.c_str(), "-d", "dummy", "-r", r.c_str(), "-p", p.c_str(),
                    static_cast<char*>(nullptr));
             _exit(127);
         }
