@@ -150,6 +150,7 @@ public:
     // unusable ones (an unusable separation is named and sets settingsReplaced).
     int ReadUserSettings(const String& text);
     int ReadMidiSettings();                // the MIDI port, the note of C-1 and velocity from userConfigItems
+    void ReadNumberItem(int k, const char* what, int lo, int hi, int* field);  // a plain whole number lo..hi, or named and dropped
     static constexpr int kMaxMidiLowestC = 92;  // C-1 at MIDI note 92 puts B-3 on the last one, 127
     static int SeparationIn(const String& text);  // the user's file's separation 0..2; 0 when it names no usable one
     String UserSettingsText();             // the user's file as the next save writes it

@@ -114,36 +114,11 @@ int c_MyApp::ReadUserSettings(const String& text) {
     userConfigItems = ConfigTextItems(text);
     for (int k = 0; k < kShippedItems && k < userConfigItems.Length(); ++k)
         if (!UsableConfigItem(k, userConfigItems[k])) userConfigItems[k] = String();
-    const String separation = Item(userConfigItems, kSeparationItem);
-    if (separation == "0" || separation == "1" || separation == "2") {
-        stereoSeparation = separation.ToInt();
-    } else if (!separation.IsEmpty()) {
-        Print(userSettingsPath + ": stereo separation \"" + separation + "\" cannot be used, using " +
-              String::FromInt(stereoSeparation));
-        userConfigItems[kSeparationItem] = String();
-        settingsReplaced = 1;
-    }
-    const String step = Item(userConfigItems, kEditStepItem);
-    int steps = -1;
-    for (int k = 0; k <= 16 && steps < 0; ++k)
-        if (step == String::FromInt(k)) steps = k;
-    if (steps >= 0) {
-        editStep = steps;
-    } else if (!step.IsEmpty()) {
-        Print(userSettingsPath + ": edit step \"" + step + "\" cannot be used, using " + String::FromInt(editStep));
-        userConfigItems[kEditStepItem] = String();
-        settingsReplaced = 1;
-    }
+    ReadNumberItem(kSeparationItem, "stereo separation", 0, 2, &stereoSeparation);
+    ReadNumberItem(kEditStepItem, "edit step", 0, 16, &editStep);
     songFolder = DecodeFolder(Item(userConfigItems, kSongFolderItem));
     sampleFolder = DecodeFolder(Item(userConfigItems, kSampleFolderItem));
-    const String followItem = Item(userConfigItems, kFollowItem);
-    if (followItem == "0" || followItem == "1") {
-        follow = followItem.ToInt();
-    } else if (!followItem.IsEmpty()) {
-        Print(userSettingsPath + ": follow \"" + followItem + "\" cannot be used, using " + String::FromInt(follow));
-        userConfigItems[kFollowItem] = String();
-        settingsReplaced = 1;
-    }
+    ReadNumberItem(kFollowItem, "follow", 0, 1, &follow);
     ReadMidiSettings();
     return 0;
 }
@@ -151,27 +126,25 @@ int c_MyApp::ReadUserSettings(const String& text) {
 // As the separation: an item that cannot be used is named, dropped and replaced by the default.
 int c_MyApp::ReadMidiSettings() {
     midiPort = DecodeFolder(Item(userConfigItems, kMidiPortItem));
-    const String lowestC = Item(userConfigItems, kMidiLowestCItem);
-    const bool digits = lowestC.Length() > 0 && lowestC.Length() <= 3 &&
-                        String::FromInt(lowestC.ToInt()) == lowestC;
-    if (digits && lowestC.ToInt() <= kMaxMidiLowestC) {
-        midiLowestC = lowestC.ToInt();
-    } else if (!lowestC.IsEmpty()) {
-        Print(userSettingsPath + ": MIDI note of C-1 \"" + lowestC + "\" cannot be used, using " +
-              String::FromInt(midiLowestC));
-        userConfigItems[kMidiLowestCItem] = String();
-        settingsReplaced = 1;
-    }
-    const String velocity = Item(userConfigItems, kMidiVelocityItem);
-    if (velocity == "0" || velocity == "1") {
-        midiVelocity = velocity.ToInt();
-    } else if (!velocity.IsEmpty()) {
-        Print(userSettingsPath + ": MIDI velocity \"" + velocity + "\" cannot be used, using " +
-              String::FromInt(midiVelocity));
-        userConfigItems[kMidiVelocityItem] = String();
-        settingsReplaced = 1;
-    }
+    ReadNumberItem(kMidiLowestCItem, "MIDI note of C-1", 0, kMaxMidiLowestC, &midiLowestC);
+    ReadNumberItem(kMidiVelocityItem, "MIDI velocity", 0, 1, &midiVelocity);
     return 0;
+}
+
+// Item k as a whole number lo..hi written plainly ("7", not "07" or "+7"). Any other text is
+// named with the file, dropped so the next save does not write it back, and `*field` keeps its
+// value; an empty item means "as before" and is not named.
+void c_MyApp::ReadNumberItem(int k, const char* what, int lo, int hi, int* field) {
+    const String item = Item(userConfigItems, k);
+    if (item.IsEmpty()) return;
+    const int n = item.ToInt();
+    if (item.Length() <= 6 && String::FromInt(n) == item && n >= lo && n <= hi) {
+        *field = n;
+        return;
+    }
+    Print(userSettingsPath + ": " + what + " \"" + item + "\" cannot be used, using " + String::FromInt(*field));
+    userConfigItems[k] = String();
+    settingsReplaced = 1;
 }
 
 int c_MyApp::SeparationIn(const String& text) {

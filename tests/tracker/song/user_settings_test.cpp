@@ -308,6 +308,9 @@ TEST(UserSettings, WhatCannotBeUsedIsNamedWithTheFileSaidOnceAndNotWrittenBack) 
         {"unusable MIDI note of C-1 and velocity", "0;;;;;;;;;1;;;;;kbd;93;2",
          {"scale \"0\"", "MIDI note of C-1 \"93\"", "MIDI velocity \"2\""}, "SETTINGS REPLACED",
          "2;\n;\n;\n;\n;\n;\n;\n;\n;\n1;\n;\n;\n1;\n1;\nkbd;\n48;\n0\n"},
+        {"a MIDI note of C-1 below 0", "0;;;;;;;;;1;;;;;;-1", {"scale \"0\"", "MIDI note of C-1 \"-1\""},
+         "SETTINGS REPLACED",
+         "2;\n;\n;\n;\n;\n;\n;\n;\n;\n1;\n;\n;\n1;\n1;\n;\n48;\n0\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
