@@ -3,7 +3,8 @@
 // It is the song (a Song: title, 31 sample slots, order list, sixteen tracks of pattern
 // cells, song.h) and holds every piece of editor, playback, skin and screen state beside it,
 // each in a group of its own that is a base like Song: the play state (PlayState,
-// play_state.h), the editor's cursor, modes and block buffer (EditorState, editor_state.h),
+// play_state.h), the status line (StatusLine, status_line.h), the editor's cursor, modes
+// and block buffer (EditorState, editor_state.h),
 // the views, skin, settings and drawing state (ViewState, view_state.h), and the undo history
 // with the recovery copy (SafekeepingState, safekeeping_state.h). What is declared here is the
 // application's own: the slots' sounds, the module requests, the keyboard preview, the export
@@ -30,6 +31,7 @@
 #include "tracker/app/safekeeping_state.h"
 #include "tracker/editor/editor_state.h"
 #include "tracker/play/play_state.h"
+#include "tracker/play/status_line.h"
 #include "tracker/song/compat_check.h"
 #include "tracker/song/history.h"
 #include "tracker/song/song.h"
@@ -43,6 +45,7 @@ class BBDisplayMode;
 class c_MyApp : public c_App,
                 public Song,
                 public PlayState,
+                public StatusLine,
                 public EditorState,
                 public ViewState,
                 public SafekeepingState,

@@ -1,5 +1,5 @@
 // view_state.h: ViewState, what the panel shows and how: the views and the dialog that are open,
-// the mouse and the status line, the skin and the settings it was drawn from (with the user's
+// the mouse, the skin and the settings it was drawn from (with the user's
 // settings file and its folders), and the drawing state that only a frame writes.
 //
 // c_MyApp derives from it, as from Song, PlayState and EditorState, so its fields keep their
@@ -32,7 +32,7 @@ struct SkinColour {
 };
 
 struct ViewState {
-    // ---- Views, dialog, mouse and status line (cursor, modes, blocks: EditorState)
+    // ---- Views, dialog and mouse (cursor, modes, blocks: EditorState; the status line: StatusLine)
     int clearDialogOpen = 0;          // 0/1
     int sampleViewShown = 0;          // 0/1
     int aboutShown = 0;               // 0/1
@@ -43,7 +43,6 @@ struct ViewState {
     int mouseX = 0, mouseY = 0;       // window pixels, copied each input pass
     int mouseWheel = 0;               // wheel steps since the last pass
     int panelOffset = 10;             // logical pixels of the panel inside the canvas
-    String statusText;                // status line
     Array<int> titleCodes;            // [18] codes of "QUILLHARBOUR V1.0B"; the first 17 are the first status
     String logoBits;                  // 85 "0"/"1": 17 columns x 5 rows, row-major, "1" = dot
 
