@@ -291,15 +291,21 @@ void OpenOutput() {
     } else {
         initFailure = nullptr;
         WatchThePlayer();
+        // Mixing (silence) from the start, as between two listens: an output first unpaused by
+        // the next module's start would hand the device two more buffers before that module.
+        MikMod_EnableOutput();
     }
 }
 
 // An open output mixes silence while no module plays, on a thread of its own with some
-// drivers (SDL's): after ten seconds without a module it is closed, and opened again before
-// the next module loads. Opening it again costs the next start some 50 ms before its first
-// sound, so the output stays open through the pauses of editing between two listens.
+// drivers (SDL's), which costs a program left alone some CPU and keeps the sound server busy.
+// Opening it again is not free either: a fresh output takes two or three of its buffers (46 to
+// 70 ms with SDL's) before it mixes anything, where one already running takes half a buffer on
+// average. So it stays open while the user works, through the pauses of thinking between two
+// listens, and closes only after two minutes with neither a module nor any key or mouse input;
+// input after that opens it again as the input arrives, while the loop and the start's own work
+// run, so the listen that follows seldom waits for the opening.
 const char* const kClosedWhileIdle = "closed while no module plays";
-const int kIdleUpdatesBeforeClose = 500;
 int idleUpdates = 0;
 
 }  // namespace
@@ -320,10 +326,15 @@ void CloseOutputWhenIdle() {
         idleUpdates = 0;
         return;
     }
-    if (++idleUpdates < kIdleUpdatesBeforeClose) return;
+    if (++idleUpdates < kOutputIdleUpdates) return;
     Player_Stop();
     MikMod_Exit();
     initFailure = kClosedWhileIdle;
+}
+
+void KeepOutputReady() {
+    idleUpdates = 0;
+    if (initFailure == kClosedWhileIdle) OpenOutput();
 }
 
 namespace {

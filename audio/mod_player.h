@@ -35,9 +35,14 @@ bool ReplacePatterns(const std::string& module);
 void UpdatePlayer();
 // Frees the loaded module (if any) and stops the player.
 void StopModule();
-// Called once an update: after ten seconds without a loaded module the output is closed (it would
-// go on mixing silence); PlayModule opens it again.
+// Called once an update: after kOutputIdleUpdates with neither a loaded module nor the user's
+// input (KeepOutputReady) the output is closed (it would go on mixing silence); PlayModule opens
+// it again.
 void CloseOutputWhenIdle();
+constexpr int kOutputIdleUpdates = 6000;  // two minutes at 50 updates a second
+// The user is at the keys or the mouse: the two minutes start again, and an output closed while
+// idle opens now, so the listen that may follow finds it running instead of paying its opening.
+void KeepOutputReady();
 void SetPlayerSpeed(int speed);        // ticks per row; low 8 bits used
 void SetPlayerPosition(int position);  // index into the order list; low 16 bits used
 void MuteChannel(int channel);         // module channel 0..3

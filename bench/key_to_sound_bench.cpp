@@ -76,6 +76,7 @@ std::mt19937 randomPhase(12345);
 // The key arrives somewhere in the update period and waits for the next update.
 Clock::time_point WaitForUpdate(Press* p) {
     const Clock::time_point key = Clock::now();
+    KeepOutputReady();  // the host announces a key as it arrives, while the loop waits
     std::this_thread::sleep_for(std::chrono::microseconds(randomPhase() % (kUpdateMs * 1000)));
     const Clock::time_point update = Clock::now();
     p->loop = Ms(update - key);
@@ -128,10 +129,11 @@ Series NoteKeys() {
     return s;
 }
 
-// Play row (1) or play from the cursor (0) at a row in the middle of the song. After a pause
-// (`paused`, over ten seconds), the player's output has been closed, as the program closes it then
-// without a song, and the start opens it again.
-Series PlayerKeys(int oneRow, bool paused = false) {
+// Play row (1) or play from the cursor (0) at a row in the middle of the song, each press after
+// `idleUpdates` updates without a song or any input: over ten seconds is a pause of thinking
+// (the player's output stays open), over two minutes a program left alone (the output has been
+// closed, as the program closes it then, and the key's arrival opens it again).
+Series PlayerKeys(int oneRow, int idleUpdates = 0) {
     Series s;
     c_Editor* app = App();
     for (int i = 0; i < kPresses / 2; ++i) {
@@ -154,8 +156,7 @@ Series PlayerKeys(int oneRow, bool paused = false) {
         s.presses.push_back(p);
         app->Stop();
         app->PlaybackStep();
-        if (paused)
-            for (int u = 0; u < 600; ++u) CloseOutputWhenIdle();
+        for (int u = 0; u < idleUpdates; ++u) CloseOutputWhenIdle();
         std::this_thread::sleep_for(std::chrono::milliseconds(30));
     }
     return s;
@@ -167,7 +168,9 @@ void Report(const char* what, const Series& s, double medianLimit, double worstL
                 what, s.MedianTotal(), s.WorstTotal(), s.Median(&Press::loop), s.Median(&Press::update),
                 s.Median(&Press::mixer), s.Median(&Press::device));
     const bool ok = s.MedianTotal() < medianLimit && (worstLimit <= 0 || s.WorstTotal() < worstLimit);
-    if (worstLimit > 0)
+    if (medianLimit <= 0)
+        std::printf(" (no limit: what a closed output costs)\n");
+    else if (worstLimit > 0)
         std::printf(" (limits: median %.0f, worst %.0f): %s\n", medianLimit, worstLimit, ok ? "ok" : "TOO SLOW");
     else
         std::printf(" (limit: median %.0f): %s\n", medianLimit, ok ? "ok" : "TOO SLOW");
@@ -192,7 +195,8 @@ void Measure(benchmark::State& state, const char* name, Series (*presses)()) {
 
 Series PlayRows() { return PlayerKeys(1); }
 Series PlaysFromCursor() { return PlayerKeys(0); }
-Series PlaysFromCursorAfterAPause() { return PlayerKeys(0, true); }
+Series PlaysFromCursorAfterAPause() { return PlayerKeys(0, 600); }
+Series PlaysFromCursorLeftAlone() { return PlayerKeys(0, kOutputIdleUpdates + 1); }
 
 void BM_NoteKey(benchmark::State& state) { Measure(state, "BM_NoteKey", NoteKeys); }
 void BM_PlayRowLargest(benchmark::State& state) { Measure(state, "BM_PlayRowLargest", PlayRows); }
@@ -200,10 +204,14 @@ void BM_PlayFromCursorLargest(benchmark::State& state) { Measure(state, "BM_Play
 void BM_PlayFromCursorAfterAPause(benchmark::State& state) {
     Measure(state, "BM_PlayFromCursorAfterAPause", PlaysFromCursorAfterAPause);
 }
+void BM_PlayFromCursorLeftAlone(benchmark::State& state) {
+    Measure(state, "BM_PlayFromCursorLeftAlone", PlaysFromCursorLeftAlone);
+}
 BENCHMARK(BM_NoteKey)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlayRowLargest)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlayFromCursorLargest)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlayFromCursorAfterAPause)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlayFromCursorLeftAlone)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -242,7 +250,9 @@ int main(int argc, char** argv) {
         Report("play from the cursor, largest song, to the first sample out of the player's mixer",
                measured["BM_PlayFromCursorLargest"], 50, 0);
     if (recorder.Has("BM_PlayFromCursorAfterAPause"))
-        Report("the same after a pause of over ten seconds (the player's output opened again)", measured["BM_PlayFromCursorAfterAPause"],
-               50, 0);
+        Report("the same after over ten seconds without a song or input", measured["BM_PlayFromCursorAfterAPause"], 50, 0);
+    if (recorder.Has("BM_PlayFromCursorLeftAlone"))
+        Report("the same as the first key after two minutes without a song or input (the output opened by it)",
+               measured["BM_PlayFromCursorLeftAlone"], 0, 0);
     return 0;
 }

@@ -162,6 +162,7 @@ void c_GameDelegate::Render() {
 
 void c_GameDelegate::KeyEvent(int kind, int code) {
     input->KeyEvent(kind, code);
+    if (code != kKeyCloseRequest && code != kKeyQuitRequest) KeepOutputReady();
     // The close button (and the quit key): the application may ask about unsaved work first.
     if (kind == kEventKeyDown && (code == kKeyCloseRequest || code == kKeyQuitRequest) && currentApp->OnCloseRequest())
         EndApp();
@@ -169,7 +170,12 @@ void c_GameDelegate::KeyEvent(int kind, int code) {
 
 void c_GameDelegate::MouseEvent(int kind, int button, float x, float y, float wheel) {
     input->MouseEvent(kind, button, x, y, wheel);
+    KeepOutputReady();
 }
+
+// A listen may be what the user is about to ask for: the player's output is opened now if it was
+// closed while idle, so its opening overlaps the wait for the update.
+void c_GameDelegate::InputArriving() { KeepOutputReady(); }
 
 void c_GameDelegate::TouchEvent(int kind, int finger, float x, float y) {
     input->TouchEvent(kind, finger, x, y);

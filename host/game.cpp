@@ -181,6 +181,11 @@ void BBGame::MotionEvent(int kind, int data, float x, float y, float z) {
     Dispatch([=](BBGameDelegate* d) { d->MotionEvent(kind, data, x, y, z); });
 }
 
+void BBGame::InputArriving() {
+    if (!started || suspended) return;
+    Dispatch([](BBGameDelegate* d) { d->InputArriving(); });
+}
+
 void BBGame::DiscardGraphics() {
     if (!started) return;
     Dispatch([](BBGameDelegate* d) { d->DiscardGraphics(); });

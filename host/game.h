@@ -51,6 +51,9 @@ public:
     virtual void TouchEvent(int kind, int finger, float x, float y) = 0;
     virtual void MotionEvent(int kind, int data, float x, float y, float z) = 0;
     virtual void DiscardGraphics() = 0;
+    // A key, button or pointer movement reached the window while the loop waits for its next
+    // update, which will deliver it: what that input may start can get ready meanwhile.
+    virtual void InputArriving() {}
 };
 
 class BBGame {
@@ -113,6 +116,7 @@ public:
     virtual void TouchEvent(int kind, int finger, float x, float y);
     virtual void MotionEvent(int kind, int data, float x, float y, float z);
     virtual void DiscardGraphics();
+    void InputArriving();
 
     Ref<BBGameDelegate> delegate;  // the application delegate; marked by every collector step
     int hostFlag = 0;              // stored and returned, read by nothing else
@@ -164,7 +168,8 @@ public:
     void Run();
     // One pass: render, swap, sleep until the next update is due, poll events, updates.
     void RunPass();
-    // Sleeps until nextUpdate when an update is scheduled in the future.
+    // Sleeps until nextUpdate when an update is scheduled in the future; input that arrives on
+    // the window meanwhile is announced to the delegate (InputArriving) once, as it arrives.
     void WaitForNextUpdate();
     // The fixed-rate updates of one pass: at most four, then the backlog is dropped.
     void RunDueUpdates();
@@ -194,6 +199,7 @@ private:
     void ListJoysticks();
     void ReadPointerOnce();
     bool EventsMayWait();
+    bool InputArrivesWithin(double seconds);
     void ReleaseHeldKeys();
 };
 

@@ -478,7 +478,43 @@ bool BBGlfwGame::EventsMayWait() {
 void BBGlfwGame::WaitForNextUpdate() {
     if (nextUpdate == 0) return;
     double delay = nextUpdate - hostClock.now();
+    if (delay > 0 && InputArrivesWithin(delay)) {
+        InputArriving();
+        delay = nextUpdate - hostClock.now();
+    }
     if (delay > 0) hostClock.sleepMs(static_cast<int64_t>(delay * 1000));
+}
+
+namespace {
+
+// XCheckIfEvent's test: notes a key, button or pointer event and takes none, so the whole queue
+// is looked at and left as it was for GLFW's poll.
+Bool NoteInput(Display*, XEvent* event, XPointer found) {
+    if (event->type == KeyPress || event->type == ButtonPress || event->type == MotionNotify)
+        *reinterpret_cast<bool*>(found) = true;
+    return False;
+}
+
+}  // namespace
+
+// Waits on the X connection instead of sleeping: true as soon as user input is queued, false
+// when `seconds` passed without any (other events are read and left for the poll). Without a
+// window there is nothing to wait on, and the caller sleeps.
+bool BBGlfwGame::InputArrivesWithin(double seconds) {
+    Display* display = window ? glfwGetX11Display() : nullptr;
+    if (!display) return false;
+    const double end = hostClock.now() + seconds;
+    for (;;) {
+        bool found = false;
+        XEvent event;
+        XCheckIfEvent(display, &event, NoteInput, reinterpret_cast<XPointer>(&found));
+        if (found) return true;
+        const double left = end - hostClock.now();
+        if (left <= 0) return false;
+        pollfd connection{ConnectionNumber(display), POLLIN, 0};
+        const timespec wait{static_cast<time_t>(left), static_cast<long>((left - static_cast<time_t>(left)) * 1e9)};
+        if (ppoll(&connection, 1, &wait, nullptr) <= 0) return false;
+    }
 }
 
 void BBGlfwGame::RunDueUpdates() {

@@ -1,5 +1,5 @@
-// The module player closes its output after ten seconds without a module and opens it again for the
-// next one, on libmikmod's SDL output into SDL's disk writer (which mixes on a thread of its own,
+// The module player closes its output after two minutes with neither a module nor the user's input,
+// and opens it again for the next module or at the next input, on libmikmod's SDL output into SDL's disk writer (which mixes on a thread of its own,
 // in real time, as a sound card would).
 #include <gtest/gtest.h>
 #include <mikmod.h>
@@ -35,7 +35,7 @@ double WrittenRms(const std::string& path) {
     return samples.empty() ? 0 : std::sqrt(sum / double(samples.size()));
 }
 
-TEST(PlayerOutput, ClosesAfterTenSecondsWithoutAModuleAndOpensForTheNext) {
+TEST(PlayerOutput, ClosesAfterTwoIdleMinutesAndOpensForTheNextModuleOrInput) {
     const std::string dir = MakeTempDir();
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", (dir + "/out.raw").c_str(), 1);
@@ -47,8 +47,8 @@ TEST(PlayerOutput, ClosesAfterTenSecondsWithoutAModuleAndOpensForTheNext) {
     const String module = String::FromNarrow((dir + "/tiny.mod").c_str());
 
     const int open = ThreadCount();
-    IdleUpdates(499);
-    EXPECT_EQ(ThreadCount(), open) << "closed before ten seconds without a module";
+    IdleUpdates(kOutputIdleUpdates - 1);
+    EXPECT_EQ(ThreadCount(), open) << "closed before two minutes without a module";
     IdleUpdates(1);
     EXPECT_EQ(ThreadCount(), open - 1) << "the output's mixing thread still runs";
 
@@ -59,10 +59,22 @@ TEST(PlayerOutput, ClosesAfterTenSecondsWithoutAModuleAndOpensForTheNext) {
     EXPECT_EQ(ThreadCount(), open);
     Sleep(400);
     EXPECT_GT(WrittenRms(dir + "/out.raw"), 0.01) << "the module was not heard";
-
     StopModule();
-    IdleUpdates(500);
+
+    // Input counts as use: the two minutes start again from it.
+    IdleUpdates(kOutputIdleUpdates - 10);
+    KeepOutputReady();
+    IdleUpdates(kOutputIdleUpdates - 1);
+    EXPECT_EQ(ThreadCount(), open) << "closed although the user was at the keys";
+    IdleUpdates(1);
     EXPECT_EQ(ThreadCount(), open - 1);
+
+    // Input after the closing opens the output at once, mixing, before any module asks for it.
+    KeepOutputReady();
+    EXPECT_EQ(ThreadCount(), open) << "input did not open the output";
+    EXPECT_TRUE(MikMod_Active()) << "the output opened paused: the next start would wait two buffers more";
+    KeepOutputReady();  // an open output stays as it is
+    EXPECT_EQ(ThreadCount(), open);
 }
 
 }  // namespace

@@ -8,12 +8,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "graphics/context_serial.h"
 #include "host/app.h"
@@ -147,6 +149,44 @@ public:
     int OnUpdate() override {
         printf("%g %g\n", inputDevice->MouseX(), inputDevice->MouseY());
         if (++updates == 5) glfwSetWindowShouldClose(static_cast<BBGlfwGame*>(currentHost)->window, GLFW_TRUE);
+        return 0;
+    }
+};
+
+
+double MonotonicMs() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
+}
+
+// The program's delegate, printing when the loop announces arriving input and when each update
+// runs (monotonic milliseconds), with the keys that update sees.
+class ArrivalDelegate : public c_GameDelegate {
+public:
+    void InputArriving() override {
+        printf("arriving %.0f\n", MonotonicMs());
+        fflush(stdout);
+        c_GameDelegate::InputArriving();
+    }
+    void Update() override {
+        printf("update %.0f hits %d\n", MonotonicMs(), inputDevice ? inputDevice->hitQueueCount : 0);
+        fflush(stdout);
+        c_GameDelegate::Update();
+    }
+};
+
+// One update a second, so the loop spends most of its time waiting; takes the delegate's place.
+class SlowLoopApp : public c_App {
+public:
+    int OnCreate() override {
+        ArrivalDelegate* d = new ArrivalDelegate();
+        d->graphics = currentDelegate->graphics;
+        d->audio = currentDelegate->audio;
+        d->input = currentDelegate->input;
+        currentDelegate = d;
+        currentHost->AttachDelegate(d);
+        currentHost->SetUpdateRate(1);
         return 0;
     }
 };
@@ -325,4 +365,51 @@ TEST(HostWindow, DialogsBelongToTheWindowAndGiveItTheKeyboardBack) {
     currentHost = nullptr;
     glfwTerminate();
     alarm(0);
+}
+
+// A key pressed while the loop waits for its next update is announced as it arrives, once, well
+// before the update that takes it; a wait in which nothing is typed announces nothing, however
+// many other events (the window's own) arrive.
+TEST(HostWindowInput, InputIsAnnouncedAsItArrivesWhileTheLoopWaits) {
+    std::string out = ScratchFile("arrival");
+    pid_t pid = StartProgram([]() -> c_App* { return new SlowLoopApp(); }, out);
+    unsigned long w = FindProgramWindow();
+    ASSERT_NE(w, 0ul);
+    Shell("xdotool windowfocus --sync " + std::to_string(w));
+    // Two quiet updates, then a key 300 ms after an update: 700 ms before the next.
+    auto updatesSoFar = [&] {
+        std::vector<double> times;
+        std::istringstream lines(ReadAll(out));
+        for (std::string line; std::getline(lines, line);)
+            if (line.rfind("update ", 0) == 0) times.push_back(atof(line.c_str() + 7));
+        return times;
+    };
+    size_t quiet = 0;
+    for (int i = 0; i < 100 && (quiet = updatesSoFar().size()) < 3; ++i) Sleep(50);
+    ASSERT_GE(quiet, 3u) << ReadAll(out);
+    const double last = updatesSoFar().back();
+    while (MonotonicMs() < last + 300) Sleep(5);
+    Shell("xdotool key a");
+    for (int i = 0; i < 60 && updatesSoFar().size() < quiet + 2; ++i) Sleep(50);
+    SendDeleteWindow(w);
+    WaitForChild(pid);
+
+    const std::string text = ReadAll(out);
+    std::istringstream lines(text);
+    double arrived = -1, tookIt = -1;
+    int announcements = 0;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("arriving ", 0) == 0) {
+            ++announcements;
+            if (arrived < 0) arrived = atof(line.c_str() + 9);
+        } else if (line.rfind("update ", 0) == 0 && line.find(" hits 0") == std::string::npos && tookIt < 0) {
+            tookIt = atof(line.c_str() + 7);
+        }
+    }
+    ASSERT_GE(tookIt, 0) << "no update took the key:\n" << text;
+    ASSERT_GE(arrived, 0) << "the key's arrival was not announced:\n" << text;
+    EXPECT_EQ(announcements, 1) << text;
+    EXPECT_GE(arrived, last + 250) << "announced before the key was sent:\n" << text;
+    EXPECT_GT(tookIt - arrived, 300) << "announced only when the update came:\n" << text;
+    remove(out.c_str());
 }
