@@ -75,7 +75,7 @@ public:
     PatternEditor Editing() {
         return PatternEditor{*this, *this, *this, *this, history, clearDialogOpen, *this};
     }
-    // 1..24 for the keys of the two keyboard rows, by position, else 0
+    // 1..24 for the keys of the two keyboard rows, by position, else 0.
     static int NoteKey(int code) { return PatternEditor::NoteKey(code); }
     // The first note key pressed in this update, 0 for none.
     int NoteKeyPressed() { return PatternEditor::NoteKeyPressed(); }
