@@ -1,7 +1,8 @@
 // editor.h: c_Editor, the tracker's editor: the panel's keys and buttons, typing into the
-// pattern, blocks and transposition, and drawing the frame (panel values, pattern view,
-// meters, scopes, spectrum: tracker/view's drawers, handed this object's groups). It adds
-// operations only: every field stays in c_MyApp and its
+// pattern, blocks and transposition (tracker/editor's PatternEditor), and drawing the frame
+// (panel values, pattern view, meters, scopes, spectrum: tracker/view's drawers), each handed
+// this object's groups; it is the editor's PatternPointer, answering from the pattern view's
+// rows where the mouse is. It adds operations only: every field stays in c_MyApp and its
 // groups (the editor's cursor, modes and block buffer are EditorState's), so c_MyApp knows
 // nothing of the editor and the program (c_Tracker, tracker.h) runs both.
 #pragma once
@@ -12,13 +13,14 @@
 #include "platform/midi_input.h"
 #include "tracker/app/my_app.h"
 #include "tracker/editor/midi_notes.h"
+#include "tracker/editor/pattern_editor.h"
 
 namespace panel {
 struct PanelButton;
 struct PanelArea;
 }  // namespace panel
 
-class c_Editor : public c_MyApp {
+class c_Editor : public c_MyApp, private PatternPointer {
 public:
     // ---- input_dispatch.cpp ---------------------------------------------------------
     // ch: this update's character; key: the note key pressed at its start (NoteKey); 0 when none
@@ -26,7 +28,6 @@ public:
     int HitButton(const panel::PanelButton& b);  // left button pressed now inside b
     bool ClickedIn(const panel::PanelArea& a);
     int HitSmallButton(const panel::PanelButton& b, int repeat);  // repeat 1: every 7th update while held
-    bool RepeatDue(int delay, int interval);  // one held update; timings in tracker/editor/key_repeat.h
     bool MouseInPanelRect(int x, int y, int w, int h) const;  // strictly inside, window pixels
     int CopyMouse();
     int HandleTitleEntry(int ch);
@@ -44,7 +45,6 @@ public:
     int HandleRowMovement();
     int HandleEditSwitch();
     int HandleCursorMovement();
-    int HandleTransposeKeys();             // keypad "+" and "-", with Shift an octave
     int HandleEditKeys();                  // undo and redo, rows, note cut, edit step, help page
     int HandleFindingKeys(bool typing);    // Ctrl+W, Ctrl+Shift+W
     int HandleVelocityKey();               // Ctrl+J
@@ -71,16 +71,24 @@ public:
     // ---- sample_editor_view.cpp (tracker/view): PanelView's, over this object's groups -
     int DrawSampleEditor() const { return Panel().DrawSampleEditor(samplePlayPos); }
 
-    // ---- pattern_edit.cpp -----------------------------------------------------------
-    static int NoteKey(int code);          // 1..24 for the keys of the two keyboard rows, by position, else 0
-    int NoteKeyPressed();                  // the first note key pressed in this update, 0 for none
-    static int KeyNote(int key, int octaveOffset);  // note 13..48 of key 1..24 at the octave; 0 for key 0
-    static int HexDigitValue(int ch);      // 0..15; 0 also for non-digits
-    int EnterPatternData(int ch);
-    int AdvanceRow(int rows);              // rows down (wrapping) unless recording
-    int InsertRows(bool allChannels);      // an empty row at the cursor; row 63 falls off
-    int DeleteRowAbove(bool allChannels);  // the row above the cursor out; an empty row 63 in
-    int NoteCut();                         // C00 at the cursor, then down by the edit step
+    // ---- pattern_edit.cpp (tracker/editor): PatternEditor's, over this object's groups -
+    PatternEditor Editing() {
+        return PatternEditor{*this, *this, *this, *this, history, clearDialogOpen, *this};
+    }
+    // 1..24 for the keys of the two keyboard rows, by position, else 0.
+    static int NoteKey(int code) { return PatternEditor::NoteKey(code); }
+    // The first note key pressed in this update, 0 for none.
+    int NoteKeyPressed() { return PatternEditor::NoteKeyPressed(); }
+    // Note 13..48 of key 1..24 at the octave; 0 for key 0.
+    static int KeyNote(int key, int octaveOffset) { return PatternEditor::KeyNote(key, octaveOffset); }
+    static int HexDigitValue(int ch) { return PatternEditor::HexDigitValue(ch); }  // 0..15; 0 also for non-digits
+    int EnterPatternData(int ch) { return Editing().EnterPatternData(ch); }
+    int AdvanceRow(int rows) { return Editing().AdvanceRow(rows); }  // rows down (wrapping) unless recording
+    // An empty row at the cursor; row 63 falls off.
+    int InsertRows(bool allChannels) { return Editing().InsertRows(allChannels); }
+    // The row above the cursor out; an empty row 63 in.
+    int DeleteRowAbove(bool allChannels) { return Editing().DeleteRowAbove(allChannels); }
+    int NoteCut() { return Editing().NoteCut(); }  // C00 at the cursor, then down by the edit step
 
     // ---- help_page.cpp --------------------------------------------------------------
     static String HelpLineText(int line);  // line of the key list: keys, then the action; or a heading
@@ -98,29 +106,38 @@ public:
     int MidiAllOff(MidiKeys& keys);        // every held note let go, its audition stopped
     int ToggleMidiVelocity();              // Ctrl+J: velocity written as Cxx, remembered
 
-    // ---- block_ops.cpp --------------------------------------------------------------
+    // ---- block_ops.cpp (tracker/editor): PatternEditor's, over this object's groups ----
     // The keys of the selection, the clipboard, whole patterns, interpolation and transposition;
     // the operations themselves are pattern_ops.h's.
-    int BlockOperations();
+    int BlockOperations() { return Editing().BlockOperations(); }
     // After the cursor keys: Shift with a move grows the selection from the cursor's place
     // before them (row, cursorX, cursorColumn); Ctrl+A, Escape and a drag in the pattern view.
-    int HandleSelection(int fromRow, int fromX, int fromColumn);
-    int HandlePatternDrag();
-    bool PatternCellAt(int* row, int* column) const;  // the cell under the mouse in the pattern view
-    bool ShortcutHit(int letter, int mods = kModCtrl) const;  // the key the layout names `letter`, with Ctrl
-    int Transpose(int semitones);          // over the scope chosen with Ctrl+T
+    int HandleSelection(int fromRow, int fromX, int fromColumn) {
+        return Editing().HandleSelection(fromRow, fromX, fromColumn);
+    }
+    int HandlePatternDrag() { return Editing().HandlePatternDrag(); }
+    // The key the layout names `letter`, with Ctrl.
+    bool ShortcutHit(int letter, int mods = kModCtrl) const { return PatternEditor::ShortcutHit(letter, mods); }
+    // Keypad "+" and "-", with Shift an octave.
+    int HandleTransposeKeys() { return Editing().HandleTransposeKeys(); }
+    int Transpose(int semitones) { return Editing().Transpose(semitones); }  // over the scope chosen with Ctrl+T
 
-    // ---- screen.cpp -----------------------------------------------------------------
-    int DrawBackground() const;            // scale and panel offset, border colour, skin
-    int DrawPanelValues() const;           // value rows, title, sample name, module size, status, separation
-    int DrawPlayTimer();
-    int DrawSignature() const;
-    int DrawMuteIndicators() const;
-    int DrawEditCursor() const;
-    int DrawOpenPicture() const;           // the about picture or the clear dialog, when shown
-    int DrawMousePointer() const;
+    // ---- screen.cpp (tracker/view): PanelView's (the timer MovingView's), over this object's groups
+    // Scale and panel offset, border colour, skin.
+    int DrawBackground() const { return Panel().DrawBackground(); }
+    // Value rows, title, sample name, module size, status, separation, speed and tempo, findings.
+    int DrawPanelValues() const { return Panel().DrawPanelValues(ShownSpeed(), ShownTempo(), compat.Count()); }
+    int DrawPlayTimer() { return Moving().DrawPlayTimer(); }
+    int DrawSignature() const { return Panel().DrawSignature(); }
+    int DrawMuteIndicators() const { return Panel().DrawMuteIndicators(); }
+    int DrawEditCursor() const { return Panel().DrawEditCursor(); }
+    // The about picture or the clear dialog, when shown.
+    int DrawOpenPicture() const { return Panel().DrawOpenPicture(); }
+    int DrawMousePointer() const { return Panel().DrawMousePointer(); }
 
     // ---- pattern_view.cpp (tracker/view): PanelView's, over this object's groups -------
+    // The cell under the mouse in the pattern view; the editor's drag asks it as its PatternPointer.
+    bool PatternCellAt(int* row, int* column) const override { return Panel().PatternCellAt(row, column); }
     int DrawPatternView() const { return Panel().DrawPatternView(); }
     String PatternRowText(int r) const { return Panel().PatternRowText(r); }  // row number and four cells
     String PatternRowText(int r, bool blankKept) const { return Panel().PatternRowText(r, blankKept); }

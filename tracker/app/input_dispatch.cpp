@@ -109,13 +109,6 @@ int c_Editor::HitSmallButton(const panel::PanelButton& b, int repeat) {
     return RepeatDue(kButtonRepeatDelay, kButtonRepeatInterval);
 }
 
-bool c_Editor::RepeatDue(int delay, int interval) {
-    repeatCounter += 1;
-    if (repeatCounter <= delay) return false;
-    repeatCounter = delay + 1 - interval;
-    return true;
-}
-
 int c_Editor::CopyMouse() {
     mouseX = static_cast<int>(inputDevice->MouseX());
     mouseY = static_cast<int>(inputDevice->MouseY());

@@ -98,7 +98,7 @@ public:
     int FollowPreview();                   // starts a preview's loop once its first part ended
 
     // ---- sample_view.cpp (tracker/view): PanelView's, over this object's groups --------
-    PanelView Panel() const { return PanelView{*this, *this, *this, *this}; }
+    PanelView Panel() const { return PanelView{*this, *this, *this, *this, *this}; }
     MovingView Moving() { return MovingView{*this, *this, *this}; }
     // Current sample's waveform and loop; moves samplePlayPos.
     int DrawSampleView() { return Panel().DrawSampleView(samplePlayPos, markNote, previewNote); }

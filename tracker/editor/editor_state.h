@@ -51,4 +51,5 @@ struct EditorState {
 
     EditorState();
     void Mark();                      // nothing collected is held here
+    bool RepeatDue(int delay, int interval);  // one held update; timings in key_repeat.h
 };

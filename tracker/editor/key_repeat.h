@@ -1,5 +1,5 @@
 // key_repeat.h: how often a held key or button acts again. One counter, repeatCounter, times
-// them all: a press sets it to 0, each update the key stays down adds 1, and c_MyApp::RepeatDue
+// them all: a press sets it to 0, each update the key stays down adds 1, and EditorState::RepeatDue
 // says when the next repeat is due. A press counts as held in its own update when the key
 // is still down, so "n updates after the press" is the counter passing n.
 #pragma once

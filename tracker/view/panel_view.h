@@ -1,7 +1,9 @@
 // panel_view.h: PanelView, drawers of the frame that read the song, the play state, the
-// editor state and the view state through const references: drawing changes none of them.
+// status line, the editor state and the view state through const references: drawing changes
+// none of them. The pattern view's hit test (the cell under the pointer) is here too, beside
+// the rows it draws, so a click and the picture always agree.
 // The sample view's marker, which every frame moves, comes in as its own parameters;
-// MovingView's displays (the meters, scopes, spectrum) move their own state in
+// MovingView's displays (the meters, scopes, spectrum, play timer) move their own state in
 // the view state once per frame. c_Editor and c_MyApp (tracker/app) hand themselves in as
 // each group.
 #pragma once
@@ -9,6 +11,7 @@
 #include "runtime/string.h"
 #include "tracker/editor/editor_state.h"
 #include "tracker/play/play_state.h"
+#include "tracker/play/status_line.h"
 #include "tracker/song/song.h"
 #include "tracker/view/view_state.h"
 
@@ -21,8 +24,20 @@ int DrawSkinImage(c_Image* image, float x, float y);  // nothing when the file w
 struct PanelView {
     const Song& song;
     const PlayState& play;
+    const StatusLine& status;
     const EditorState& editor;
     const ViewState& view;
+
+    // ---- screen.cpp -----------------------------------------------------------------
+    int DrawBackground() const;            // scale and panel offset, border colour, skin
+    // Value rows, title, sample name, module size, status, separation, the speed and tempo
+    // shown, edit step and the count of findings.
+    int DrawPanelValues(int shownSpeed, int shownTempo, int findings) const;
+    int DrawSignature() const;
+    int DrawMuteIndicators() const;
+    int DrawEditCursor() const;
+    int DrawOpenPicture() const;           // the about picture or the clear dialog, when shown
+    int DrawMousePointer() const;
 
     // ---- pattern_view.cpp -----------------------------------------------------------
     int DrawPatternView() const;
@@ -30,6 +45,7 @@ struct PanelView {
     String PatternRowText(int r, bool blankKept) const;
     int DrawPatternRow(int r, int y) const;
     int DrawSelection(int r, int y) const; // the selected fields of row r, behind its text
+    bool PatternCellAt(int* row, int* column) const;  // the cell under the mouse; false when none
 
     // ---- sample_view.cpp ------------------------------------------------------------
     // Current sample's waveform and loop; moves the marker samplePlayPos (and markNote, the
@@ -53,4 +69,7 @@ struct MovingView {
     int DrawScope(int n);                  // channel n 1..4
     int DrawScopes();                      // channels 1, 4, 2, 3
     int DrawSpectrum();
+
+    // ---- screen.cpp -----------------------------------------------------------------
+    int DrawPlayTimer();                   // the song time played; keeps the seconds shown
 };

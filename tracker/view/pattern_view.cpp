@@ -4,7 +4,8 @@
 // shows as grey bars behind the selected fields' text; the big font's opaque cells would hide one
 // on the current row, so none is drawn there.
 // A note kept at a file's own period (finetuned, slightly off, or outside the three octaves)
-// shows as its nearest note in the level meters' colour, so it stands out in any row.
+// shows as its nearest note in the level meters' colour, so it stands out in any row. A press or
+// drag in the view finds its cell by the same rows (PatternCellAt).
 #include "tracker/editor/pattern_ops.h"
 #include "tracker/view/formatters.h"
 #include "tracker/view/panel_layout.h"
@@ -93,4 +94,25 @@ int PanelView::DrawPatternView() const {
                  panel::kPlayMarkerH);
     }
     return 0;
+}
+
+// Rows as the pattern view draws them (panel_layout.h): seven of 7 pixels above the current
+// row, the current row from y 186 to 200, seven below; channels of 72 pixels from x 32.
+bool PanelView::PatternCellAt(int* row, int* column) const {
+    const int pitch = view.charSize - 1;
+    const int x = view.mouseX / view.scale - view.panelOffset, y = view.mouseY / view.scale - view.panelOffset;
+    const int left = panel::kBlockMarkX, right = left + 4 * panel::kChannelW;
+    const int top = panel::kRowsAboveY - view.rowsAround * pitch;
+    const int bottom = panel::kRowsBelowY + (view.rowsAround + 1) * pitch;
+    if (x < left || x >= right || y < top || y >= bottom) return false;
+    int k = 0;
+    if (y < panel::kCurrentRowY) k = -((panel::kRowsAboveY - y + pitch - 1) / pitch);
+    else if (y >= panel::kRowsBelowY + pitch) k = (y - panel::kRowsBelowY) / pitch;
+    const int r = play.currentRow + k;
+    if (r < 0 || r >= Song::kRows) return false;
+    const int channel = (x - left) / panel::kChannelW, within = (x - left) % panel::kChannelW;
+    const int field = blocks::FieldOfCursorColumn(within < 24 ? 0 : within < 40 ? 24 : within < 48 ? 40 : 48);
+    *row = r;
+    *column = channel * blocks::kFields + field;
+    return true;
 }

@@ -9,8 +9,8 @@
 // recording, when the row belongs to playback.
 #include "host/app.h"
 #include "host/key_codes.h"
-#include "tracker/app/editor.h"
 #include "tracker/editor/key_repeat.h"
+#include "tracker/editor/pattern_editor.h"
 #include "tracker/song/messages.h"
 #include "tracker/song/mod_effects.h"
 #include "tracker/song/row_ops.h"
@@ -30,9 +30,9 @@ const int kUpperRow[12] = {81 /* Q */, 50 /* 2 */, 87 /* W */, 51 /* 3 */, 69 /*
 }  // namespace
 
 // Key k is the semitone k - 1 above C-2 (25), or above C-1 (13) after F1.
-int c_Editor::KeyNote(int key, int octaveOffset) { return key > 0 ? key + 24 + octaveOffset : 0; }
+int PatternEditor::KeyNote(int key, int octaveOffset) { return key > 0 ? key + 24 + octaveOffset : 0; }
 
-int c_Editor::NoteKey(int code) {
+int PatternEditor::NoteKey(int code) {
     for (int k = 0; k < 16; ++k)
         if (code == kLowerRow[k]) return k + 1;
     for (int k = 0; k < 12; ++k)
@@ -43,7 +43,7 @@ int c_Editor::NoteKey(int code) {
 // With Shift or either Ctrl held when it went down a key means something else (a block mark, a
 // shortcut): what counts is what was held at its press, not at this update, which may come after
 // the modifier was let go.
-int c_Editor::NoteKeyPressed() {
+int PatternEditor::NoteKeyPressed() {
     if (!inputDevice) return 0;
     for (int k = 0; k < inputDevice->hitQueueCount; ++k)
         if (int n = NoteKey(inputDevice->hitQueue[k]))
@@ -51,94 +51,95 @@ int c_Editor::NoteKeyPressed() {
     return 0;
 }
 
-int c_Editor::HexDigitValue(int ch) {
+int PatternEditor::HexDigitValue(int ch) {
     if (ch >= '1' && ch <= '9') return ch - '0';
     if (ch >= 'a' && ch <= 'f') return ch - 'a' + 10;
     if (ch >= 'A' && ch <= 'F') return ch - 'A' + 10;
     return 0;
 }
 
-int c_Editor::AdvanceRow(int rows) {
-    if (recording == 0) currentRow = (currentRow + rows) % 64;
+int PatternEditor::AdvanceRow(int rows) {
+    if (play.recording == 0) play.currentRow = (play.currentRow + rows) % 64;
     return 0;
 }
 
 // >> Rows, note cut
 
 // Rows from the cursor's down move one further; row 63 falls off.
-int c_Editor::InsertRows(bool allChannels) {
-    const int p = CurrentPattern(), row = currentRow;
+int PatternEditor::InsertRows(bool allChannels) {
+    const int p = song.CurrentPattern(), row = play.currentRow;
     const char* label = allChannels ? msg::kStepInsertRows : msg::kStepInsertRow;
-    for (int c = allChannels ? 0 : cursorChannel; c <= (allChannels ? 3 : cursorChannel); ++c) {
-        history.Cells(*this, label, c, p * kRows + row, kRows - row, c == 0 || !allChannels);
-        InsertPatternRow(*this, p, c, row);
+    for (int c = allChannels ? 0 : editor.cursorChannel; c <= (allChannels ? 3 : editor.cursorChannel); ++c) {
+        history.Cells(song, label, c, p * Song::kRows + row, Song::kRows - row, c == 0 || !allChannels);
+        InsertPatternRow(song, p, c, row);
     }
     return 0;
 }
 
 // The row above the cursor goes and the rows from the cursor's down move up, so the cursor keeps
 // its row's cells and moves up with them; nothing happens on row 0.
-int c_Editor::DeleteRowAbove(bool allChannels) {
-    if (currentRow == 0) return 0;
-    const int p = CurrentPattern(), row = currentRow - 1;
+int PatternEditor::DeleteRowAbove(bool allChannels) {
+    if (play.currentRow == 0) return 0;
+    const int p = song.CurrentPattern(), row = play.currentRow - 1;
     const char* label = allChannels ? msg::kStepDeleteRows : msg::kStepDeleteRow;
-    for (int c = allChannels ? 0 : cursorChannel; c <= (allChannels ? 3 : cursorChannel); ++c) {
-        history.Cells(*this, label, c, p * kRows + row, kRows - row, c == 0 || !allChannels);
-        DeletePatternRow(*this, p, c, row);
+    for (int c = allChannels ? 0 : editor.cursorChannel; c <= (allChannels ? 3 : editor.cursorChannel); ++c) {
+        history.Cells(song, label, c, p * Song::kRows + row, Song::kRows - row, c == 0 || !allChannels);
+        DeletePatternRow(song, p, c, row);
     }
-    if (recording == 0) currentRow = row;
+    if (play.recording == 0) play.currentRow = row;
     return 0;
 }
 
 // Volume 0 from this row on: the note and sample stay as they are.
-int c_Editor::NoteCut() {
-    const int index = CurrentPattern() * kRows + currentRow;
-    history.Cells(*this, msg::kStepNoteCut, cursorChannel, index, 1, true);
-    Cell cell = GetCell(cursorChannel, index);
+int PatternEditor::NoteCut() {
+    const int index = song.CurrentPattern() * Song::kRows + play.currentRow;
+    history.Cells(song, msg::kStepNoteCut, editor.cursorChannel, index, 1, true);
+    Cell cell = song.GetCell(editor.cursorChannel, index);
     cell.effect = kEffectSetVolume;
     cell.param = 0;
-    SetCell(cursorChannel, index, cell);
-    AdvanceRow(editStep);
+    song.SetCell(editor.cursorChannel, index, cell);
+    AdvanceRow(editor.editStep);
     return 0;
 }
 
-int c_Editor::EnterPatternData(int ch) {
+int PatternEditor::EnterPatternData(int ch) {
     // The cell under the cursor, looked up again after every row move.
-    auto here = [this] { return CurrentPattern() * kRows + currentRow; };
+    auto here = [this] { return song.CurrentPattern() * Song::kRows + play.currentRow; };
     auto clearNote = [&](bool fresh) {
-        history.Cells(*this, msg::kStepDelete, cursorChannel, here(), 1, fresh);
-        Cell cell = GetCell(cursorChannel, here());
+        history.Cells(song, msg::kStepDelete, editor.cursorChannel, here(), 1, fresh);
+        Cell cell = song.GetCell(editor.cursorChannel, here());
         cell.note = 0;
         cell.sample = 0;
         cell.period = 0;
-        SetCell(cursorChannel, here(), cell);
+        song.SetCell(editor.cursorChannel, here(), cell);
         AdvanceRow(1);
     };
 
-    if (updateNote > 0 && cursorColumn == 0) {
-        history.Cells(*this, msg::kStepNote, cursorChannel, here(), 1, true);
-        Cell cell = GetCell(cursorChannel, here());
-        cell.note = updateNote;
-        cell.sample = currentSample;
+    if (editor.updateNote > 0 && editor.cursorColumn == 0) {
+        history.Cells(song, msg::kStepNote, editor.cursorChannel, here(), 1, true);
+        Cell cell = song.GetCell(editor.cursorChannel, here());
+        cell.note = editor.updateNote;
+        cell.sample = editor.currentSample;
         cell.period = 0;  // a file's own period belonged to the note replaced
-        SetCell(cursorChannel, here(), cell);
-        AdvanceRow(editStep);
+        song.SetCell(editor.cursorChannel, here(), cell);
+        AdvanceRow(editor.editStep);
     }
 
     // Delete clears on the press and again while held; a selection, or Ctrl with it, takes it for
     // the block.
-    if (cursorColumn == 0 && selectionShown == 0 && !inputDevice->KeyDown(kKeyCtrl)) {
+    if (editor.cursorColumn == 0 && editor.selectionShown == 0 && !inputDevice->KeyDown(kKeyCtrl)) {
         if (inputDevice->KeyHit(kKeyDelete) > 0) {
-            repeatCounter = 0;
+            editor.repeatCounter = 0;
             clearNote(true);
         }
-        if (inputDevice->KeyDown(kKeyDelete) && RepeatDue(kKeyRepeatDelay, kKeyRepeatInterval)) clearNote(false);
+        if (inputDevice->KeyDown(kKeyDelete) && editor.RepeatDue(kKeyRepeatDelay, kKeyRepeatInterval))
+            clearNote(false);
     }
 
     const int d = HexDigitValue(ch);
     if (d == 0 && ch != '0') return 0;
-    Cell cell = GetCell(cursorChannel, here());
-    switch (cursorColumn) {
+    Cell cell = song.GetCell(editor.cursorChannel, here());
+    switch (editor.cursorColumn) {
         case 24:
             if (ch != '0' && ch != '1') return 0;
             cell.sample = d * 16 + cell.sample % 16;
@@ -149,8 +150,8 @@ int c_Editor::EnterPatternData(int ch) {
         case 56: cell.param = cell.param / 16 * 16 + d; break;
         default: return 0;
     }
-    history.Cells(*this, msg::kStepDigit, cursorChannel, here(), 1, true);
-    SetCell(cursorChannel, here(), cell);
-    AdvanceRow(editStep);
+    history.Cells(song, msg::kStepDigit, editor.cursorChannel, here(), 1, true);
+    song.SetCell(editor.cursorChannel, here(), cell);
+    AdvanceRow(editor.editStep);
     return 0;
 }
