@@ -9,7 +9,8 @@
 // with the recovery copy (SafekeepingState, safekeeping_state.h). What is declared here is the
 // application's own: the slots' sounds, the module requests, the keyboard preview, the export
 // and the start-up file. The operations declared
-// here are the application's, in blocks headed by the file that defines them;
+// here are the application's, in blocks headed by the file that defines them (a lower
+// folder's are one-line forwarders to its structs over this object's groups);
 // the editor's input and drawing are c_Editor's (editor.h), and
 // the program's update and frame are c_Tracker's (tracker.h). The
 // constructor only fills fields and tables, so tests start from `new c_MyApp()`.
@@ -181,7 +182,8 @@ public:
 
     // ---- playback.cpp (tracker/play): PlayControl's, over this object's groups --------
     PlayControl Control() {
-        return PlayControl{*this, *this, *this, history, editMode, editStep, moduleName, previewPending, previewChannels};
+        return PlayControl{*this,    *this,      *this,          history,        editMode,
+                           editStep, moduleName, previewPending, previewChannels};
     }
     // The four preview channels; the player keeps playing.
     int StopSampleChannels() { return Control().StopSampleChannels(); }
@@ -211,7 +213,8 @@ public:
     int PlayPattern(int fromCursor) { return Control().PlayPattern(fromCursor); }
     // The cursor row alone, then the cursor moves on by the edit step.
     int PlayRow() { return Control().PlayRow(); }
-    std::string PatternsOnlyModule() { return Control().PatternsOnlyModule(); }  // the song's module without sample data
+    // The song's module without sample data.
+    std::string PatternsOnlyModule() { return Control().PatternsOnlyModule(); }
     int Record() { return Control().Record(); }
     int Stop() { return Control().Stop(); }
     int StopAndRewind() { return Control().StopAndRewind(); }
@@ -226,7 +229,8 @@ public:
     int ShownTempo() const { return PlayControl::ShownTempo(*this, *this); }
     // 0 speed, 1 tempo; while stopped.
     int ChangeStartingTempo(int tempoCommand, int delta) { return Control().ChangeStartingTempo(tempoCommand, delta); }
-    int CycleStereoSeparation() { Control().CycleStereoSeparation(); SaveUserSettings(); return 0; }  // likewise
+    // Stereo separation 0, 1, 2 in turn, remembered in the settings.
+    int CycleStereoSeparation() { Control().CycleStereoSeparation(); SaveUserSettings(); return 0; }
     // Smooth or crisp replay, said on the status line.
     int ToggleInterpolation() { return Control().ToggleInterpolation(); }
 
