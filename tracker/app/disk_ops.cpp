@@ -90,6 +90,13 @@ int c_MyApp::BuildModule(const String& path, int writeFile) {
     return 0;
 }
 
+// Throws the stream write error when the file cannot be written; the old file then stays.
+int c_MyApp::WriteWavFile(const String& header, const String& data, const String& path, int from, int to) {
+    String bytes = WavBytes(header, data, from, to);
+    SaveBytes(bytes, path, bytes.Length());
+    return 0;
+}
+
 // A whole module's bytes become the song (Song::ReadModule) with its sounds and a new history.
 int c_MyApp::ReadSong(const String& bytes) {
     const int result = ReadModule(bytes);

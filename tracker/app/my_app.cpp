@@ -1,6 +1,7 @@
 // my_app.cpp: the application object's construction and marking, the slots' sounds cleared
-// with the samples, and the compatibility check kept up with the song. The song's own are in
-// song.cpp, the view's in view_state.cpp.
+// with the samples and kept by the undo history with their slot, the note starts handed from
+// the play state to the meters, and the compatibility check kept up with the song. The song's
+// own are in song.cpp, the view's in view_state.cpp.
 #include "tracker/app/my_app.h"
 
 #include "tracker/song/messages.h"
@@ -24,11 +25,30 @@ void c_MyApp::Mark() {
     SafekeepingState::Mark();
 }
 
+gc_object* c_MyApp::SlotObject(int slot, int k) { return k == 0 ? previewSounds[slot] : loopSounds[slot]; }
+
+void c_MyApp::SetSlotObject(int slot, int k, gc_object* object) {
+    (k == 0 ? previewSounds : loopSounds)[slot] = static_cast<c_Sound*>(object);
+}
+
 int c_MyApp::ClearSamples() {
     Song::ClearSamples();
     for (int i = 1; i <= 31; ++i) {
         previewSounds[i] = noSounds[0];
         loopSounds[i] = noSounds[0];
+    }
+    return 0;
+}
+
+// A host that fell behind runs several updates before it draws again, so a note started in
+// any of them is shown by the next frame, once: the frame compares each channel's count of
+// note starts with the count it last saw. The counts are the play state's, the meters the
+// view state's, so the two meet here.
+int c_MyApp::TakeKicks() {
+    for (int k = 0; k < 4; ++k) {
+        ChannelMeters& m = meters[k];
+        m.kick = channel[k].chanKicks != m.kicksSeen ? 1 : 0;
+        m.kicksSeen = channel[k].chanKicks;
     }
     return 0;
 }

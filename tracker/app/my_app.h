@@ -9,7 +9,8 @@
 // with the recovery copy (SafekeepingState, safekeeping_state.h). What is declared here is the
 // application's own: the slots' sounds, the module requests, the keyboard preview, the export
 // and the start-up file. The operations declared
-// here are the application's, in blocks headed by the file that defines them;
+// here are the application's, in blocks headed by the file that defines them (a lower
+// folder's are one-line forwarders to its structs over this object's groups);
 // the editor's input and drawing are c_Editor's (editor.h), and
 // the program's update and frame are c_Tracker's (tracker.h). The
 // constructor only fills fields and tables, so tests start from `new c_MyApp()`.
@@ -31,6 +32,8 @@
 #include "tracker/app/safekeeping_state.h"
 #include "tracker/editor/editor_state.h"
 #include "tracker/play/play_state.h"
+#include "tracker/play/playback.h"
+#include "tracker/play/sample_sounds.h"
 #include "tracker/play/status_line.h"
 #include "tracker/song/compat_check.h"
 #include "tracker/song/history.h"
@@ -81,21 +84,31 @@ public:
     void Mark() override;
     int ClearSamples();                    // the song's, and every slot's sounds none
     int RefreshCompat();                   // the check brought up to the song: after every update's edits
+    int TakeKicks();                       // at a frame's start: meters[k].kick for every note started since the last
     // To the next (1) or previous (-1) finding: the cursor to its position, row and channel (a
     // slot's: that sample chosen), its text on the status line.
     int StepToFinding(int step);
 
-    // ---- sample_sounds.cpp ---------------------------------------------------------
+    // ---- sample_sounds.cpp (tracker/play): SlotSounds', over this object's groups ------
+    SlotSounds Sounds() {
+        return SlotSounds{*this,         *this,         previewSounds,   loopSounds,  noSounds,     currentSample,
+                          cursorChannel, previewPending, previewChannels, previewNote, samplePlayPos};
+    }
     // The song read from moduleText (Song::ParseModule), then the slots' sounds built from it.
-    int ParseModule();
-    int RefreshSampleData(int slot);       // after slot 1..31's length or loop changed; its sounds too
-    void CutSampleData(int changedSlot = 0);  // the song's, then the sounds of the slots cut again
-    int MakeSlotSounds(uint32_t slots);    // MakeSampleSounds of each slot i whose bit i is set
-    int WriteWavFile(const String& header, const String& data, const String& path, int from, int to);
-    int MakeSampleSounds(int i);
-    int PreviewNote(int note);             // note 13..48 (C-1..B-3): the current sample at its pitch
-    int PreviewNoteOn(int note, int channel);  // the same on preview channel 0..3
-    int FollowPreview();                   // starts a preview's loop once its first part ended
+    int ParseModule() { return Sounds().ParseModule(); }
+    // After slot 1..31's length or loop changed; its sounds too.
+    int RefreshSampleData(int slot) { return Sounds().RefreshSampleData(slot); }
+    // The song's, then the sounds of the slots cut again.
+    void CutSampleData(int changedSlot = 0) { Sounds().CutSampleData(changedSlot); }
+    // MakeSampleSounds of each slot i whose bit i is set.
+    int MakeSlotSounds(uint32_t slots) { return Sounds().MakeSlotSounds(slots); }
+    int MakeSampleSounds(int i) { return Sounds().MakeSampleSounds(i); }
+    // Note 13..48 (C-1..B-3): the current sample at its pitch.
+    int PreviewNote(int note) { return Sounds().PreviewNote(note); }
+    // The same on preview channel 0..3.
+    int PreviewNoteOn(int note, int channel) { return Sounds().PreviewNoteOn(note, channel); }
+    // Starts a preview's loop once its first part ended.
+    int FollowPreview() { return Sounds().FollowPreview(); }
 
     // ---- sample_view.cpp (tracker/view): PanelView's, over this object's groups --------
     PanelView Panel() const { return PanelView{*this, *this, *this, *this, *this}; }
@@ -167,37 +180,59 @@ public:
     int OpenWindowAtScale();               // a window of the panel's size at the scale, pointer hidden
     String StartFolder(int kind) const;    // where a chooser opens: 0 songs, 1 samples
 
-    // ---- playback.cpp --------------------------------------------------------------
-    int StopSampleChannels();              // the four preview channels; the player keeps playing
+    // ---- playback.cpp (tracker/play): PlayControl's, over this object's groups --------
+    PlayControl Control() {
+        return PlayControl{*this,    *this,      *this,          history,        editMode,
+                           editStep, moduleName, previewPending, previewChannels};
+    }
+    // The four preview channels; the player keeps playing.
+    int StopSampleChannels() { return Control().StopSampleChannels(); }
     // Every transition of the transport: the preview channels stopped, then each field set that
     // is not kKeep; rewind is kKeep, kRewindRow (tick and currentRow 0) or kRewindSong (and
     // songPosition 0). With playing 1 the song starts; the status, nullptr for none, is set
     // when it did. 1 done; 0 the player refused the song: playing 0, "PLAY FAILED...".
-    static constexpr int kKeep = -1, kRewindRow = 1, kRewindSong = 2;
-    int SetTransport(int rewind, int edit, int play, int record, const char* status);
-    int StopAll();                         // preview channels, playing, editMode, recording
-    int StartPlayback();                   // the song built and handed to the player; 0 when it refuses it
-    int FollowPlayback();                  // copies the player's position, row, time and channels; stops at the song's end
-    int TakeKicks();                       // at a frame's start: meters[k].kick for every note started since the last
-    int PlaybackStep();                    // follower and player while playing, player freed while not
-    int StartFrom(int row, int loop, int oneRow, int record, const char* status);  // every start
-    int Play();                            // the shown position from row 0
-    int PlayFromCursor();                  // the shown position from the cursor row
-    int PlayPattern(int fromCursor);       // the shown position loops until STOP, from row 0 or the cursor
-    int PlayRow();                         // the cursor row alone, then the cursor moves on by the edit step
-    std::string PatternsOnlyModule();      // the song's module without sample data
-    int Record();
-    int Stop();
-    int StopAndRewind();
-    int ToggleMute(int k);                 // channel 1..4; ends a solo
-    int SetMute(int k, int muted);         // channel 1..4 muted (1) or not (0), in the player too
-    int ToggleSolo(int k);                 // channel 1..4 alone / the mutes from before the solo
-    int ToggleFollow();                    // remembered in the settings
-    int ShownSpeed() const;                // the panel's speed and tempo: the player's while playing,
-    int ShownTempo() const;                // the song's starting ones while stopped
-    int ChangeStartingTempo(int tempoCommand, int delta);  // 0 speed, 1 tempo; while stopped
-    int CycleStereoSeparation();
-    int ToggleInterpolation();             // smooth or crisp replay, said on the status line
+    static constexpr int kKeep = PlayControl::kKeep, kRewindRow = PlayControl::kRewindRow,
+                         kRewindSong = PlayControl::kRewindSong;
+    int SetTransport(int rewind, int edit, int play, int record, const char* status) {
+        return Control().SetTransport(rewind, edit, play, record, status);
+    }
+    int StopAll() { return Control().StopAll(); }  // preview channels, playing, editMode, recording
+    // The song built and handed to the player; 0 when it refuses it.
+    int StartPlayback() { return Control().StartPlayback(); }
+    // Copies the player's position, row, time and channels; stops at the song's end.
+    int FollowPlayback() { return Control().FollowPlayback(); }
+    // Follower and player while playing, player freed while not.
+    int PlaybackStep() { return Control().PlaybackStep(); }
+    // Every start.
+    int StartFrom(int row, int loop, int oneRow, int record, const char* status) {
+        return Control().StartFrom(row, loop, oneRow, record, status);
+    }
+    int Play() { return Control().Play(); }  // the shown position from row 0
+    int PlayFromCursor() { return Control().PlayFromCursor(); }  // the shown position from the cursor row
+    // The shown position loops until STOP, from row 0 or the cursor.
+    int PlayPattern(int fromCursor) { return Control().PlayPattern(fromCursor); }
+    // The cursor row alone, then the cursor moves on by the edit step.
+    int PlayRow() { return Control().PlayRow(); }
+    // The song's module without sample data.
+    std::string PatternsOnlyModule() { return Control().PatternsOnlyModule(); }
+    int Record() { return Control().Record(); }
+    int Stop() { return Control().Stop(); }
+    int StopAndRewind() { return Control().StopAndRewind(); }
+    int ToggleMute(int k) { return Control().ToggleMute(k); }  // channel 1..4; ends a solo
+    // Channel 1..4 muted (1) or not (0), in the player too.
+    int SetMute(int k, int muted) { return Control().SetMute(k, muted); }
+    // Channel 1..4 alone / the mutes from before the solo.
+    int ToggleSolo(int k) { return Control().ToggleSolo(k); }
+    int ToggleFollow() { Control().ToggleFollow(); SaveUserSettings(); return 0; }  // remembered in the settings
+    // The panel's speed and tempo: the player's while playing, the song's starting ones while stopped.
+    int ShownSpeed() const { return PlayControl::ShownSpeed(*this, *this); }
+    int ShownTempo() const { return PlayControl::ShownTempo(*this, *this); }
+    // 0 speed, 1 tempo; while stopped.
+    int ChangeStartingTempo(int tempoCommand, int delta) { return Control().ChangeStartingTempo(tempoCommand, delta); }
+    // Stereo separation 0, 1, 2 in turn, remembered in the settings.
+    int CycleStereoSeparation() { Control().CycleStereoSeparation(); SaveUserSettings(); return 0; }
+    // Smooth or crisp replay, said on the status line.
+    int ToggleInterpolation() { return Control().ToggleInterpolation(); }
 
     // ---- safekeeping.cpp -----------------------------------------------------------
     int UndoStep();                        // the status line says what was undone
@@ -215,6 +250,8 @@ public:
     int WarnNoRecovery(const String& why); // once: status line and console
 
     // ---- disk_ops.cpp --------------------------------------------------------------
+    // Throws the stream write error when the file cannot be written; the old file then stays.
+    int WriteWavFile(const String& header, const String& data, const String& path, int from, int to);
     using Song::BuildModule;
     int BuildModule(const String& path, int writeFile);  // built; written to path when writeFile is 1
     static constexpr int kUnreadableFile = -4;   // LoadModuleFile: the file could not be read
@@ -237,12 +274,12 @@ public:
     int ClearSong();                       // patterns, order list, title; closes the clear dialog
     int ReadSong(const String& bytes);     // 0 read, new history; -1 refused, the song untouched
 
-    // ---- wav_export.cpp ------------------------------------------------------------
+    // ---- wav_export.cpp (the rendering: tracker/play's SongExport) -------------------
     int ExportWav();                       // F3: choose a file and start the export
     int ExportStep();                      // one update of a running export; Escape stops it
 
 private:
-    // ---- sample_sounds.cpp: the sounds as the undo history keeps them with their slot
+    // ---- my_app.cpp: the sounds as the undo history keeps them with their slot ---------
     gc_object* SlotObject(int slot, int k) override;  // k 0 preview, 1 loop
     void SetSlotObject(int slot, int k, gc_object* object) override;
 };

@@ -14,7 +14,7 @@
 #include "tests/support/console_capture.h"
 #include "tests/tracker/song/fake_dialogs.h"
 #include "tracker/app/my_app.h"
-#include "tracker/app/wav_export.h"
+#include "tracker/play/wav_export.h"
 
 namespace {
 

@@ -4,19 +4,19 @@
 // back to a place it has played, and never past 30 minutes.
 //
 // An export runs in slices so the panel can show progress and be cancelled; the command line
-// runs the slices back to back. While it runs the module player has no sound output.
+// runs the slices back to back. While it runs the module player has no sound output. The
+// panel's file chooser and status line are the application's (tracker/app/wav_export.cpp).
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "audio/mod_player.h"
 #include "platform/replace_file.h"
 #include "runtime/string.h"
-
-class c_MyApp;
-struct RenderSettings;
-struct Song;
+#include "tracker/play/play_state.h"
+#include "tracker/song/song.h"
 
 class SongExport {
 public:
@@ -30,11 +30,15 @@ public:
     // The player's mix for a stereo separation 0, 1, 2, channel mutes 0/1 and replay setting
     // (1 smooth), as the panel's fields hold them.
     static RenderSettings Mix(int stereoSeparation, const int muted[4], int interpolation);
-    static RenderSettings MixOf(const c_MyApp& app);  // the panel's own
+    static RenderSettings MixOf(const PlayState& play);  // the panel's own
     // Starts writing the song, mixed as `mix` says, to wavPath (replaced only when the export
     // completes). False, with a one-line reason in *error, when the file or the player cannot start.
     bool Begin(Song& song, const RenderSettings& mix, const String& wavPath, std::string* error);
-    bool Begin(c_MyApp& app, const String& wavPath, std::string* error);  // with the panel's mix
+    // With the panel's mix: `app` is both the song and its play state (c_MyApp, tracker/app).
+    template <class SongAndPlay>
+    bool Begin(SongAndPlay& app, const String& wavPath, std::string* error) {
+        return Begin(static_cast<Song&>(app), MixOf(static_cast<const PlayState&>(app)), wavPath, error);
+    }
     // Renders about `seconds` more of the song; false once the song has ended.
     bool Step(double seconds);
     // Completes the file; false, with the reason, when it could not be written.

@@ -3,9 +3,9 @@
 //
 // Sounds are built from the same WAV bytes a saved sample has (wav_codec.cpp), in memory;
 // without a sound device the slots get no sounds.
-#include "audio/audio_data.h"
-#include "platform/stream.h"
-#include "tracker/app/my_app.h"
+#include "tracker/play/sample_sounds.h"
+
+#include "audio/audio_device.h"
 
 namespace {
 
@@ -15,59 +15,46 @@ const int kPreviewChannels = 4;  // sample channels 0..3 play the previews, one 
 
 }  // namespace
 
-int c_MyApp::ParseModule() {
-    const int result = Song::ParseModule();
-    if (result == 0) MakeSlotSounds(kAllSlots);
+int SlotSounds::ParseModule() {
+    const int result = song.ParseModule();
+    if (result == 0) MakeSlotSounds(Song::kAllSlots);
     return result;
 }
 
-int c_MyApp::RefreshSampleData(int slot) {
-    MakeSlotSounds(Song::RefreshSampleData(slot));
+int SlotSounds::RefreshSampleData(int slot) {
+    MakeSlotSounds(song.RefreshSampleData(slot));
     return 0;
 }
 
-void c_MyApp::CutSampleData(int changedSlot) { MakeSlotSounds(Song::CutSampleData(changedSlot)); }
+void SlotSounds::CutSampleData(int changedSlot) { MakeSlotSounds(song.CutSampleData(changedSlot)); }
 
-int c_MyApp::MakeSlotSounds(uint32_t slots) {
+int SlotSounds::MakeSlotSounds(uint32_t slots) {
     for (int i = 1; i <= 31; ++i)
         if (slots >> i & 1) MakeSampleSounds(i);
     return 0;
 }
 
-gc_object* c_MyApp::SlotObject(int slot, int k) { return k == 0 ? previewSounds[slot] : loopSounds[slot]; }
-
-void c_MyApp::SetSlotObject(int slot, int k, gc_object* object) {
-    (k == 0 ? previewSounds : loopSounds)[slot] = static_cast<c_Sound*>(object);
-}
-
-// Throws the stream write error when the file cannot be written; the old file then stays.
-int c_MyApp::WriteWavFile(const String& header, const String& data, const String& path, int from, int to) {
-    String bytes = WavBytes(header, data, from, to);
-    SaveBytes(bytes, path, bytes.Length());
-    return 0;
-}
-
-int c_MyApp::MakeSampleSounds(int i) {
+int SlotSounds::MakeSampleSounds(int i) {
     previewSounds[i] = noSounds[0];
     loopSounds[i] = noSounds[0];
     if (!HaveAudio()) return 0;
-    int L = sampleLength[i], S = sampleRepeatStart[i], R = sampleRepeatLength[i];
+    int L = song.sampleLength[i], S = song.sampleRepeatStart[i], R = song.sampleRepeatLength[i];
     int n = S > 0 ? S + R : L;
-    previewSounds[i] = MakeSound(WavBytes(WavHeader(n), sampleData[i], 0, n));
-    loopSounds[i] = MakeSound(WavBytes(WavHeader(R), sampleData[i], S, S + R));
+    previewSounds[i] = MakeSound(Song::WavBytes(song.WavHeader(n), song.sampleData[i], 0, n));
+    loopSounds[i] = MakeSound(Song::WavBytes(song.WavHeader(R), song.sampleData[i], S, S + R));
     return 0;
 }
 
-int c_MyApp::PreviewNote(int note) { return PreviewNoteOn(note, cursorChannel); }
+int SlotSounds::PreviewNote(int note) { return PreviewNoteOn(note, cursorChannel); }
 
-int c_MyApp::PreviewNoteOn(int note, int ch) {
+int SlotSounds::PreviewNoteOn(int note, int ch) {
     previewPending = 1;
     previewChannels |= 1 << ch;
-    int i = SampleSlot(currentSample);
+    int i = Song::SampleSlot(currentSample);
     int index = 48 - note;  // 0 (B-3) .. 35 (C-1)
-    if (i == 0 || index < 0 || index >= kNotes) return 0;
-    int period = periodTable[kNotes * FinetuneRow(sampleFinetune[i]) + index];
-    int L = sampleLength[i], S = sampleRepeatStart[i], R = sampleRepeatLength[i];
+    if (i == 0 || index < 0 || index >= Song::kNotes) return 0;
+    int period = song.periodTable[Song::kNotes * Song::FinetuneRow(song.sampleFinetune[i]) + index];
+    int L = song.sampleLength[i], S = song.sampleRepeatStart[i], R = song.sampleRepeatLength[i];
     if (HaveAudio()) {
         // The header's 8400 Hz played at the Amiga clock's rate for this period.
         SetChannelRate(ch, 7159090.0f / (2.0f * static_cast<float>(period)) / 8400.0f);
@@ -76,21 +63,21 @@ int c_MyApp::PreviewNoteOn(int note, int ch) {
         else
             PlaySound(previewSounds[i], ch, 0);
         // Volume / 256: a slot's full 64 previews at a quarter of the channel's level.
-        SetChannelVolume(ch, static_cast<float>(sampleVolume[i]) * 0.00390625f);
+        SetChannelVolume(ch, static_cast<float>(song.sampleVolume[i]) * 0.00390625f);
     }
     previewNote = static_cast<float>(note - 25);  // C-2 counts as 0
-    if (!playing) samplePlayPos = 0;
+    if (!play.playing) samplePlayPos = 0;
     return 0;
 }
 
 // Each channel whose preview waits (several when a MIDI chord sounds) goes on with the loop.
-int c_MyApp::FollowPreview() {
+int SlotSounds::FollowPreview() {
     if (previewPending != 1) return 0;
     for (int ch = 0; ch < kPreviewChannels; ++ch) {
         if (!(previewChannels >> ch & 1)) continue;
         if (HaveAudio()) {
             if (ChannelState(ch) != 0) continue;
-            int i = SampleSlot(currentSample);
+            int i = Song::SampleSlot(currentSample);
             if (i != 0 && loopSounds[i]) PlaySound(loopSounds[i], ch, 1);
         }
         previewChannels &= ~(1 << ch);

@@ -6,13 +6,14 @@
 // writable folder. Every control's change of tick, row, modes, playing and status goes through
 // SetTransport. The follower writes songPosition, currentRow, tick, speed, rowAdvanced,
 // playMilliseconds and the channels' notes, kicks, volumes and slides; a frame takes the kicks.
+#include "tracker/play/playback.h"
+
 #include <algorithm>
 #include <cmath>
 #include <string>
 
+#include "audio/audio_device.h"
 #include "audio/mod_player.h"
-#include "platform/stream.h"
-#include "tracker/app/my_app.h"
 #include "tracker/song/messages.h"
 #include "tracker/song/starting_tempo.h"
 
@@ -30,24 +31,24 @@ void FollowChannel(PlayChannel& ch, const PlayerChannel& c, const Array<int>& fi
     const bool sounding = c.frequency > 0;
     if (c.kicks > 0) {
         ch.chanKicks += 1;
-        ch.chanSample = c_MyApp::SampleSlot(c.sample);
+        ch.chanSample = Song::SampleSlot(c.sample);
         ch.chanTriggerVolume = ch.chanVolume;
         ch.chanNote = c.startFrequency > 0
                           ? static_cast<float>(std::lround(NoteOfFrequency(c.startFrequency) -
-                                                           c_MyApp::FinetuneSemitones(finetunes[ch.chanSample])))
+                                                           Song::FinetuneSemitones(finetunes[ch.chanSample])))
                           : 0;
     }
     // What slides, vibratos and arpeggios add to the note, so the scopes run at the pitch heard.
     if (sounding && ch.chanNote > 0)
         ch.chanPitchSlide = static_cast<float>(NoteOfFrequency(c.frequency)) -
-                            c_MyApp::FinetuneSemitones(finetunes[ch.chanSample]) - ch.chanNote;
+                            Song::FinetuneSemitones(finetunes[ch.chanSample]) - ch.chanNote;
     else
         ch.chanPitchSlide = 0;
 }
 
 }  // namespace
 
-int c_MyApp::StopSampleChannels() {
+int PlayControl::StopSampleChannels() {
     previewPending = 0;
     previewChannels = 0;
     if (!audioDevice) return 0;
@@ -58,63 +59,63 @@ int c_MyApp::StopSampleChannels() {
 // >> Transport
 
 // A module that the player refuses stops playback and says so; the editor goes on without sound.
-int c_MyApp::SetTransport(int rewind, int edit, int play, int record, const char* status) {
+int PlayControl::SetTransport(int rewind, int edit, int playing, int record, const char* newStatus) {
     StopSampleChannels();
     if (rewind != kKeep) {
-        tick = 0;
-        currentRow = 0;
+        play.tick = 0;
+        play.currentRow = 0;
     }
-    if (rewind == kRewindSong) songPosition = 0;
+    if (rewind == kRewindSong) song.songPosition = 0;
     if (edit != kKeep) editMode = edit;
-    if (play != kKeep) playing = play;
-    if (play == 0) {
-        loopingPattern = 0;
-        playingRow = 0;
-        playTempo = 0;
+    if (playing != kKeep) play.playing = playing;
+    if (playing == 0) {
+        play.loopingPattern = 0;
+        play.playingRow = 0;
+        play.playTempo = 0;
     }
-    if (record != kKeep) recording = record;
-    if (play == 1 && !StartPlayback()) {
-        playing = 0;
-        recording = 0;
-        statusText = msg::kPlayFailed;
+    if (record != kKeep) play.recording = record;
+    if (playing == 1 && !StartPlayback()) {
+        play.playing = 0;
+        play.recording = 0;
+        status.statusText = msg::kPlayFailed;
         return 0;
     }
-    if (status) statusText = status;
+    if (newStatus) status.statusText = newStatus;
     return 1;
 }
 
-int c_MyApp::StopAll() {
+int PlayControl::StopAll() {
     SetTransport(kKeep, 0, 0, 0, nullptr);
     return 0;
 }
 
 // The player runs the song silently from its start up to startRow of the shown position, so
 // the first row heard has the speed, tempo, volumes and sounding notes of a run from the start.
-int c_MyApp::StartPlayback() {
+int PlayControl::StartPlayback() {
     StopSampleChannels();
-    SetInterpolation(interpolation == 1);
-    BuildModule(String(), 0);
+    SetInterpolation(play.interpolation == 1);
+    song.BuildModule();
     PlayFrom from;
-    from.position = songPosition;
-    from.row = startRow;
-    from.loopPosition = loopingPattern == 1;
-    from.oneRow = playingRow == 1;
-    if (!PlayModuleImageAt(moduleOut.ToBytes(), from)) return 0;
-    loopRevision = history.Revision();
-    playMilliseconds = 0;
-    playPosition = songPosition;
-    playRow = startRow;
+    from.position = song.songPosition;
+    from.row = play.startRow;
+    from.loopPosition = play.loopingPattern == 1;
+    from.oneRow = play.playingRow == 1;
+    if (!PlayModuleImageAt(song.moduleOut.ToBytes(), from)) return 0;
+    play.loopRevision = history.Revision();
+    play.playMilliseconds = 0;
+    play.playPosition = song.songPosition;
+    play.playRow = play.startRow;
     for (int k = 0; k < 4; ++k)
-        if (channel[k].chanMuted == 1) MuteChannel(k);
+        if (play.channel[k].chanMuted == 1) MuteChannel(k);
     return 1;
 }
 
 // The patterns alone, for a loop's next pass: every sample the song has is cut to one word of
 // silence (the player turns a note of an empty slot into a note cut, so none may become
 // empty), so the player reads the song's rows without loading its samples again.
-std::string c_MyApp::PatternsOnlyModule() {
-    BuildModule(String(), 0);
-    std::string image = moduleOut.ToBytes();
+std::string PlayControl::PatternsOnlyModule() {
+    song.BuildModule();
+    std::string image = song.moduleOut.ToBytes();
     const int kHeader = 1084, kSlotHeaders = 20, kSlotHeader = 30, kPatternBytes = 1024, kOrders = 952;
     if (int(image.size()) < kHeader) return image;
     int highest = 0;
@@ -134,18 +135,18 @@ std::string c_MyApp::PatternsOnlyModule() {
     return image + std::string(2 * kept, '\0');
 }
 
-int c_MyApp::PlaybackStep() {
-    if (moduleName.Length() > 0 && playing == 1) {
+int PlayControl::PlaybackStep() {
+    if (moduleName.Length() > 0 && play.playing == 1) {
         // An edit made while a pattern loops is heard from the loop's next pass on.
-        if (loopingPattern == 1 && history.Revision() != loopRevision) {
-            loopRevision = history.Revision();
+        if (play.loopingPattern == 1 && history.Revision() != play.loopRevision) {
+            play.loopRevision = history.Revision();
             ReplacePatterns(PatternsOnlyModule());
         }
         UpdatePlayer();
         FollowPlayback();
-        if (playing != 0) return 0;
+        if (play.playing != 0) return 0;
     }
-    if (playing == 0) StopModule();
+    if (play.playing == 0) StopModule();
     return 0;
 }
 
@@ -154,48 +155,48 @@ int c_MyApp::PlaybackStep() {
 // Every start: the shown position from `row`. Following, the cursor goes to the row the sound
 // starts at and edit mode ends as the song starts; not following, the cursor and edit mode
 // stay where the musician left them.
-int c_MyApp::StartFrom(int row, int loop, int oneRow, int record, const char* status) {
-    startRow = row & (kRows - 1);
-    loopingPattern = loop;
-    playingRow = oneRow;
-    tick = 0;
-    const bool moveCursor = oneRow == 0 && (follow == 1 || record == 1);
-    if (moveCursor) currentRow = startRow;
+int PlayControl::StartFrom(int row, int loop, int oneRow, int record, const char* newStatus) {
+    play.startRow = row & (Song::kRows - 1);
+    play.loopingPattern = loop;
+    play.playingRow = oneRow;
+    play.tick = 0;
+    const bool moveCursor = oneRow == 0 && (play.follow == 1 || record == 1);
+    if (moveCursor) play.currentRow = play.startRow;
     const int edit = record == 1 ? 1 : moveCursor ? 0 : kKeep;
-    return SetTransport(kKeep, edit, 1, record, status);
+    return SetTransport(kKeep, edit, 1, record, newStatus);
 }
 
 // Play keeps the record mode and the song position: it starts at the position shown.
-int c_MyApp::Play() {
+int PlayControl::Play() {
     StartFrom(0, 0, 0, kKeep, msg::kAllRight);
     return 0;
 }
 
-int c_MyApp::PlayFromCursor() {
-    StartFrom(currentRow, 0, 0, kKeep, msg::kAllRight);
+int PlayControl::PlayFromCursor() {
+    StartFrom(play.currentRow, 0, 0, kKeep, msg::kAllRight);
     return 0;
 }
 
-int c_MyApp::PlayPattern(int fromCursor) {
-    StartFrom(fromCursor == 1 ? currentRow : 0, 1, 0, kKeep, msg::kPatternLoop);
+int PlayControl::PlayPattern(int fromCursor) {
+    StartFrom(fromCursor == 1 ? play.currentRow : 0, 1, 0, kKeep, msg::kPatternLoop);
     return 0;
 }
 
 // The row sounds on all four channels for its own time; the cursor moves on by the edit step at
 // once, so a held key walks down the pattern row by row.
-int c_MyApp::PlayRow() {
-    const int row = currentRow;
-    recording = 0;
+int PlayControl::PlayRow() {
+    const int row = play.currentRow;
+    play.recording = 0;
     StartFrom(row, 0, 1, kKeep, nullptr);
-    currentRow = (row + editStep) % kRows;
+    play.currentRow = (row + editStep) % Song::kRows;
     return 0;
 }
 
 
 // While a pattern loops, RECORD records into it from its next rows on; otherwise it starts the
 // shown position from row 0. The status line stays as it was.
-int c_MyApp::Record() {
-    if (playing == 1 && loopingPattern == 1) {
+int PlayControl::Record() {
+    if (play.playing == 1 && play.loopingPattern == 1) {
         SetTransport(kKeep, 1, kKeep, 1, nullptr);
         return 0;
     }
@@ -203,21 +204,21 @@ int c_MyApp::Record() {
     return 0;
 }
 
-int c_MyApp::Stop() {
+int PlayControl::Stop() {
     SetTransport(kKeep, 0, 0, 0, msg::kAllRight);
     return 0;
 }
 
 // Edit and record modes stay as they were.
-int c_MyApp::StopAndRewind() {
+int PlayControl::StopAndRewind() {
     SetTransport(kRewindSong, kKeep, 0, kKeep, msg::kAllRight);
     return 0;
 }
 
-int c_MyApp::ToggleMute(int k) {
+int PlayControl::ToggleMute(int k) {
     if (k < 1 || k > 4) return 0;
-    soloChannel = 0;  // mutes changed by hand are the ones a later solo restores
-    int& m = channel[k - 1].chanMuted;
+    play.soloChannel = 0;  // mutes changed by hand are the ones a later solo restores
+    int& m = play.channel[k - 1].chanMuted;
     m += 1;
     if (m == 1) MuteChannel(k - 1);
     if (m == 2) {
@@ -227,8 +228,8 @@ int c_MyApp::ToggleMute(int k) {
     return 0;
 }
 
-int c_MyApp::SetMute(int k, int muted) {
-    channel[k - 1].chanMuted = muted;
+int PlayControl::SetMute(int k, int muted) {
+    play.channel[k - 1].chanMuted = muted;
     if (muted == 1) MuteChannel(k - 1);
     else UnmuteChannel(k - 1);
     return 0;
@@ -236,94 +237,96 @@ int c_MyApp::SetMute(int k, int muted) {
 
 // Channel k (1..4) alone is heard; the solo channel again brings back the mutes from before the
 // first solo. Another channel's solo moves the solo there.
-int c_MyApp::ToggleSolo(int k) {
+int PlayControl::ToggleSolo(int k) {
     if (k < 1 || k > 4) return 0;
-    if (soloChannel == k) {
-        for (int j = 1; j <= 4; ++j) SetMute(j, mutesBeforeSolo[j - 1]);
-        soloChannel = 0;
-        statusText = msg::kMutesRestored;
+    if (play.soloChannel == k) {
+        for (int j = 1; j <= 4; ++j) SetMute(j, play.mutesBeforeSolo[j - 1]);
+        play.soloChannel = 0;
+        status.statusText = msg::kMutesRestored;
         return 0;
     }
-    if (soloChannel == 0)
-        for (int j = 0; j < 4; ++j) mutesBeforeSolo[j] = channel[j].chanMuted;
+    if (play.soloChannel == 0)
+        for (int j = 0; j < 4; ++j) play.mutesBeforeSolo[j] = play.channel[j].chanMuted;
     for (int j = 1; j <= 4; ++j) SetMute(j, j == k ? 0 : 1);
-    soloChannel = k;
-    statusText = msg::Solo(k);
+    play.soloChannel = k;
+    status.statusText = msg::Solo(k);
     return 0;
 }
 
-int c_MyApp::ToggleFollow() {
-    follow = follow == 1 ? 0 : 1;
+int PlayControl::ToggleFollow() {
+    play.follow = play.follow == 1 ? 0 : 1;
     // Followed again: the view goes back to the row being played.
-    if (follow == 1 && playing == 1 && playingRow == 0) {
-        songPosition = playPosition;
-        currentRow = playRow;
+    if (play.follow == 1 && play.playing == 1 && play.playingRow == 0) {
+        song.songPosition = play.playPosition;
+        play.currentRow = play.playRow;
     }
-    statusText = follow == 1 ? msg::kFollowOn : msg::kFollowOff;
-    SaveUserSettings();
+    status.statusText = play.follow == 1 ? msg::kFollowOn : msg::kFollowOff;
     return 0;
 }
 
 // >> The song's starting speed and tempo
 
-int c_MyApp::ShownSpeed() const { return playing == 1 && playTempo > 0 ? speed : ReadStartingTempo(*this).speed; }
+int PlayControl::ShownSpeed(const Song& song, const PlayState& play) {
+    return play.playing == 1 && play.playTempo > 0 ? play.speed : ReadStartingTempo(song).speed;
+}
 
-int c_MyApp::ShownTempo() const { return playing == 1 && playTempo > 0 ? playTempo : ReadStartingTempo(*this).tempo; }
+int PlayControl::ShownTempo(const Song& song, const PlayState& play) {
+    return play.playing == 1 && play.playTempo > 0 ? play.playTempo : ReadStartingTempo(song).tempo;
+}
 
 // By `delta` within the command's range, as an F command on row 0 of the first position: one
 // undo step, said on the status line. Only while stopped: playing, the panel shows the player's.
-int c_MyApp::ChangeStartingTempo(int tempoCommand, int delta) {
-    if (playing == 1) return 0;
-    const StartingTempo now = ReadStartingTempo(*this);
+int PlayControl::ChangeStartingTempo(int tempoCommand, int delta) {
+    if (play.playing == 1) return 0;
+    const StartingTempo now = ReadStartingTempo(song);
     const int lo = tempoCommand ? kMinTempo : kMinSpeed, hi = tempoCommand ? kMaxTempo : kMaxSpeed;
     const int value = std::max(lo, std::min(hi, (tempoCommand ? now.tempo : now.speed) + delta));
     if (value == (tempoCommand ? now.tempo : now.speed)) return 0;
-    const int ch = StartingTempoChannel(*this, tempoCommand == 1);
+    const int ch = StartingTempoChannel(song, tempoCommand == 1);
     if (ch < 0) {
-        statusText = msg::kNoFreeEffect;
+        status.statusText = msg::kNoFreeEffect;
         return 0;
     }
-    const int index = orderList[0] * kRows;
-    history.Cells(*this, tempoCommand ? msg::kStepTempo : msg::kStepSpeed, ch, index, 1, true);
-    Cell cell = GetCell(ch, index);
+    const int index = song.orderList[0] * Song::kRows;
+    history.Cells(song, tempoCommand ? msg::kStepTempo : msg::kStepSpeed, ch, index, 1, true);
+    Cell cell = song.GetCell(ch, index);
     cell.effect = 0xF;
     cell.param = value;
-    SetCell(ch, index, cell);
+    song.SetCell(ch, index, cell);
     history.Seal();
-    statusText = tempoCommand ? msg::Tempo(value) : msg::Speed(value);
+    status.statusText = tempoCommand ? msg::Tempo(value) : msg::Speed(value);
     return 0;
 }
 
-int c_MyApp::ToggleInterpolation() {
-    interpolation = interpolation == 1 ? 0 : 1;
-    SetInterpolation(interpolation == 1);
-    statusText = interpolation == 1 ? msg::kSmoothReplay : msg::kCrispReplay;
+int PlayControl::ToggleInterpolation() {
+    play.interpolation = play.interpolation == 1 ? 0 : 1;
+    SetInterpolation(play.interpolation == 1);
+    status.statusText = play.interpolation == 1 ? msg::kSmoothReplay : msg::kCrispReplay;
     return 0;
 }
 
-int c_MyApp::CycleStereoSeparation() {
-    stereoSeparation += 1;
-    if (stereoSeparation == 3) stereoSeparation = 0;
-    SetStereoSeparation(stereoSeparation * 64);
-    SaveUserSettings();
+int PlayControl::CycleStereoSeparation() {
+    play.stereoSeparation += 1;
+    if (play.stereoSeparation == 3) play.stereoSeparation = 0;
+    SetStereoSeparation(play.stereoSeparation * 64);
     return 0;
 }
 
 // >> Follower
 
 
-int c_MyApp::FollowPlayback() {
-    rowAdvanced = 0;
+int PlayControl::FollowPlayback() {
+    play.rowAdvanced = 0;
 
     // The song's end: the player has played its last position (it does not wrap) or was sent
     // past it by a jump or a break. Either way the song position stays inside the order list.
     const PlayerState s = ReadPlayerState();
-    const bool cursorFollows = CursorFollowsPlay();
-    const int positions = songLength < orderList.Length() ? songLength : orderList.Length();
+    const bool cursorFollows = play.CursorFollowsPlay();
+    const int positions = song.songLength < song.orderList.Length() ? song.songLength : song.orderList.Length();
     if (!s.loaded || s.ended || s.position < 0 || s.position >= positions) {
         if (cursorFollows) {
-            songPosition = 0;
-            currentRow = 0;
+            song.songPosition = 0;
+            play.currentRow = 0;
             StopAll();
         } else {
             // The musician's cursor and edit mode stay: a row heard on its own, or a song heard
@@ -333,29 +336,17 @@ int c_MyApp::FollowPlayback() {
         return 0;
     }
 
-    rowAdvanced = s.position != playPosition || s.row != playRow || s.tick < tick ? 1 : 0;
-    playPosition = s.position;
-    playRow = s.row & (kRows - 1);
+    play.rowAdvanced = s.position != play.playPosition || s.row != play.playRow || s.tick < play.tick ? 1 : 0;
+    play.playPosition = s.position;
+    play.playRow = s.row & (Song::kRows - 1);
     if (cursorFollows) {
-        songPosition = playPosition;
-        currentRow = playRow;
+        song.songPosition = play.playPosition;
+        play.currentRow = play.playRow;
     }
-    tick = s.tick;
-    if (s.speed > 0 && s.speed < 32) speed = s.speed;
-    playTempo = s.tempo;
-    playMilliseconds = s.milliseconds;
-    for (int k = 0; k < 4; ++k) FollowChannel(channel[k], s.channels[k], sampleFinetune);
-    return 0;
-}
-
-// A host that fell behind runs several updates before it draws again, so a note started in
-// any of them is shown by the next frame, once: the frame compares each channel's count of
-// note starts with the count it last saw.
-int c_MyApp::TakeKicks() {
-    for (int k = 0; k < 4; ++k) {
-        ChannelMeters& m = meters[k];
-        m.kick = channel[k].chanKicks != m.kicksSeen ? 1 : 0;
-        m.kicksSeen = channel[k].chanKicks;
-    }
+    play.tick = s.tick;
+    if (s.speed > 0 && s.speed < 32) play.speed = s.speed;
+    play.playTempo = s.tempo;
+    play.playMilliseconds = s.milliseconds;
+    for (int k = 0; k < 4; ++k) FollowChannel(play.channel[k], s.channels[k], song.sampleFinetune);
     return 0;
 }
