@@ -40,19 +40,6 @@ int c_MyApp::ClearSamples() {
     return 0;
 }
 
-// A host that fell behind runs several updates before it draws again, so a note started in
-// any of them is shown by the next frame, once: the frame compares each channel's count of
-// note starts with the count it last saw. The counts are the play state's, the meters the
-// view state's, so the two meet here.
-int c_MyApp::TakeKicks() {
-    for (int k = 0; k < 4; ++k) {
-        ChannelMeters& m = meters[k];
-        m.kick = channel[k].chanKicks != m.kicksSeen ? 1 : 0;
-        m.kicksSeen = channel[k].chanKicks;
-    }
-    return 0;
-}
-
 // The history knows which cells every edit, undo and redo reached; the check looks at those
 // patterns again, and compares the order list and the slots itself.
 int c_MyApp::RefreshCompat() {

@@ -84,7 +84,6 @@ public:
     void Mark() override;
     int ClearSamples();                    // the song's, and every slot's sounds none
     int RefreshCompat();                   // the check brought up to the song: after every update's edits
-    int TakeKicks();                       // at a frame's start: meters[k].kick for every note started since the last
     // To the next (1) or previous (-1) finding: the cursor to its position, row and channel (a
     // slot's: that sample chosen), its text on the status line.
     int StepToFinding(int step);
@@ -115,6 +114,8 @@ public:
     MovingView Moving() { return MovingView{*this, *this, *this}; }
     // Current sample's waveform and loop; moves samplePlayPos.
     int DrawSampleView() { return Panel().DrawSampleView(samplePlayPos, markNote, previewNote); }
+    // At a frame's start (meters.cpp): meters[k].kick for every note started since the last frame.
+    int TakeKicks() { return Moving().TakeKicks(); }
     static int SetColorOf(const SkinColour& c) { return ::SetColorOf(c); }
     static int DrawSkinImage(c_Image* image, float x, float y) { return ::DrawSkinImage(image, x, y); }
 

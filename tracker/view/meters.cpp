@@ -20,6 +20,18 @@ const double kSemitone = 1.0594631;   // 2^(1/12), as the scopes always used it
 
 }  // namespace
 
+// A host that fell behind runs several updates before it draws again, so a note started in
+// any of them is shown by the next frame, once: the frame compares each channel's count of
+// note starts with the count it last saw.
+int MovingView::TakeKicks() {
+    for (int k = 0; k < 4; ++k) {
+        ChannelMeters& m = view.meters[k];
+        m.kick = play.channel[k].chanKicks != m.kicksSeen ? 1 : 0;
+        m.kicksSeen = play.channel[k].chanKicks;
+    }
+    return 0;
+}
+
 // >> Level meters: L is the emptiness, 0 = full bar, 63 = resting one-pixel bar.
 int MovingView::DrawVuMeter(int n, int x, int y) {
     const PlayChannel& ch = play.channel[n - 1];

@@ -64,6 +64,7 @@ struct MovingView {
     ViewState& view;
 
     // ---- meters.cpp -----------------------------------------------------------------
+    int TakeKicks();                       // at a frame's start: meters[k].kick for every note started since the last
     int DrawVuMeter(int n, int x, int y);  // channel n 1..4, top-left corner (x, y)
     int DrawVuMeters();                    // channels 1..4 under their pattern columns
     int DrawScope(int n);                  // channel n 1..4
