@@ -91,13 +91,16 @@ public:
     int NoteCut() { return Editing().NoteCut(); }  // C00 at the cursor, then down by the edit step
 
     // ---- help_page.cpp --------------------------------------------------------------
-    static String HelpLineText(int line);  // line of the key list: keys, then the action; or a heading
-    static int HelpLineCount();
     int ShowHelp();
     int ScrollHelp(int lines);             // kept within the list
     bool CloseHelpOnKey();                 // true when a key closed the page in this update
     int HandleHelpWheel();
-    int DrawHelpPage() const;
+
+    // ---- help_page_view.cpp (tracker/view): PanelView's, over this object's groups -----
+    // Line of the key list: keys, then the action; or a heading.
+    static String HelpLineText(int line) { return PanelView::HelpLineText(line); }
+    static int HelpLineCount() { return PanelView::HelpLineCount(); }
+    int DrawHelpPage() const { return Panel().DrawHelpPage(); }
 
     // ---- midi_entry.cpp -------------------------------------------------------------
     int TakeMidiEvents(MidiKeys& keys, const std::vector<MidiEvent>& events);  // notes on and off, in order

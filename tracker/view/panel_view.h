@@ -56,6 +56,11 @@ struct PanelView {
     // The large sample editor over the pattern area; samplePlayPos is the sample view's marker
     // (0..187 across the whole sample), shown in bytes while a note of the sample sounds.
     int DrawSampleEditor(float samplePlayPos) const;
+
+    // ---- help_page_view.cpp ---------------------------------------------------------
+    static String HelpLineText(int line);  // line of the key list: keys, then the action; or a heading
+    static int HelpLineCount();
+    int DrawHelpPage() const;              // the lines from helpTop, over the pattern area
 };
 
 struct MovingView {
