@@ -116,10 +116,21 @@ std::atomic<int> seekPlace{-1};     // position * 256 + row to run silently up t
 std::atomic<int> loopPosition{-1};  // the position that plays again; -1 none
 // One row: 0 off, 1 waiting for the row's fetch, 2 the row sounds, 3 heard (the player is silent).
 std::atomic<int> oneRowState{0};
-// Patterns waiting for the next pass of a loop, and the ones they replaced, which the main
-// thread frees (freeing takes the player's lock, which a tick already holds).
-std::atomic<MODULE*> pendingPatterns{nullptr};
-std::atomic<MODULE*> spentPatterns{nullptr};
+// Patterns (and the samples of `slots`, bit i for slot i + 1) waiting for the next pass of a
+// loop, and the ones they replaced, which the main thread frees (freeing takes the player's
+// lock, which a tick already holds). Made and deleted by the main thread only.
+struct PassChange {
+    MODULE* module;
+    uint32_t slots;
+};
+std::atomic<PassChange*> pendingPatterns{nullptr};
+std::atomic<PassChange*> spentPatterns{nullptr};
+
+void FreeChange(PassChange* c) {
+    if (!c) return;
+    Player_Free(c->module);
+    delete c;
+}
 
 // The player's own count of sample frames in a tick: 2.5 s / tempo at the mixing rate.
 double TickFrames(const MODULE* m) {
@@ -189,12 +200,25 @@ void StopAllVoices() {
 }
 
 // At the start of a loop's pass: the waiting patterns take over (the row fetched next is
-// read from them already), the replaced ones wait to be freed.
+// read from them already), the replaced ones wait to be freed. A changed slot's sample takes
+// over too: its record is swapped in place, so whatever points at the module's record of that
+// slot sees the new sample, and the voices still sounding the old one stop before it is freed.
 void TakePendingPatterns(MODULE* m, int loop) {
     if (spentPatterns.load()) return;  // the last ones are not freed yet: the next pass takes them
-    MODULE* p = pendingPatterns.exchange(nullptr);
-    if (!p) return;
+    PassChange* c = pendingPatterns.exchange(nullptr);
+    if (!c) return;
+    MODULE* p = c->module;
     if (loop < p->numpos) {
+        for (int i = 0; i < m->numsmp && i < p->numsmp && i < 32; ++i) {
+            if (!(c->slots >> i & 1)) continue;
+            const int old = m->samples[i].handle;
+            for (int v = 0; v < kVoices; ++v)
+                if (old >= 0 && voiceHandle[v].load() == old) {
+                    driverVoiceStop(UBYTE(v));
+                    voiceHandle[v].store(-1);
+                }
+            std::swap(m->samples[i], p->samples[i]);
+        }
         std::swap(m->tracks, p->tracks);
         std::swap(m->numtrk, p->numtrk);
         std::swap(m->patterns, p->patterns);
@@ -203,7 +227,7 @@ void TakePendingPatterns(MODULE* m, int loop) {
         std::swap(m->numpos, p->numpos);
         std::swap(m->numpat, p->numpat);
     }
-    spentPatterns.store(p);
+    spentPatterns.store(c);
 }
 
 void WatchedTick() {
@@ -266,7 +290,7 @@ int SlotOfHandle(const MODULE* m, int handle) {
 }
 
 void FreeSpentPatterns() {
-    if (MODULE* spent = spentPatterns.exchange(nullptr)) Player_Free(spent);
+    FreeChange(spentPatterns.exchange(nullptr));
 }
 
 void FreeModule() {
@@ -278,7 +302,7 @@ void FreeModule() {
     seekPlace.store(-1);
     loopPosition.store(-1);
     oneRowState.store(0);
-    if (MODULE* pending = pendingPatterns.exchange(nullptr)) Player_Free(pending);
+    FreeChange(pendingPatterns.exchange(nullptr));
     FreeSpentPatterns();
 }
 
@@ -395,11 +419,15 @@ bool PlayModuleImageAt(const std::string& module, const PlayFrom& from) {
     return StartModule("(song in memory)", &module, from);
 }
 
-bool ReplacePatterns(const std::string& module) {
+bool ReplacePatterns(const std::string& module, uint32_t slots) {
     if (!currentModule || loopPosition.load() < 0) return false;
-    MODULE* patterns = Player_LoadMem(module.data(), int(module.size()), 64, 0);
+    // No voices asked for: setting them would pause and restart the output under the player's
+    // lock while the output's thread, mixing, waits for that lock (a deadlock), and the pause
+    // alone would be heard as a gap. The patterns and samples need none; the playing module's
+    // voices stay.
+    MODULE* patterns = Player_LoadMem(module.data(), int(module.size()), 0, 0);
     if (!patterns) return false;
-    if (MODULE* unused = pendingPatterns.exchange(patterns)) Player_Free(unused);
+    FreeChange(pendingPatterns.exchange(new PassChange{patterns, slots}));
     return true;
 }
 

@@ -3,6 +3,7 @@
 // asks of it.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 class String;
@@ -28,9 +29,10 @@ struct PlayFrom {
 };
 bool PlayModuleImageAt(const std::string& module, const PlayFrom& from);
 // While a position loops: the patterns and order list of `module` take over when the next
-// pass begins, so an edit is heard on it (the samples stay the ones loaded). False when the
-// player refused it.
-bool ReplacePatterns(const std::string& module);
+// pass begins, so an edit is heard on it. The samples stay the ones loaded, but for the slots
+// of `slots` (bit i: slot i + 1), whose samples `module` then carries: their data, length, loop,
+// volume and finetune take over too. False when the player refused it.
+bool ReplacePatterns(const std::string& module, uint32_t slots = 0);
 // Lets the player mix; call once per update while a song plays.
 void UpdatePlayer();
 // Frees the loaded module (if any) and stops the player.

@@ -155,4 +155,35 @@ TEST_F(ModPlayerCapture, ALoopedPositionPlaysNewPatternsFromItsNextPass) {
     StopModule();
 }
 
+// A changed sample is heard from the loop's next pass on too, when the module handed over names
+// its slot; without that the sample loaded at the start stays. The looped note still sounding
+// when the pass ends stops with its old sample instead of reading it once that is freed.
+TEST_F(ModPlayerCapture, ALoopedPositionTakesTheChangedSamplesItIsToldOfAtItsNextPass) {
+    auto withAmplitude = [](int a) {
+        std::string m = TinyMod({0});
+        const size_t data = m.size() - 1024;
+        for (size_t i = data; i < m.size(); ++i) m[i] = char((i - data) / 32 % 2 ? -a : a);
+        return m;
+    };
+    PlayFrom from;
+    from.position = 1;
+    from.loopPosition = true;
+    ASSERT_TRUE(PlayModuleImageAt(withAmplitude(10), from));
+    const int updatesAPass = 64 * 6 * 882 / 4096 + 1;
+    const double quiet = Play(2, 4).Rms(0, 4 * 4096);
+    ASSERT_GT(quiet, 0.0);
+
+    ASSERT_TRUE(ReplacePatterns(withAmplitude(100)));
+    const Capture kept = Play(0, 3 * updatesAPass);
+    EXPECT_LT(kept.Rms(kept.Frames() - 4096, kept.Frames()), 2 * quiet) << "a sample it was not told of changed";
+
+    ASSERT_TRUE(ReplacePatterns(withAmplitude(100), 1u));
+    const Capture c = Play(0, 3 * updatesAPass);
+    const long first = c.FirstLoud(float(5 * quiet));  // a square wave: its peak is its level
+    ASSERT_GE(first, 0) << "the changed sample is never heard";
+    EXPECT_LT(first, 2 * updatesAPass * 4096);
+    EXPECT_GT(c.Rms(c.Frames() - 4096, c.Frames()), 5 * quiet) << "the loop did not go on with the new sample";
+    StopModule();
+}
+
 }  // namespace

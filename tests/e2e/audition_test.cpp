@@ -121,7 +121,7 @@ long EndOfLoud(const SongCapture& s, size_t from, size_t gap) {
 }
 
 // Waits until the capture holds `frames` more frames than `mark`. The player's output, closed
-// after ten seconds without a song, writes its file anew when it opens again: a capture shorter
+// after two minutes without a song or input, writes its file anew when it opens again: a capture shorter
 // than the mark began again since, and the mark becomes its start.
 SongCapture SoundAfter(const TrackerProcess& t, size_t& mark, size_t frames) {
     SongCapture s = SongSound(t);
@@ -220,6 +220,36 @@ TEST(Audition, PlayRowSoundsOneRowAndWalksDown) {
     SleepMs(200);
     EXPECT_GT(ShownRow(t), 8) << "held, play row walks down the pattern";
     EXPECT_EQ(t.Close(), 0);
+}
+
+// A sample changed while its pattern loops is heard from the loop's next pass on: the looped
+// square wave started on row 0 falls to the volume set meanwhile, and the loop goes on.
+TEST(Audition, APatternLoopPlaysAChangedSampleOnItsNextPass) {
+    TrackerProcess t("loopsample");
+    ASSERT_TRUE(t.Start()) << t.Error();
+    c_MyApp& song = NewSong("loopsmp_____________");
+    song.SetCell(0, 0, {25, 1, 0, 0});
+    song.SetCell(2, 0, {0, 0, kEffectSetSpeed, 1});
+    song.SetCell(3, 0, {0, 0, kEffectSetSpeed, 255});
+    LoadSong(t, song, "loopsample.mod");
+    const size_t pass = 64 * TickFrames(255);
+
+    t.Key("ctrl+p");
+    ASSERT_TRUE(t.WaitForStatus("PATTERN LOOP")) << t.LastStatus();
+    size_t mark = SongSound(t).Frames();
+    const SongCapture before = SoundAfter(t, mark, 2 * pass);
+    const double loud = before.Rms(before.Frames() - pass, before.Frames());
+    ASSERT_GT(loud, 0.05) << "the looped note is not heard";
+    for (int i = 0; i < 40; ++i) t.ClickButton("volume down");  // 64 to 24
+    mark = SongSound(t).Frames();
+    const SongCapture after = SoundAfter(t, mark, 3 * pass);
+    const double soft = after.Rms(mark + 2 * pass, mark + 3 * pass);
+    EXPECT_LT(soft, 0.6 * loud) << "the sample's new volume is not heard on the loop's next passes";
+    EXPECT_GT(soft, 0.2 * loud) << "the loop fell silent instead of going on with the changed sample";
+    t.ClickButton("stop");
+    t.RequestClose();
+    EXPECT_TRUE(t.AnswerMessage("Unsaved Changes!", "alt+d"));
+    EXPECT_EQ(t.WaitForExit(10000), 0);
 }
 
 // Not following, the loop plays the empty pattern while the musician types a note into it at

@@ -7,6 +7,8 @@
 // c_MyApp derives from it, so its fields keep their names at every use.
 #pragma once
 
+#include <string>
+
 // One of the song's four channels as the player sounds it; channel[k] is channel k + 1.
 struct PlayChannel {
     int chanMuted = 0;              // 0/1: kept through stops and starts, applied at every start
@@ -42,6 +44,7 @@ struct PlayState {
     int loopingPattern = 0;         // 0/1: the shown position plays again from row 0 until STOP
     int playingRow = 0;             // 0/1: one row sounds (play row); the cursor is the musician's
     int loopRevision = 0;           // the song's revision the looping player's patterns come from
+    std::string loopModule;         // the module a loop started with, whose samples the player keeps; "" none
     int soloChannel = 0;            // 1..4: the only channel heard; 0 none
     int mutesBeforeSolo[4] = {0, 0, 0, 0};  // chanMuted as it was before the solo
 

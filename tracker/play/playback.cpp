@@ -22,6 +22,16 @@ namespace {
 const int kPreviewChannels = 4;  // sample channels 0..3 play the keyboard previews
 const double kMiddleCHz = 8363;  // the player's C-2 at finetune 0
 
+// The MOD layout the loop's hand-overs read: slot headers, order list, patterns.
+const int kHeader = 1084, kSlotHeaders = 20, kSlotHeader = 30, kPatternBytes = 1024, kOrders = 952;
+
+// Where a module's sample data begins: after as many patterns as its highest order names.
+size_t SampleDataStart(const std::string& image) {
+    int highest = 0;
+    for (int p = 0; p < 128; ++p) highest = std::max(highest, int(static_cast<unsigned char>(image[kOrders + p])));
+    return size_t(kHeader + kPatternBytes * (highest + 1));
+}
+
 // Note number of a frequency in semitones (25 = C-2); fractions are slides and finetune.
 double NoteOfFrequency(double hz) { return 25 + 12 * std::log2(hz / kMiddleCHz); }
 
@@ -70,6 +80,7 @@ int PlayControl::SetTransport(int rewind, int edit, int playing, int record, con
     if (playing != kKeep) play.playing = playing;
     if (playing == 0) {
         play.loopingPattern = 0;
+        play.loopModule.clear();
         play.playingRow = 0;
         play.playTempo = 0;
     }
@@ -100,7 +111,9 @@ int PlayControl::StartPlayback() {
     from.row = play.startRow;
     from.loopPosition = play.loopingPattern == 1;
     from.oneRow = play.playingRow == 1;
-    if (!PlayModuleImageAt(song.moduleOut.ToBytes(), from)) return 0;
+    std::string module = song.moduleOut.ToBytes();
+    if (!PlayModuleImageAt(module, from)) return 0;
+    play.loopModule = from.loopPosition ? std::move(module) : std::string();
     play.loopRevision = history.Revision();
     play.playMilliseconds = 0;
     play.playPosition = song.songPosition;
@@ -116,10 +129,7 @@ int PlayControl::StartPlayback() {
 std::string PlayControl::PatternsOnlyModule() {
     song.BuildModule();
     std::string image = song.moduleOut.ToBytes();
-    const int kHeader = 1084, kSlotHeaders = 20, kSlotHeader = 30, kPatternBytes = 1024, kOrders = 952;
     if (int(image.size()) < kHeader) return image;
-    int highest = 0;
-    for (int p = 0; p < 128; ++p) highest = std::max(highest, int(static_cast<unsigned char>(image[kOrders + p])));
     int kept = 0;
     for (int slot = 0; slot < 31; ++slot) {
         char* h = &image[kSlotHeaders + kSlotHeader * slot];
@@ -131,16 +141,40 @@ std::string PlayControl::PatternsOnlyModule() {
         h[29] = 1;
         kept += sounds ? 1 : 0;
     }
-    image.resize(std::min(image.size(), size_t(kHeader + kPatternBytes * (highest + 1))));
+    image.resize(std::min(image.size(), SampleDataStart(image)));
     return image + std::string(2 * kept, '\0');
+}
+
+uint32_t PlayControl::ChangedSamples(const std::string& before, const std::string& after) {
+    if (before.size() < size_t(kHeader) || after.size() < size_t(kHeader)) return 0x7FFFFFFFu;
+    const std::string* images[2] = {&before, &after};
+    size_t data[2] = {SampleDataStart(before), SampleDataStart(after)};
+    uint32_t changed = 0;
+    for (int slot = 0; slot < 31; ++slot) {
+        const size_t h = kSlotHeaders + kSlotHeader * slot + 22;  // length, finetune, volume, loop
+        std::string sound[2];
+        for (int k = 0; k < 2; ++k) {
+            const std::string& m = *images[k];
+            const size_t bytes = 2 * (size_t(static_cast<unsigned char>(m[h])) << 8 | static_cast<unsigned char>(m[h + 1]));
+            sound[k] = m.substr(h, 8) + m.substr(std::min(data[k], m.size()), bytes);
+            data[k] += bytes;
+        }
+        if (sound[0] != sound[1]) changed |= 1u << slot;
+    }
+    return changed;
 }
 
 int PlayControl::PlaybackStep() {
     if (moduleName.Length() > 0 && play.playing == 1) {
         // An edit made while a pattern loops is heard from the loop's next pass on.
+        // A changed sample is handed over with the patterns; unchanged ones are not loaded again.
         if (play.loopingPattern == 1 && history.Revision() != play.loopRevision) {
             play.loopRevision = history.Revision();
-            ReplacePatterns(PatternsOnlyModule());
+            song.BuildModule();
+            const std::string module = song.moduleOut.ToBytes();
+            const uint32_t changed = ChangedSamples(play.loopModule, module);
+            if (changed) ReplacePatterns(module, changed);
+            else ReplacePatterns(PatternsOnlyModule());
         }
         UpdatePlayer();
         FollowPlayback();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "tests/tracker/song/kept_song.h"
 #include "tracker/play/playback.h"
@@ -93,3 +94,52 @@ TEST(SlotSounds, APreviewWithoutASoundDeviceStillMarksItsChannelAndNote) {
 }
 
 }  // namespace
+
+// A module image: slots 1..3 with the given lengths (words) and data bytes, patterns 0..`highest`.
+std::string ModuleImage(const std::vector<std::string>& samples, int highest = 0) {
+    std::string m(20, '\0');
+    for (int s = 0; s < 31; ++s) {
+        std::string h(30, '\0');
+        if (s < int(samples.size())) {
+            const int words = int(samples[s].size() / 2);
+            h[22] = char(words >> 8);
+            h[23] = char(words & 0xFF);
+            h[25] = 64;  // volume
+            h[29] = 1;   // loop length one word
+        }
+        m += h;
+    }
+    m += char(1);
+    m += char(127);
+    std::string orders(128, '\0');
+    orders[1] = char(highest);
+    m += orders + "M.K." + std::string(size_t(1024) * (highest + 1), '\0');
+    for (const std::string& s : samples) m += s;
+    return m;
+}
+
+TEST(PlayControl, ChangedSamplesNameTheSlotsThatSoundDifferently) {
+    const std::string a(8, 'a'), b(8, 'b'), c(8, 'c');
+    const std::string start = ModuleImage({a, b, c});
+    std::string louder = start;
+    louder[20 + 30 * 2 + 25] = 40;  // slot 3's volume
+    std::string looped = start;
+    looped[20 + 30 * 1 + 27] = 2;   // slot 2's loop start
+    const std::string bytes = ModuleImage({a, "bbbbXbbb", c});
+    const struct {
+        const char* what;
+        std::string after;
+        uint32_t changed;
+    } cases[] = {
+        {"the same module", start, 0},
+        {"a volume", louder, 1u << 2},
+        {"a loop", looped, 1u << 1},
+        {"one byte of data", bytes, 1u << 1},
+        {"a longer first slot moves the others' data, which stays the same", ModuleImage({a + "aa", b, c}), 1u << 0},
+        {"a pattern more moves all data, which stays the same", ModuleImage({a, b, c}, 1), 0},
+        {"a fourth slot filled", ModuleImage({a, b, c, "dd"}), 1u << 3},
+        {"no module", std::string(), 0x7FFFFFFFu},
+    };
+    for (const auto& k : cases) EXPECT_EQ(PlayControl::ChangedSamples(start, k.after), k.changed) << k.what;
+    EXPECT_EQ(PlayControl::ChangedSamples(std::string(), start), 0x7FFFFFFFu);
+}
