@@ -212,8 +212,8 @@ void TakePendingPatterns(MODULE* m, int loop) {
         for (int i = 0; i < m->numsmp && i < p->numsmp && i < 32; ++i) {
             if (!(c->slots >> i & 1)) continue;
             const int old = m->samples[i].handle;
-            for (int v = 0; v < kVoices; ++v)
-                if (old >= 0 && voiceHandle[v].load() == old) {
+            for (int v = 0; v < kVoices && old >= 0; ++v)
+                if (voiceHandle[v].load() == old) {
                     driverVoiceStop(UBYTE(v));
                     voiceHandle[v].store(-1);
                 }

@@ -137,6 +137,15 @@ SongCapture SoundAfter(const TrackerProcess& t, size_t& mark, size_t frames) {
 // Frames of one tick at `tempo`, as the player counts them at 44100 Hz.
 int TickFrames(int tempo) { return 44100 * 125 / (tempo * 50); }
 
+// A song whose loop passes quickly: speed 1 and tempo 255 on row 0, kShortPass frames a pass.
+const int kShortPass = 64 * TickFrames(255);
+c_MyApp& ShortPassSong(const char* title) {
+    c_MyApp& song = NewSong(title);
+    song.SetCell(2, 0, {0, 0, kEffectSetSpeed, 1});
+    song.SetCell(3, 0, {0, 0, kEffectSetSpeed, 255});
+    return song;
+}
+
 }  // namespace
 
 // The song changes speed and tempo on row 0, a note sustained from row 0 fades by a volume
@@ -227,12 +236,10 @@ TEST(Audition, PlayRowSoundsOneRowAndWalksDown) {
 TEST(Audition, APatternLoopPlaysAChangedSampleOnItsNextPass) {
     TrackerProcess t("loopsample");
     ASSERT_TRUE(t.Start()) << t.Error();
-    c_MyApp& song = NewSong("loopsmp_____________");
+    c_MyApp& song = ShortPassSong("loopsmp_____________");
     song.SetCell(0, 0, {25, 1, 0, 0});
-    song.SetCell(2, 0, {0, 0, kEffectSetSpeed, 1});
-    song.SetCell(3, 0, {0, 0, kEffectSetSpeed, 255});
     LoadSong(t, song, "loopsample.mod");
-    const size_t pass = 64 * TickFrames(255);
+    const size_t pass = kShortPass;
 
     t.Key("ctrl+p");
     ASSERT_TRUE(t.WaitForStatus("PATTERN LOOP")) << t.LastStatus();
@@ -257,11 +264,9 @@ TEST(Audition, APatternLoopPlaysAChangedSampleOnItsNextPass) {
 TEST(Audition, APatternLoopPlaysAnEditOnItsNextPass) {
     TrackerProcess t("loop");
     ASSERT_TRUE(t.Start()) << t.Error();
-    c_MyApp& song = NewSong("loop________________");
-    song.SetCell(2, 0, {0, 0, kEffectSetSpeed, 1});
-    song.SetCell(3, 0, {0, 0, kEffectSetSpeed, 255});
+    c_MyApp& song = ShortPassSong("loop________________");
     LoadSong(t, song, "loop.mod");
-    const int pass = 64 * TickFrames(255);
+    const int pass = kShortPass;
 
     t.Key("ctrl+f");
     ASSERT_TRUE(t.WaitForStatus("FOLLOW OFF")) << t.LastStatus();

@@ -153,7 +153,6 @@ public:
     }
 };
 
-
 double MonotonicMs() {
     timespec t{};
     clock_gettime(CLOCK_MONOTONIC, &t);

@@ -214,8 +214,6 @@ public:
     int PlayPattern(int fromCursor) { return Control().PlayPattern(fromCursor); }
     // The cursor row alone, then the cursor moves on by the edit step.
     int PlayRow() { return Control().PlayRow(); }
-    // The song's module without sample data.
-    std::string PatternsOnlyModule() { return Control().PatternsOnlyModule(); }
     int Record() { return Control().Record(); }
     int Stop() { return Control().Stop(); }
     int StopAndRewind() { return Control().StopAndRewind(); }

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <string_view>
 
 #include "audio/audio_device.h"
 #include "audio/mod_player.h"
@@ -30,6 +31,36 @@ size_t SampleDataStart(const std::string& image) {
     int highest = 0;
     for (int p = 0; p < 128; ++p) highest = std::max(highest, int(static_cast<unsigned char>(image[kOrders + p])));
     return size_t(kHeader + kPatternBytes * (highest + 1));
+}
+
+// The patterns alone, for a loop's next pass: every sample the song has is cut to one word of
+// silence (the player turns a note of an empty slot into a note cut, so none may become
+// empty), so the player reads the song's rows without loading its samples again.
+std::string PatternsOnly(std::string image) {
+    if (int(image.size()) < kHeader) return image;
+    int kept = 0;
+    for (int slot = 0; slot < 31; ++slot) {
+        char* h = &image[kSlotHeaders + kSlotHeader * slot];
+        const bool sounds = h[22] != 0 || h[23] != 0;
+        h[22] = 0;
+        h[23] = sounds ? 1 : 0;  // length in words
+        h[26] = h[27] = 0;       // loop start
+        h[28] = 0;               // loop length one word: no loop
+        h[29] = 1;
+        kept += sounds ? 1 : 0;
+    }
+    image.resize(std::min(image.size(), SampleDataStart(image)));
+    return image + std::string(2 * kept, '\0');
+}
+
+// The sample bytes a slot header at `h` (from its length field) announces.
+size_t SlotBytes(const std::string& image, size_t h) {
+    return 2 * (size_t(static_cast<unsigned char>(image[h])) << 8 | static_cast<unsigned char>(image[h + 1]));
+}
+
+// `n` bytes of `image` from `at`, as far as it reaches.
+std::string_view Bytes(const std::string& image, size_t at, size_t n) {
+    return std::string_view(image).substr(std::min(at, image.size()), n);
 }
 
 // Note number of a frequency in semitones (25 = C-2); fractions are slides and finetune.
@@ -123,58 +154,32 @@ int PlayControl::StartPlayback() {
     return 1;
 }
 
-// The patterns alone, for a loop's next pass: every sample the song has is cut to one word of
-// silence (the player turns a note of an empty slot into a note cut, so none may become
-// empty), so the player reads the song's rows without loading its samples again.
-std::string PlayControl::PatternsOnlyModule() {
-    song.BuildModule();
-    std::string image = song.moduleOut.ToBytes();
-    if (int(image.size()) < kHeader) return image;
-    int kept = 0;
-    for (int slot = 0; slot < 31; ++slot) {
-        char* h = &image[kSlotHeaders + kSlotHeader * slot];
-        const bool sounds = h[22] != 0 || h[23] != 0;
-        h[22] = 0;
-        h[23] = sounds ? 1 : 0;  // length in words
-        h[26] = h[27] = 0;       // loop start
-        h[28] = 0;               // loop length one word: no loop
-        h[29] = 1;
-        kept += sounds ? 1 : 0;
-    }
-    image.resize(std::min(image.size(), SampleDataStart(image)));
-    return image + std::string(2 * kept, '\0');
-}
-
 uint32_t PlayControl::ChangedSamples(const std::string& before, const std::string& after) {
     if (before.size() < size_t(kHeader) || after.size() < size_t(kHeader)) return 0x7FFFFFFFu;
-    const std::string* images[2] = {&before, &after};
-    size_t data[2] = {SampleDataStart(before), SampleDataStart(after)};
+    size_t from = SampleDataStart(before), to = SampleDataStart(after);
     uint32_t changed = 0;
     for (int slot = 0; slot < 31; ++slot) {
         const size_t h = kSlotHeaders + kSlotHeader * slot + 22;  // length, finetune, volume, loop
-        std::string sound[2];
-        for (int k = 0; k < 2; ++k) {
-            const std::string& m = *images[k];
-            const size_t bytes = 2 * (size_t(static_cast<unsigned char>(m[h])) << 8 | static_cast<unsigned char>(m[h + 1]));
-            sound[k] = m.substr(h, 8) + m.substr(std::min(data[k], m.size()), bytes);
-            data[k] += bytes;
-        }
-        if (sound[0] != sound[1]) changed |= 1u << slot;
+        const size_t bytes[2] = {SlotBytes(before, h), SlotBytes(after, h)};
+        if (before.compare(h, 8, after, h, 8) != 0 || Bytes(before, from, bytes[0]) != Bytes(after, to, bytes[1]))
+            changed |= 1u << slot;
+        from += bytes[0];
+        to += bytes[1];
     }
     return changed;
 }
 
 int PlayControl::PlaybackStep() {
     if (moduleName.Length() > 0 && play.playing == 1) {
-        // An edit made while a pattern loops is heard from the loop's next pass on.
-        // A changed sample is handed over with the patterns; unchanged ones are not loaded again.
+        // An edit made while a pattern loops is heard from the loop's next pass on: a changed
+        // sample is handed over with the patterns; unchanged ones are not loaded again.
         if (play.loopingPattern == 1 && history.Revision() != play.loopRevision) {
             play.loopRevision = history.Revision();
             song.BuildModule();
             const std::string module = song.moduleOut.ToBytes();
             const uint32_t changed = ChangedSamples(play.loopModule, module);
             if (changed) ReplacePatterns(module, changed);
-            else ReplacePatterns(PatternsOnlyModule());
+            else ReplacePatterns(PatternsOnly(module));
         }
         UpdatePlayer();
         FollowPlayback();

@@ -45,7 +45,6 @@ struct PlayControl {
     int PlayFromCursor();                  // the shown position from the cursor row
     int PlayPattern(int fromCursor);       // the shown position loops until STOP, from row 0 or the cursor
     int PlayRow();                         // the cursor row alone, then the cursor moves on by the edit step
-    std::string PatternsOnlyModule();      // the song's module without sample data
     // Bit i: slot i + 1 sounds differently in module `after` than in `before`: its length,
     // finetune, volume, loop or sample bytes differ. Every slot when either is no module.
     static uint32_t ChangedSamples(const std::string& before, const std::string& after);
