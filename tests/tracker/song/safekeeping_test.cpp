@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -84,8 +85,10 @@ TEST(Recovery, AGoneRunsCopyIsRestoredUnsavedALiveRunsIsNotOfferedAndLeftoversGo
     EXPECT_FALSE(a.SongSaved()) << "restored counts as unsaved";
     EXPECT_EQ(a.statusText.EncodeUtf8(), "SONG RESTORED...");
     EXPECT_EQ(ReadBytes(a.recoveryPath.EncodeUtf8()), gone) << "taken over as this run's copy";
-    EXPECT_EQ(s.Entries(), (std::vector<std::string>{"recovery-" + pid + "-1.lock", "recovery-" + pid + "-1.mod",
-                                                     "recovery-9.lock", "recovery-9.mod"}));
+    std::vector<std::string> kept{"recovery-" + pid + "-1.lock", "recovery-" + pid + "-1.mod", "recovery-9.lock",
+                                  "recovery-9.mod"};
+    std::sort(kept.begin(), kept.end());  // a process id starting with 9 sorts after "recovery-9."
+    EXPECT_EQ(s.Entries(), kept);
 
     a.EndSafekeeping();
     EXPECT_EQ(s.Entries(), (std::vector<std::string>{"recovery-9.lock", "recovery-9.mod"})) << "a clean end";
