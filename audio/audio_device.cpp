@@ -14,9 +14,11 @@
 #include <vector>
 
 #include "audio/audio_data.h"
+#include "audio/song_output.h"
 #include "runtime/error.h"
 #include "runtime/gc.h"
 #include "platform/files.h"
+#include "platform/scratch_folder.h"
 
 Ref<gxtkAudio> audioDevice;
 
@@ -35,7 +37,46 @@ void SayLine(const char* line) {
     std::fflush(stdout);
 }
 
+DevicePeriod devicePeriod;
+
+// OpenAL Soft takes its period only from its configuration files, the last of which is the one
+// $ALSOFT_CONF names. So the program writes a file of its own in its scratch folder: the
+// configuration that was named there (the system's and the user's files are read before it
+// anyway), then the period, and names that file instead.
+void LayerDevicePeriod() {
+    static std::string original = [] {
+        const char* named = std::getenv("ALSOFT_CONF");
+        return std::string(named ? named : "");
+    }();
+    const String layer = TempPath("alsoft.conf");
+    if (layer.IsEmpty()) return;
+    std::string text;
+    if (!original.empty()) {
+        if (FILE* f = std::fopen(original.c_str(), "rb")) {
+            char chunk[4096];
+            size_t n = 0;
+            while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0 && text.size() < 65536) text.append(chunk, n);
+            std::fclose(f);
+        }
+        text += "\n";
+    }
+    text += "[general]\nperiod_size = " + std::to_string(devicePeriod.frames) +
+            "\nperiods = " + std::to_string(devicePeriod.periods) + "\n";
+    const std::string path = layer.ToFileName();
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return;
+    const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    if (std::fclose(f) == 0 && written) setenv("ALSOFT_CONF", path.c_str(), 1);
+}
+
 }  // namespace
+
+void ConfigureDevicePeriod(const DevicePeriod& period) {
+    devicePeriod.frames = period.frames < 64 ? 64 : period.frames > 8192 ? 8192 : period.frames;
+    devicePeriod.periods = period.periods < 2 ? 2 : period.periods > 16 ? 16 : period.periods;
+}
+
+DevicePeriod ConfiguredDevicePeriod() { return devicePeriod; }
 
 int DiscardedBufferCount() { return int(discardedBuffers.size()); }
 
@@ -60,6 +101,16 @@ gxtkAudio::gxtkAudio() {
     audioDevice = this;
     static const bool closedAtEnd = (AtCleanEnd(CloseAtCleanEnd), true);
     (void)closedAtEnd;
+    Open();
+}
+
+void gxtkAudio::Reopen() {
+    Close();
+    Open();
+}
+
+void gxtkAudio::Open() {
+    LayerDevicePeriod();
     // The two names are what older OpenAL implementations offered when no default existed.
     alDevice = alcOpenDevice(nullptr);
     if (!alDevice) alDevice = alcOpenDevice("Generic Hardware");
@@ -73,15 +124,6 @@ gxtkAudio::gxtkAudio() {
     } else {
         SayLine("OpenAl error: alcOpenDevice failed");
     }
-    // A file writer records the device's timeline: pausing would cut the silences out of the
-    // recording (and OpenAL Soft 1.19's writer goes on over its own header after a resume).
-    const ALCchar* name = alDevice ? alcGetString(alDevice, ALC_DEVICE_SPECIFIER) : nullptr;
-    const bool recording = name && std::strstr(name, "Wave File Writer");
-    if (alContext && !recording && alcIsExtensionPresent(alDevice, "ALC_SOFT_pause_device")) {
-        pauseDevice = reinterpret_cast<LPALCDEVICEPAUSESOFT>(alcGetProcAddress(alDevice, "alcDevicePauseSOFT"));
-        resumeDevice = reinterpret_cast<LPALCDEVICERESUMESOFT>(alcGetProcAddress(alDevice, "alcDeviceResumeSOFT"));
-        if (!pauseDevice || !resumeDevice) pauseDevice = nullptr, resumeDevice = nullptr;
-    }
     // Positions only steer a sound (panning), they never make it quieter.
     alDistanceModel(AL_NONE);
     AcquireSource(kMusicChannel);
@@ -93,8 +135,8 @@ gxtkAudio::~gxtkAudio() { Close(); }
 // gets its sizes only when its device closes.
 void gxtkAudio::Close() {
     if (!alDevice) return;
-    WakeDevice();
     if (alContext) {
+        StopSongOutput();  // its thread queues on a source of this context
         // A source lets go of its buffer when it is deleted: sources first, then every buffer.
         for (Channel& ch : channels) {
             if (ch.source) alDeleteSources(1, &ch.source);
@@ -118,7 +160,6 @@ void gxtkAudio::Close() {
     alcCloseDevice(alDevice);
     alContext = nullptr;
     alDevice = nullptr;
-    pauseDevice = resumeDevice = nullptr;
 }
 
 void gxtkAudio::Mark() {
@@ -174,7 +215,6 @@ void gxtkAudio::Suspend() {
 }
 
 void gxtkAudio::Resume() {
-    WakeDevice();
     for (int c = 0; c <= kMusicChannel; ++c)
         if (channels[c].state == 1 && SourceReports(c, AL_PAUSED)) alSourcePlay(channels[c].source);
 }
@@ -218,29 +258,8 @@ void gxtkAudio::FillBuffer(gxtkSample* sample, AudioData& d) {
     liveSamples.insert(sample);
 }
 
-void gxtkAudio::PauseWhenQuiet() {
-    if (!pauseDevice || devicePaused) return;
-    for (int c = 0; c <= kMusicChannel; ++c) {
-        if (ChannelState(c) == 1) {
-            quietUpdates = 0;
-            return;
-        }
-    }
-    if (++quietUpdates < kQuietUpdatesBeforePause) return;
-    pauseDevice(alDevice);
-    devicePaused = true;
-}
-
-void gxtkAudio::WakeDevice() {
-    quietUpdates = 0;
-    if (!devicePaused) return;
-    resumeDevice(alDevice);
-    devicePaused = false;
-}
-
 int gxtkAudio::PlaySample(gxtkSample* sample, int channel, int flags) {
     FlushDiscarded();
-    WakeDevice();
     const ALuint source = AcquireSource(channel);
     if (!source) return -1;
     alSourceStop(source);
@@ -276,7 +295,6 @@ void gxtkAudio::PauseChannel(int channel) {
 void gxtkAudio::ResumeChannel(int channel) {
     Channel& ch = channels[channel];
     if (ch.state == 2) {
-        WakeDevice();
         alSourcePlay(ch.source);
         ch.state = 1;
     }

@@ -50,11 +50,9 @@ public:
 
     virtual void Suspend();
     virtual void Resume();
-    // Called once an update: after kQuietUpdatesBeforePause updates with no channel sounding,
-    // the device's mixer is paused (it costs CPU even mixing silence); starting or resuming
-    // any channel wakes it first. No-op where the device cannot pause.
-    void PauseWhenQuiet();
-    bool DevicePaused() const { return devicePaused; }
+    // Closes the device and opens it again with the period now configured (ConfigureDevicePeriod);
+    // only before any sample is made and before the song's output starts.
+    void Reopen();
     virtual gxtkSample* LoadSample(const String& path);
     virtual bool LoadSampleData(gxtkSample* sample, const String& path);
     virtual gxtkSample* MakeSample(const uint8_t* wav, size_t size);  // WAV bytes in memory; null if unreadable
@@ -73,14 +71,8 @@ public:
     virtual int MusicState();
     virtual void SetMusicVolume(float volume);
 
-    static const int kQuietUpdatesBeforePause = 50;  // a second: a sound's tail leaves the output first
-
 private:
-    void (*pauseDevice)(ALCdevice*) = nullptr;  // the pause extension, when the device has it
-    void (*resumeDevice)(ALCdevice*) = nullptr;
-    bool devicePaused = false;
-    int quietUpdates = 0;
-    void WakeDevice();
+    void Open();
     void FillBuffer(gxtkSample* sample, AudioData& d);  // frees d's data
     ALuint AcquireSource(int channel);
     bool SourceReports(int channel, ALint state);
@@ -97,6 +89,17 @@ public:
 
 // The one device, set by its constructor; a root of the collector (the host marks it).
 extern Ref<gxtkAudio> audioDevice;
+
+// The device's period, for the devices opened from now on: OpenAL mixes `frames` frames at a
+// time and the device holds `periods` of them, so that is its latency. The device is kept
+// running while the program runs (a device paused and resumed lost the sound server's
+// connections and, on some outputs, the first notes after it).
+struct DevicePeriod {
+    int frames = 256;   // 5.8 ms at 44.1 kHz
+    int periods = 2;    // 11.6 ms held by the device
+};
+void ConfigureDevicePeriod(const DevicePeriod& period);
+DevicePeriod ConfiguredDevicePeriod();
 
 // Application-level sound calls, all on audioDevice. A null sound (or one without a sample)
 // plays nothing; channel numbers and values go to the device unchanged.

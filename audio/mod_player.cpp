@@ -1,16 +1,20 @@
-// mod_player.cpp: the module player over libmikmod. One module is loaded at a time; playback
-// advances only inside UpdatePlayer, called from the application's update.
+// mod_player.cpp: the module player over libmikmod. One module is loaded at a time. The player
+// runs inside the mixer, on the song output's thread (song_output.cpp, where the lock order is
+// written down); what the screen reads is the record of the tick the device plays now.
 #include "audio/mod_player.h"
 
 #include <atomic>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 #include <string>
 #include <utility>
 
 #include <mikmod.h>
 
+#include "audio/song_output.h"
 #include "runtime/string.h"
 
 namespace {
@@ -20,6 +24,8 @@ MODULE* currentModule = nullptr;  // the module of the last PlayModule; null whe
 // without an initialised output, so loads are refused while this is set.
 const char* initFailure = "not initialised";
 bool driversRegistered = false;
+bool ownOutput = false;           // the player mixes into the program's driver (else a test chose one)
+SongOutputSizes outputSizes;
 bool rendering = false;           // a render is open: the silent driver is in use
 MODULE* renderModule = nullptr;   // the module of an open render; null when none
 // The player's output before the render, to return to: device, mode, rate, separation, and
@@ -27,19 +33,21 @@ MODULE* renderModule = nullptr;   // the module of an open render; null when non
 UWORD playerDevice = 0, playerMode = 0, playerMixFrequency = 0;
 UBYTE playerSeparation = 0;
 const char* playerFailure = nullptr;
+int64_t renderFrame = 0;          // frames rendered, numbering the render's ticks
 
 void RegisterDrivers() {
     if (driversRegistered) return;
     driversRegistered = true;
     MikMod_RegisterAllDrivers();
     MikMod_RegisterAllLoaders();
+    SongDriverNumber();
 }
 
 // Notes started by the player, counted where it hands a sample to the mixer: the mixer's play
 // call is wrapped once the output is open. The counts are atomic because some outputs mix on a
 // thread of their own.
 const int kVoices = 256;  // the mixer's voice numbers are bytes
-std::atomic<int> voiceKicks[kVoices];
+std::atomic<int> voiceKicks[kVoices];  // since the start
 std::atomic<int> voiceHandle[kVoices];  // the mixer's handle of the sample last started; -1 none
 // The pitch a note starts at is the first one the player sets after starting it.
 std::atomic<bool> voiceStarting[kVoices];
@@ -97,6 +105,24 @@ MikMod_player_t playerTick = nullptr;
 std::atomic<MODULE*> tickingModule{nullptr};
 std::atomic<int> heardPlace{-1};  // position * 256 + row fetched last; -1 before the first
 
+// ---- What the player did at each tick, kept until the device plays it -------------------------
+// The mixer runs ahead of the ear by the output's queue and the device's latency, so each tick's
+// state is kept with the stream frame its sound begins at; the screen reads the newest one the
+// device has reached. A record's kick counts run from the start, not from the last read.
+struct TickRecord {
+    int64_t frame = 0;
+    PlayerState state;
+};
+const int kTimelineSize = 1024;  // ticks: over ten seconds of song at the fastest tick
+std::mutex timelineLock;         // after the player's lock, never before it
+TickRecord timeline[kTimelineSize];
+int64_t timelineCount = 0;       // records of the current start
+PlayerState startState;          // shown until the start's first tick is heard
+int64_t firstNoteFrame = -1;     // stream frame of the start's first note; -1 before it is mixed
+int readKicks[4] = {0, 0, 0, 0}; // kick counts handed out so far (main thread)
+// The player's tick length in the mixer's count follows the tempo of the last tick that ran.
+int lastBpm = 125;
+
 int PlaceToFetch(const MODULE* m) {
     int row = m->pat_repcrazy ? m->patpos : m->patpos + 1;
     int delay = m->patdly ? m->patdly : m->patdly2;
@@ -112,7 +138,6 @@ int PlaceToFetch(const MODULE* m) {
 }
 
 // A start's wishes (PlayFrom), set before the module starts and taken by its ticks.
-std::atomic<int> seekPlace{-1};     // position * 256 + row to run silently up to; -1 none
 std::atomic<int> loopPosition{-1};  // the position that plays again; -1 none
 // One row: 0 off, 1 waiting for the row's fetch, 2 the row sounds, 3 heard (the player is silent).
 std::atomic<int> oneRowState{0};
@@ -230,16 +255,76 @@ void TakePendingPatterns(MODULE* m, int loop) {
     spentPatterns.store(c);
 }
 
+// The song's slot 1..31 of a mixer sample handle; 0 when no sample of the module has it.
+int SlotOfHandle(const MODULE* m, int handle) {
+    for (int i = 0; i < m->numsmp; ++i)
+        if (m->samples[i].handle == handle) return i + 1;
+    return 0;
+}
+
+// The player's state after a tick, under the player's lock. The mixer's own voice calls are
+// used: the player's would take the lock again. A MOD channel plays on the voice of its number.
+PlayerState StateAfterTick(const MODULE* m) {
+    PlayerState s;
+    s.loaded = true;
+    s.ended = m->sngpos >= m->numpos || oneRowState.load() == 3;
+    const int heard = heardPlace.load();
+    s.position = heard >= 0 ? heard / 256 : m->sngpos;
+    s.row = heard >= 0 ? heard % 256 : m->patpos;
+    s.tick = m->vbtick;
+    s.speed = m->sngspd;
+    s.tempo = m->bpm;
+    s.milliseconds = int((unsigned long long)m->sngtime * 1000 / 1024);  // the player counts 1/1024 s
+    for (int ch = 0; ch < 4 && ch < m->numchn; ++ch) {
+        PlayerChannel& c = s.channels[ch];
+        const UBYTE voice = UBYTE(ch);
+        c.kicks = voiceKicks[voice].load();
+        const int handle = voiceHandle[voice].load();
+        if (handle >= 0) c.sample = SlotOfHandle(m, handle);
+        if (!md_driver->VoiceStopped(voice)) {
+            const int volume = md_driver->VoiceGetVolume(voice);  // 0..256
+            c.volume = volume >= 256 ? 64 : volume / 4;
+        }
+        c.frequency = double(md_driver->VoiceGetFrequency(voice));
+        c.startFrequency = double(voiceStartHz[voice].load());
+    }
+    return s;
+}
+
+void RecordTick(const MODULE* m) {
+    TickRecord r;
+    r.frame = ownOutput ? TickStartFrame() : 0;
+    r.state = StateAfterTick(m);
+    std::lock_guard<std::mutex> hold(timelineLock);
+    timeline[timelineCount % kTimelineSize] = r;
+    ++timelineCount;
+    if (firstNoteFrame < 0)
+        for (const PlayerChannel& c : r.state.channels)
+            if (c.kicks > 0) firstNoteFrame = r.frame;
+}
+
+// Runs the player's tick and tells the output how long the tick lasts, by the player's own rule
+// for the tempo it leaves behind (a module that did not tick leaves the last one).
+void Tick(const MODULE* m) {
+    const bool ticks = m && !m->forbid && m->sngpos < m->numpos;
+    playerTick();
+    if (ticks) {
+        int bpm = m->bpm + m->relspd;
+        lastBpm = bpm < 32 ? 32 : (!(m->flags & UF_HIGHBPM) && bpm > 255) ? 255 : bpm;
+    }
+    SetTickFrames(int((long(md_mixfreq) * 125L) / (long(lastBpm) * 50L)));
+}
+
 void WatchedTick() {
     MODULE* m = tickingModule.load();
     if (!m || m->forbid || m->sngpos >= m->numpos) {
-        playerTick();
+        Tick(m ? m : renderModule);
+        if (m) RecordTick(m);
         return;
     }
-    const int seek = seekPlace.exchange(-1);
-    if (seek >= 0) RunSilentlyTo(m, seek);
     if (m->vbtick + 1 < m->sngspd) {
-        playerTick();
+        Tick(m);
+        RecordTick(m);
         return;
     }
     // This tick fetches a row.
@@ -248,6 +333,8 @@ void WatchedTick() {
         StopAllVoices();
         m->forbid = 1;  // the output mixes silence from here on
         oneRowState.store(3);
+        Tick(m);
+        RecordTick(m);
         return;
     }
     if (row == 1) oneRowState.store(2);
@@ -263,8 +350,9 @@ void WatchedTick() {
         if (newPass) TakePendingPatterns(m, loop);
     }
     const int place = PlaceToFetch(m);
-    playerTick();
+    Tick(m);
     if (m->vbtick == 0) heardPlace.store(place);
+    RecordTick(m);
 }
 
 // After every start of the output: a new start brings the driver's own calls back.
@@ -282,13 +370,6 @@ void WatchThePlayer() {
     if (previous != WatchedTick) playerTick = previous;
 }
 
-// The song's slot 1..31 of a mixer sample handle; 0 when no sample of the module has it.
-int SlotOfHandle(const MODULE* m, int handle) {
-    for (int i = 0; i < m->numsmp; ++i)
-        if (m->samples[i].handle == handle) return i + 1;
-    return 0;
-}
-
 void FreeSpentPatterns() {
     FreeChange(spentPatterns.exchange(nullptr));
 }
@@ -299,7 +380,6 @@ void FreeModule() {
         Player_Free(currentModule);
         currentModule = nullptr;
     }
-    seekPlace.store(-1);
     loopPosition.store(-1);
     oneRowState.store(0);
     FreeChange(pendingPatterns.exchange(nullptr));
@@ -315,50 +395,28 @@ void OpenOutput() {
     } else {
         initFailure = nullptr;
         WatchThePlayer();
-        // Mixing (silence) from the start, as between two listens: an output first unpaused by
-        // the next module's start would hand the device two more buffers before that module.
         MikMod_EnableOutput();
+        if (ownOutput) StartSongOutput(outputSizes);
     }
 }
-
-// An open output mixes silence while no module plays, on a thread of its own with some
-// drivers (SDL's), which costs a program left alone some CPU and keeps the sound server busy.
-// Opening it again is not free either: a fresh output takes two or three of its buffers (46 to
-// 70 ms with SDL's) before it mixes anything, where one already running takes half a buffer on
-// average. So it stays open while the user works, through the pauses of thinking between two
-// listens, and closes only after two minutes with neither a module nor any key or mouse input;
-// input after that opens it again as the input arrives, while the loop and the start's own work
-// run, so the listen that follows seldom waits for the opening.
-const char* const kClosedWhileIdle = "closed while no module plays";
-int idleUpdates = 0;
 
 }  // namespace
 
+void SetSongOutputSizes(int blockFrames, int blocks) {
+    outputSizes.blockFrames = blockFrames;
+    outputSizes.blocks = blocks;
+}
+
 void InitSoundSystem() {
-    // libmikmod's SDL output would otherwise install SDL's SIGINT/SIGTERM handlers, which only
-    // queue a quit event nobody reads: Ctrl+C and kill would no longer end the program.
-    setenv("SDL_NO_SIGNAL_HANDLERS", "1", 0);
     MikMod_InitThreads();
     RegisterDrivers();
+    // The program's own driver, unless a test chose one of libmikmod's before the start.
+    if (!md_device) md_device = UWORD(SongDriverNumber());
+    ownOutput = md_device == SongDriverNumber();
+    if (ownOutput) md_mixfreq = UWORD(SongOutputDeviceRate());
     md_mode |= DMODE_16BITS | DMODE_STEREO | DMODE_FLOAT | DMODE_SURROUND | DMODE_INTERP;
     md_pansep = 0;  // channels mixed to mono until the stereo control is used
     OpenOutput();
-}
-
-void CloseOutputWhenIdle() {
-    if (initFailure || currentModule) {
-        idleUpdates = 0;
-        return;
-    }
-    if (++idleUpdates < kOutputIdleUpdates) return;
-    Player_Stop();
-    MikMod_Exit();
-    initFailure = kClosedWhileIdle;
-}
-
-void KeepOutputReady() {
-    idleUpdates = 0;
-    if (initFailure == kClosedWhileIdle) OpenOutput();
 }
 
 namespace {
@@ -370,11 +428,34 @@ MODULE* LoadModule(const std::string& name, const std::string* image) {
     return Player_Load(name.c_str(), 64, 0);
 }
 
+// What the screen shows of a start until its first tick is heard: the place it starts from, with
+// the speed and tempo the player will start it with.
+void KeepStartState(const MODULE* m, int place) {
+    std::lock_guard<std::mutex> hold(timelineLock);
+    timelineCount = 0;
+    firstNoteFrame = -1;
+    startState = PlayerState{};
+    startState.loaded = true;
+    startState.position = place / 256;
+    startState.row = place % 256;
+    startState.tick = m->vbtick;
+    startState.speed = m->sngspd;
+    startState.tempo = m->bpm;
+    for (int& k : readKicks) k = 0;
+}
+
+// The output's thread mixes silence while a start is under way (SetPlayerBusy), so it neither
+// waits for the load's lock nor ticks a module that has not reached its place yet.
+struct BusyPlayer {
+    BusyPlayer() { SetPlayerBusy(true); }
+    ~BusyPlayer() { SetPlayerBusy(false); }
+};
+
 bool StartModule(const std::string& name, const std::string* image, const PlayFrom& from = PlayFrom()) {
+    BusyPlayer busy;
     FreeModule();
     Player_Stop();
-    idleUpdates = 0;
-    if (initFailure == kClosedWhileIdle) OpenOutput();
+    SetSongWanted(false);
     const char* reason = initFailure;
     if (!reason) {
         currentModule = LoadModule(name, image);
@@ -401,11 +482,19 @@ bool StartModule(const std::string& name, const std::string* image, const PlayFr
     // Until its first row is fetched the player is shown at the place it starts from.
     const int place = (from.position & 0xFFFF) * 256 + (from.row & 0xFF);
     heardPlace.store(place);
-    seekPlace.store(place);
     loopPosition.store(from.loopPosition ? from.position : -1);
     oneRowState.store(from.oneRow ? 1 : 0);
+    KeepStartState(currentModule, place);
     tickingModule.store(currentModule);
     Player_Start(currentModule);
+    for (int c = 0; c < 4; ++c)
+        if (from.muted[c]) Player_Mute(SLONG(c));
+    // Up to the place before the mixer's first tick, here rather than on the output's thread:
+    // a long song's run takes longer than the output's queue lasts.
+    MikMod_Lock();
+    RunSilentlyTo(currentModule, place);
+    MikMod_Unlock();
+    SetSongWanted(true);
     return true;
 }
 
@@ -439,6 +528,7 @@ void UpdatePlayer() {
 void StopModule() {
     FreeModule();
     Player_Stop();
+    SetSongWanted(false);
 }
 
 void SetPlayerSpeed(int speed) { Player_SetSpeed(UWORD(speed & 0xFF)); }
@@ -465,34 +555,32 @@ void SetInterpolation(bool on) {
         md_mode &= UWORD(~DMODE_INTERP);
 }
 
+int64_t FirstNoteFrame() {
+    std::lock_guard<std::mutex> hold(timelineLock);
+    return currentModule ? firstNoteFrame : -1;
+}
+
 PlayerState ReadPlayerState() {
+    if (!currentModule) return PlayerState{};
+    // A test's own driver has no clock: the newest tick is the one heard.
+    const int64_t heard = ownOutput ? HeardFrame() : INT64_MAX;
     PlayerState s;
-    MODULE* m = currentModule;
-    if (!m) return s;
-    s.loaded = true;
-    MikMod_Lock();
-    s.ended = m->sngpos >= m->numpos || oneRowState.load() == 3;
-    const int heard = heardPlace.load();
-    s.position = heard >= 0 ? heard / 256 : m->sngpos;
-    s.row = heard >= 0 ? heard % 256 : m->patpos;
-    s.tick = m->vbtick;
-    s.speed = m->sngspd;
-    s.tempo = m->bpm;
-    s.milliseconds = int((unsigned long long)m->sngtime * 1000 / 1024);  // the player counts 1/1024 s
-    MikMod_Unlock();
-    for (int ch = 0; ch < 4 && ch < m->numchn; ++ch) {
-        PlayerChannel& c = s.channels[ch];
-        const int voice = Player_GetChannelVoice(UBYTE(ch));
-        if (voice < 0 || voice >= kVoices) continue;
-        c.kicks = voiceKicks[voice].exchange(0);
-        const int handle = voiceHandle[voice].load();
-        if (handle >= 0) c.sample = SlotOfHandle(m, handle);
-        if (!Voice_Stopped(SBYTE(voice))) {
-            const int volume = Voice_GetVolume(SBYTE(voice));  // 0..256
-            c.volume = volume >= 256 ? 64 : volume / 4;
+    {
+        std::lock_guard<std::mutex> hold(timelineLock);
+        s = startState;
+        const int64_t oldest = timelineCount > kTimelineSize ? timelineCount - kTimelineSize : 0;
+        for (int64_t n = timelineCount - 1; n >= oldest; --n) {
+            const TickRecord& r = timeline[n % kTimelineSize];
+            if (r.frame <= heard) {
+                s = r.state;
+                break;
+            }
         }
-        c.frequency = double(Voice_GetFrequency(SBYTE(voice)));
-        c.startFrequency = double(voiceStartHz[voice].load());
+    }
+    for (int ch = 0; ch < 4; ++ch) {
+        const int total = s.channels[ch].kicks;
+        s.channels[ch].kicks = total > readKicks[ch] ? total - readKicks[ch] : 0;
+        if (total > readKicks[ch]) readKicks[ch] = total;
     }
     return s;
 }
@@ -511,12 +599,16 @@ bool StartRender(const std::string& name, const std::string* image, const Render
     playerMixFrequency = md_mixfreq;
     playerSeparation = md_pansep;
     playerFailure = initFailure;
+    // The output's thread mixes silence meanwhile and leaves the player alone.
+    SetPlayerBusy(true);
     if (!initFailure) MikMod_Exit();
     rendering = true;
-    // The silent driver mixes nothing by itself; RenderFrames asks the mixer for each piece.
-    md_device = UWORD(MikMod_DriverFromAlias("nosound"));
+    renderFrame = 0;
+    // The live output's driver, mixer and post-mix stage, pulled by RenderFrames instead of the
+    // output's thread: the same frames as the song sounds at 44.1 kHz.
+    md_device = UWORD(SongDriverNumber());
     md_mixfreq = 44100;
-    md_mode = UWORD((md_mode | DMODE_16BITS | DMODE_STEREO) & ~(DMODE_FLOAT | DMODE_INTERP));
+    md_mode = UWORD((md_mode | DMODE_16BITS | DMODE_STEREO | DMODE_FLOAT) & ~DMODE_INTERP);
     if (settings.interpolation) md_mode |= DMODE_INTERP;
     md_pansep = UBYTE(settings.separation & 0xFF);
     initFailure = "rendering to a file";
@@ -547,7 +639,10 @@ bool BeginRenderImage(const std::string& module, const RenderSettings& settings,
 }
 
 void RenderFrames(short* out, int frames) {
-    VC_WriteBytes(reinterpret_cast<SBYTE*>(out), ULONG(frames) * 4);
+    MikMod_Lock();
+    MixSongFrames(out, frames, renderFrame);
+    MikMod_Unlock();
+    renderFrame += frames;
 }
 
 bool RenderPosition(int* position, int* row, int* tick) {
@@ -571,7 +666,7 @@ void EndRender() {
     md_mixfreq = playerMixFrequency;
     md_pansep = playerSeparation;
     initFailure = playerFailure;
-    // Back to the output the player had; a player without one (or with one closed while idle)
-    // stays so.
+    // Back to the output the player had; a player without one stays so.
     if (!playerFailure) OpenOutput();
+    SetPlayerBusy(false);
 }

@@ -8,8 +8,11 @@
 
 class String;
 
-// Once at start-up. Without a sound device it prints why and later calls do nothing audible.
+// Once at start-up, after the OpenAL device is open: the song then plays through it (see
+// song_output.h). Without a device it plays silently at real-time pace.
 void InitSoundSystem();
+// The song output's queue, before InitSoundSystem: blocks of blockFrames frames.
+void SetSongOutputSizes(int blockFrames, int blocks);
 // Frees any loaded module and starts the one at path (a file-system path). False when the player
 // cannot load it; the reason has then been printed on standard error.
 bool PlayModule(const String& path);
@@ -26,6 +29,9 @@ struct PlayFrom {
     // taken as it is, with the state the run had when it ended.
     bool loopPosition = false;  // that position plays again from row 0 instead of going on
     bool oneRow = false;        // only that row sounds: then the player falls silent (Ended)
+    // Module channels 0..3 muted from the first tick on (a mute made after the start would let
+    // the output mix a few milliseconds of them first).
+    bool muted[4] = {false, false, false, false};
 };
 bool PlayModuleImageAt(const std::string& module, const PlayFrom& from);
 // While a position loops: the patterns and order list of `module` take over when the next
@@ -33,18 +39,11 @@ bool PlayModuleImageAt(const std::string& module, const PlayFrom& from);
 // of `slots` (bit i: slot i + 1), whose samples `module` then carries: their data, length, loop,
 // volume and finetune take over too. False when the player refused it.
 bool ReplacePatterns(const std::string& module, uint32_t slots = 0);
-// Lets the player mix; call once per update while a song plays.
+// Frees what the player has let go of; call once per update while a song plays. (The output's
+// thread mixes on its own; a test's own libmikmod driver mixes here.)
 void UpdatePlayer();
 // Frees the loaded module (if any) and stops the player.
 void StopModule();
-// Called once an update: after kOutputIdleUpdates with neither a loaded module nor the user's
-// input (KeepOutputReady) the output is closed (it would go on mixing silence); PlayModule opens
-// it again.
-void CloseOutputWhenIdle();
-constexpr int kOutputIdleUpdates = 6000;  // two minutes at 50 updates a second
-// The user is at the keys or the mouse: the two minutes start again, and an output closed while
-// idle opens now, so the listen that may follow finds it running instead of paying its opening.
-void KeepOutputReady();
 void SetPlayerSpeed(int speed);        // ticks per row; low 8 bits used
 void SetPlayerPosition(int position);  // index into the order list; low 16 bits used
 void MuteChannel(int channel);         // module channel 0..3
@@ -64,7 +63,8 @@ struct PlayerChannel {
     int kicks = 0;         // notes started or restarted since the previous read
 };
 
-// The player's own state of the loaded song, as it stands after the last UpdatePlayer.
+// The player's own state of the loaded song at the tick the device is playing now (with a test's
+// libmikmod driver: after the last UpdatePlayer).
 struct PlayerState {
     bool loaded = false;  // a module is loaded
     bool ended = false;   // it has played past its last position (the player does not wrap),
@@ -79,10 +79,13 @@ struct PlayerState {
 };
 // Reads the state and resets the channels' kick counts.
 PlayerState ReadPlayerState();
+// The output's stream frame at which the start's first note sounds (see song_output.h), once the
+// mixer has mixed it; -1 before. For measuring how long a key takes to be heard.
+int64_t FirstNoteFrame();
 
-// >> Rendering to memory, for WAV export: the same player and mixer, 44100 Hz 16-bit stereo,
-// with no sound device. While a render is open the player's output is switched to libmikmod's
-// silent driver and the mixing is driven by RenderFrames; EndRender switches back to the
+// >> Rendering to memory, for WAV export: the same player, mixer and post-mix stage as the live
+// output, 44100 Hz 16-bit stereo, with no sound device. While a render is open the output's
+// thread mixes silence and the mixing is driven by RenderFrames; EndRender switches back to the
 // output the player had (none, when InitSoundSystem never ran).
 
 struct RenderSettings {

@@ -1,12 +1,11 @@
-// From a key to its sound: a note key (the keyboard preview through OpenAL), play row and play
-// from the cursor (the song through the module player) on the largest song the editor makes.
-// Each press arrives at a random moment of the 20 ms update grid and waits for the next update,
-// as a key does in the program's loop; the update then runs the operation the key starts, and
-// the clock stops when the first sample of that sound has left the mixer: the preview's source
-// offset has moved (OpenAL mixes a period at a time), or the player has started the row's notes
-// (libmikmod mixes a buffer at a time). What the device then adds before the sample is heard is
-// asked of OpenAL (AL_SOFT_source_latency, ALC_SOFT_device_clock) and, for the player's SDL
-// output, which has no such query, is its buffer. Prints the figures and the verdicts last.
+// From a key to its sound at the device: a note key (the keyboard preview through OpenAL), play
+// row and play from the cursor (the song through the program's output) on the largest song the
+// editor makes. Each press arrives at a random moment of the 20 ms update grid and waits for the
+// next update, as a key does in the program's loop; the update then runs the operation the key
+// starts. Then, for a preview, the time until its first sample has left OpenAL's mixer (the
+// source's offset has moved) and the device's own latency after that (AL_SOFT_source_latency);
+// for the song, the time until the mixer has mixed the first note, the frames queued ahead of
+// it on the output at that moment, and the device's latency. Prints each part and the verdicts.
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <AL/alext.h>
@@ -23,6 +22,7 @@
 #include <vector>
 
 #include "audio/mod_player.h"
+#include "audio/song_output.h"
 #include "bench/figures.h"
 #include "bench/largest_song.h"
 #include "platform/scratch_folder.h"
@@ -36,7 +36,6 @@ using Clock = std::chrono::steady_clock;
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
 const int kUpdateMs = 20;           // the loop's update period
-const int kPlayerBufferFrames = 2048;  // the player's SDL output mixes and hands over this many frames at a time
 const int kPresses = 40;
 
 // One press, in its parts (ms).
@@ -44,8 +43,9 @@ struct Press {
     double loop = 0;    // waiting for the next update
     double update = 0;  // the update's own work for the key
     double mixer = 0;   // from the update's end until the first sample has left the mixer
+    double queued = 0;  // the output's frames ahead of it then (the song's queue)
     double device = 0;  // what the device adds after that, by its own report
-    double Total() const { return loop + update + mixer; }
+    double Total() const { return loop + update + mixer + queued + device; }
 };
 
 struct Series {
@@ -76,7 +76,6 @@ std::mt19937 randomPhase(12345);
 // The key arrives somewhere in the update period and waits for the next update.
 Clock::time_point WaitForUpdate(Press* p) {
     const Clock::time_point key = Clock::now();
-    KeepOutputReady();  // the host announces a key as it arrives, while the loop waits
     std::this_thread::sleep_for(std::chrono::microseconds(randomPhase() % (kUpdateMs * 1000)));
     const Clock::time_point update = Clock::now();
     p->loop = Ms(update - key);
@@ -130,10 +129,8 @@ Series NoteKeys() {
 }
 
 // Play row (1) or play from the cursor (0) at a row in the middle of the song, each press after
-// `idleUpdates` updates without a song or any input: over ten seconds is a pause of thinking
-// (the player's output stays open), over two minutes a program left alone (the output has been
-// closed, as the program closes it then, and the key's arrival opens it again).
-Series PlayerKeys(int oneRow, int idleUpdates = 0) {
+// `pauseMs` without a song (the output's queue has run empty and its thread sleeps).
+Series PlayerKeys(int oneRow, int pauseMs = 30) {
     Series s;
     c_Editor* app = App();
     for (int i = 0; i < kPresses / 2; ++i) {
@@ -145,32 +142,30 @@ Series PlayerKeys(int oneRow, int idleUpdates = 0) {
         else app->PlayFromCursor();
         const Clock::time_point done = Clock::now();
         p.update = Ms(done - update);
-        bool started = false;
-        while (!started && Ms(Clock::now() - done) < 1000) {
-            const PlayerState st = ReadPlayerState();
-            for (const PlayerChannel& c : st.channels) started = started || c.kicks > 0;
-            if (!started) std::this_thread::sleep_for(std::chrono::microseconds(100));
-        }
+        int64_t note = -1;
+        while ((note = FirstNoteFrame()) < 0 && Ms(Clock::now() - done) < 1000)
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
         p.mixer = Ms(Clock::now() - done);
-        p.device = 1000.0 * kPlayerBufferFrames / 44100;
+        // Frames gone into the device so far: what is heard plus what the device still holds.
+        const double rate = SongOutputRate();
+        const int64_t intoDevice = HeardFrame() + DeviceLatencyFrames();
+        p.queued = note > intoDevice ? 1000.0 * double(note - intoDevice) / rate : 0;
+        p.device = 1000.0 * double(DeviceLatencyFrames()) / rate;
         s.presses.push_back(p);
         app->Stop();
         app->PlaybackStep();
-        for (int u = 0; u < idleUpdates; ++u) CloseOutputWhenIdle();
-        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
     }
     return s;
 }
 
 void Report(const char* what, const Series& s, double medianLimit, double worstLimit) {
-    std::printf("%s: median %.1f ms, worst %.1f ms (loop %.1f + update %.1f + mixer %.1f, medians; the device adds "
-                "%.1f ms more)",
+    std::printf("%s: median %.1f ms, worst %.1f ms (medians: loop %.1f + update %.1f + mixer %.1f + queued %.1f + "
+                "device %.1f)",
                 what, s.MedianTotal(), s.WorstTotal(), s.Median(&Press::loop), s.Median(&Press::update),
-                s.Median(&Press::mixer), s.Median(&Press::device));
+                s.Median(&Press::mixer), s.Median(&Press::queued), s.Median(&Press::device));
     const bool ok = s.MedianTotal() < medianLimit && (worstLimit <= 0 || s.WorstTotal() < worstLimit);
-    if (medianLimit <= 0)
-        std::printf(" (no limit: what a closed output costs)\n");
-    else if (worstLimit > 0)
+    if (worstLimit > 0)
         std::printf(" (limits: median %.0f, worst %.0f): %s\n", medianLimit, worstLimit, ok ? "ok" : "TOO SLOW");
     else
         std::printf(" (limit: median %.0f): %s\n", medianLimit, ok ? "ok" : "TOO SLOW");
@@ -188,6 +183,7 @@ void Measure(benchmark::State& state, const char* name, Series (*presses)()) {
         state.counters["loop_ms"] = s.Median(&Press::loop);
         state.counters["update_ms"] = s.Median(&Press::update);
         state.counters["mixer_ms"] = s.Median(&Press::mixer);
+        state.counters["queued_ms"] = s.Median(&Press::queued);
         state.counters["device_ms"] = s.Median(&Press::device);
         measured[name] = s;
     }
@@ -195,8 +191,7 @@ void Measure(benchmark::State& state, const char* name, Series (*presses)()) {
 
 Series PlayRows() { return PlayerKeys(1); }
 Series PlaysFromCursor() { return PlayerKeys(0); }
-Series PlaysFromCursorAfterAPause() { return PlayerKeys(0, 600); }
-Series PlaysFromCursorLeftAlone() { return PlayerKeys(0, kOutputIdleUpdates + 1); }
+Series PlaysFromCursorAfterAPause() { return PlayerKeys(0, 1000); }
 
 void BM_NoteKey(benchmark::State& state) { Measure(state, "BM_NoteKey", NoteKeys); }
 void BM_PlayRowLargest(benchmark::State& state) { Measure(state, "BM_PlayRowLargest", PlayRows); }
@@ -204,20 +199,15 @@ void BM_PlayFromCursorLargest(benchmark::State& state) { Measure(state, "BM_Play
 void BM_PlayFromCursorAfterAPause(benchmark::State& state) {
     Measure(state, "BM_PlayFromCursorAfterAPause", PlaysFromCursorAfterAPause);
 }
-void BM_PlayFromCursorLeftAlone(benchmark::State& state) {
-    Measure(state, "BM_PlayFromCursorLeftAlone", PlaysFromCursorLeftAlone);
-}
 BENCHMARK(BM_NoteKey)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlayRowLargest)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlayFromCursorLargest)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlayFromCursorAfterAPause)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PlayFromCursorLeftAlone)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    // A real mixing thread on both outputs, no sound card needed.
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    // A real device mixing in real time, no sound card needed.
     setenv("ALSOFT_DRIVERS", "null", 0);
     SetConsoleSink([](const char*) {});
     benchmark::Initialize(&argc, argv);
@@ -236,23 +226,19 @@ int main(int argc, char** argv) {
         auto getDevice = reinterpret_cast<LPALCGETINTEGER64VSOFT>(alcGetProcAddress(audioDevice->alDevice, "alcGetInteger64vSOFT"));
         ALCint64SOFT latency = 0;
         if (getDevice) getDevice(audioDevice->alDevice, ALC_DEVICE_LATENCY_SOFT, 1, &latency);
-        std::printf("OpenAL device: %d Hz, %d mixes a second (a period of %.1f ms), device latency %.1f ms\n", frequency,
-                    refresh, refresh ? 1000.0 / refresh : 0.0, double(latency) / 1e6);
+        std::printf("OpenAL device: %d Hz, %d mixes a second (a period of %.1f ms), device latency %.1f ms; the song's "
+                    "queue %.1f ms\n", frequency, refresh, refresh ? 1000.0 / refresh : 0.0, double(latency) / 1e6,
+                    4 * 128 * 1000.0 / SongOutputRate());
     }
     FigureRecorder recorder;
     benchmark::RunSpecifiedBenchmarks(&recorder);
     if (recorder.Has("BM_NoteKey"))
-        Report("note key to the first sample out of OpenAL's mixer", measured["BM_NoteKey"], 30, 50);
+        Report("note key to the device", measured["BM_NoteKey"], 30, 50);
     if (recorder.Has("BM_PlayRowLargest"))
-        Report("play row, largest song, to the first sample out of the player's mixer", measured["BM_PlayRowLargest"],
-               50, 0);
+        Report("play row, largest song, to the device", measured["BM_PlayRowLargest"], 30, 50);
     if (recorder.Has("BM_PlayFromCursorLargest"))
-        Report("play from the cursor, largest song, to the first sample out of the player's mixer",
-               measured["BM_PlayFromCursorLargest"], 50, 0);
+        Report("play from the cursor, largest song, to the device", measured["BM_PlayFromCursorLargest"], 30, 50);
     if (recorder.Has("BM_PlayFromCursorAfterAPause"))
-        Report("the same after over ten seconds without a song or input", measured["BM_PlayFromCursorAfterAPause"], 50, 0);
-    if (recorder.Has("BM_PlayFromCursorLeftAlone"))
-        Report("the same as the first key after two minutes without a song or input (the output opened by it)",
-               measured["BM_PlayFromCursorLeftAlone"], 0, 0);
+        Report("the same after a second without a song", measured["BM_PlayFromCursorAfterAPause"], 30, 50);
     return 0;
 }

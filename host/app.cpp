@@ -6,7 +6,6 @@
 #include <unordered_set>
 #include <vector>
 
-#include "audio/mod_player.h"
 #include "host/game.h"
 #include "platform/stream.h"
 #include "runtime/error.h"
@@ -148,8 +147,6 @@ void c_GameDelegate::Update() {
     input->BeginUpdate(PollHostJoystick);
     currentApp->OnUpdate();
     input->EndUpdate();
-    if (audio) audio->PauseWhenQuiet();
-    CloseOutputWhenIdle();
 }
 
 void c_GameDelegate::Render() {
@@ -162,7 +159,6 @@ void c_GameDelegate::Render() {
 
 void c_GameDelegate::KeyEvent(int kind, int code) {
     input->KeyEvent(kind, code);
-    if (code != kKeyCloseRequest && code != kKeyQuitRequest) KeepOutputReady();
     // The close button (and the quit key): the application may ask about unsaved work first.
     if (kind == kEventKeyDown && (code == kKeyCloseRequest || code == kKeyQuitRequest) && currentApp->OnCloseRequest())
         EndApp();
@@ -170,12 +166,7 @@ void c_GameDelegate::KeyEvent(int kind, int code) {
 
 void c_GameDelegate::MouseEvent(int kind, int button, float x, float y, float wheel) {
     input->MouseEvent(kind, button, x, y, wheel);
-    KeepOutputReady();
 }
-
-// A listen may be what the user is about to ask for: the player's output is opened now if it was
-// closed while idle, so its opening overlaps the wait for the update.
-void c_GameDelegate::InputArriving() { KeepOutputReady(); }
 
 void c_GameDelegate::TouchEvent(int kind, int finger, float x, float y) {
     input->TouchEvent(kind, finger, x, y);

@@ -44,7 +44,6 @@ public:
     void TouchEvent(int kind, int finger, float x, float y) override;
     void MotionEvent(int kind, int data, float x, float y, float z) override;
     void DiscardGraphics() override;
-    void InputArriving() override;
 
     Ref<gxtkGraphics> graphics;    // drawing device, made by Start
     Ref<gxtkAudio> audio;          // sample-audio device, made by Start

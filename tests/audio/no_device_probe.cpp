@@ -1,9 +1,10 @@
 // no_device_probe: what the program does at start-up when no sound device opens. Run by
-// no_device_test with an environment in which neither OpenAL nor libmikmod's SDL output can
-// open; prints each result so the test can check that everything went on quietly.
+// no_device_test with an environment in which OpenAL cannot open; prints each result so the
+// test can check that everything went on quietly.
 #include <mikmod.h>
 
 #include <cstdio>
+#include <unistd.h>
 
 #include "audio/audio_device.h"
 #include "audio/mod_player.h"
@@ -18,13 +19,14 @@ int main(int argc, char** argv) {
     SetChannelRate(0, 2.0f);
     std::printf("state: %d\n", ChannelState(0));
 
-    // The SDL output is what libmikmod picks on a desktop without a sound server; chosen here so
-    // the outcome does not depend on the machine.
-    MikMod_RegisterAllDrivers();
-    md_device = UWORD(MikMod_DriverFromAlias("sdl"));
     InitSoundSystem();
     std::printf("module: %d\n", PlayModule(String::FromNarrow(argv[2])));
-    UpdatePlayer();
+    // The song goes on without a device, at the pace it would sound: the player moves.
+    for (int i = 0; i < 50 && ReadPlayerState().row < 2; ++i) {
+        UpdatePlayer();
+        usleep(20000);
+    }
+    std::printf("moving: %d\n", ReadPlayerState().row >= 2);
     StopModule();
     std::printf("done\n");
     return 0;

@@ -1,7 +1,7 @@
-// Patterns and samples handed to a looping position while the output's own thread mixes, on
-// libmikmod's SDL output (its dummy device mixes on a thread of its own, in real time). Loading
-// them must never take the player's lock and the output's in the opposite order from that
-// thread: the two would wait on each other for ever. A deadlock shows as this test's timeout.
+// Patterns and samples handed to a looping position while the song's output mixes on its own
+// thread, in real time into OpenAL Soft's null device. Loading them must never take the
+// player's lock and the device's in the opposite order from that thread: the two would wait on
+// each other for ever. A deadlock shows as this test's timeout.
 #include <gtest/gtest.h>
 #include <mikmod.h>
 
@@ -11,15 +11,12 @@
 
 #include "audio/mod_player.h"
 #include "tests/audio/sound_capture.h"
+#include "tests/support/song_output_rig.h"
 
 namespace {
 
 TEST(PlayerHandOver, TwoSecondsOfHandOversWhileTheOutputMixesNeverBlockIt) {
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    MikMod_RegisterAllDrivers();
-    md_device = UWORD(MikMod_DriverFromAlias(const_cast<char*>("sdl")));
-    ASSERT_NE(md_device, 0) << "libmikmod without its SDL output";
-    InitSoundSystem();
+    StartSongOutputRig(false);
     std::string mod = TinyMod({0, 1});
     const size_t row0 = 1084;  // speed 1 and tempo 255 on row 0: a pass lasts 0.6 s, so passes take them
     mod[row0 + 2 * 4 + 2] = 0x0F;

@@ -26,7 +26,7 @@ const uint32_t kTextColour = PaletteColour(3);
 const uint32_t kRowColour = PaletteColour(4);
 const float kQuiet = 0.01f;  // a sample above this counts as sound
 
-// The player's capture: 32-bit float stereo frames at 44100 Hz (the program mixes in floats).
+// What the device played: the song and the previews share it (16-bit stereo at 44100 Hz).
 struct SongCapture {
     std::vector<float> samples;  // interleaved left, right
     size_t Frames() const { return samples.size() / 2; }
@@ -38,10 +38,9 @@ struct SongCapture {
 };
 
 SongCapture SongSound(const TrackerProcess& t) {
-    const std::string bytes = ReadFileBytes(t.Scratch() + "/mikmod.raw");
+    const Sound sound = t.SongSound();
     SongCapture s;
-    s.samples.resize(bytes.size() / 8 * 2);
-    std::memcpy(s.samples.data(), bytes.data(), s.samples.size() * sizeof(float));
+    for (int16_t v : sound.samples) s.samples.push_back(float(v) / 32768.0f);
     return s;
 }
 

@@ -145,8 +145,6 @@ bool TrackerProcess::Start(const TrackerOptions& options) {
         setenv("QH_TEST_STATUS_FILE", statusFile.c_str(), 1);
         setenv("ALSOFT_DRIVERS", "wave", 1);
         setenv("ALSOFT_CONF", (scratch + "/alsoft.conf").c_str(), 1);
-        setenv("SDL_AUDIODRIVER", "disk", 1);
-        setenv("SDL_DISKAUDIOFILE", (scratch + "/mikmod.raw").c_str(), 1);
         setenv("HOME", home.c_str(), 1);
         setenv("TMPDIR", options.tmpDir.empty() ? tmp.c_str() : options.tmpDir.c_str(), 1);
         setenv("GSETTINGS_BACKEND", "memory", 1);
@@ -328,7 +326,8 @@ bool TrackerProcess::WaitForStatus(const std::string& text, int timeoutMs) {
 
 ScreenImage TrackerProcess::Screenshot() const { return CaptureWindow(window); }
 
-Sound TrackerProcess::SongSound() const { return ReadFrames(scratch + "/mikmod.raw", 0); }
+// The song and the previews play through one device, so both are heard in its recording.
+Sound TrackerProcess::SongSound() const { return ReadFrames(scratch + "/openal.wav", 44); }
 Sound TrackerProcess::SampleSound() const { return ReadFrames(scratch + "/openal.wav", 44); }
 
 bool TrackerProcess::Running() {

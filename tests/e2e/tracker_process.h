@@ -85,7 +85,7 @@ public:
     int WindowX(int panelX) const { return (panelX + 10) * scale; }
     int WindowY(int panelY) const { return (panelY + 10) * scale; }
 
-    Sound SongSound() const;     // what libmikmod has played so far
+    Sound SongSound() const;     // what the device has played so far (song and previews)
     Sound SampleSound() const;   // what OpenAL has played so far
 
     bool Running();

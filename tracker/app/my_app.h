@@ -121,6 +121,8 @@ public:
 
     // ---- start_up.cpp --------------------------------------------------------------
     int LoadConfigAndSkin();
+    int ApplyDeviceBuffer();               // the sound device's buffer as the settings say (before any sound is made)
+    int StartSongPlayer();                 // the song's output buffer as the settings say, then the player
     int OpenPanelWindow();                 // the panel's size at the scale, pointer hidden, 50 updates a second
     int LoadFonts();
     int LoadDefaultSong();                 // default.dat and the WAV header; an empty song when unreadable

@@ -5,8 +5,10 @@
 // Every data file is optional: a missing one costs one console line and the
 // drawing skips what it would have shown. Each item config.ini lacks or holds
 // in a form that cannot be used takes the shipped value and is named on the console.
+#include <algorithm>
 #include <string>
 
+#include "audio/audio_device.h"
 #include "audio/mod_player.h"
 #include "graphics/graphics_context.h"
 #include "host/game.h"
@@ -193,6 +195,27 @@ int c_MyApp::LoadSettings(const String& shippedPath) {
     const Array<String> userItems = ConfigTextItems(user);
     scaleFile = userItems.Length() > 0 && UsableConfigItem(0, userItems[0]) ? userFile : shippedPath;
     ReadUserSettings(user);
+    return 0;
+}
+
+// The device opened with the shipped period before the settings were read: it opens again when
+// the user asked for another. Both buffers are counted at 44.1 kHz, the usual rate.
+int c_MyApp::ApplyDeviceBuffer() {
+    DevicePeriod period;
+    period.periods = 2;
+    period.frames = std::max(64, (deviceBufferMs * 44100 / 1000 / period.periods + 32) / 64 * 64);
+    const DevicePeriod now = ConfiguredDevicePeriod();
+    if (period.frames == now.frames && period.periods == now.periods) return 0;
+    ConfigureDevicePeriod(period);
+    if (audioDevice) audioDevice->Reopen();
+    return 0;
+}
+
+int c_MyApp::StartSongPlayer() {
+    const int blockFrames = 128;
+    SetSongOutputSizes(blockFrames, std::max(2, (songBufferMs * 44100 / 1000 + blockFrames / 2) / blockFrames));
+    InitSoundSystem();
+    if (stereoSeparation != 0) SetStereoSeparation(stereoSeparation * 64);  // as the user left it
     return 0;
 }
 

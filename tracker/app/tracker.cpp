@@ -15,12 +15,12 @@ c_Tracker::c_Tracker(const std::string& file) {
 int c_Tracker::OnCreate() {
     TempFolder();           // the private scratch folder, made before anything is written to it
     LoadConfigAndSkin();
+    ApplyDeviceBuffer();
     FitScaleToScreens();    // a typo in config.ini, or a scale remembered from a larger screen
     OpenPanelWindow();
     LoadFonts();
     LoadDefaultSong();
-    InitSoundSystem();
-    if (stereoSeparation != 0) SetStereoSeparation(stereoSeparation * 64);  // as the user left it
+    StartSongPlayer();
     LoadMeterImages();
     ShowTitle();
     StartSafekeeping();     // this run's recovery lock; a left copy is offered at the first update

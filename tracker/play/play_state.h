@@ -48,6 +48,10 @@ struct PlayState {
     int soloChannel = 0;            // 1..4: the only channel heard; 0 none
     int mutesBeforeSolo[4] = {0, 0, 0, 0};  // chanMuted as it was before the solo
 
+    // ---- The way to the speakers (remembered; read at start-up) ------------------------
+    int songBufferMs = 12;          // 2..250: the song's queue ahead of the device
+    int deviceBufferMs = 12;        // 4..250: what the sound device holds (OpenAL's periods)
+
     // Playing, and the cursor goes with the played row: recording writes where the song plays,
     // so it always follows; a row played on its own never does.
     bool CursorFollowsPlay() const { return playing == 1 && playingRow == 0 && (follow == 1 || recording == 1); }

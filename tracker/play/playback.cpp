@@ -142,6 +142,7 @@ int PlayControl::StartPlayback() {
     from.row = play.startRow;
     from.loopPosition = play.loopingPattern == 1;
     from.oneRow = play.playingRow == 1;
+    for (int k = 0; k < 4; ++k) from.muted[k] = play.channel[k].chanMuted == 1;
     std::string module = song.moduleOut.ToBytes();
     if (!PlayModuleImageAt(module, from)) return 0;
     play.loopModule = from.loopPosition ? std::move(module) : std::string();
@@ -149,8 +150,6 @@ int PlayControl::StartPlayback() {
     play.playMilliseconds = 0;
     play.playPosition = song.songPosition;
     play.playRow = play.startRow;
-    for (int k = 0; k < 4; ++k)
-        if (play.channel[k].chanMuted == 1) MuteChannel(k);
     return 1;
 }
 
