@@ -19,6 +19,8 @@
 #include <AL/alc.h>
 #include <AL/alext.h>
 #include <mikmod.h>
+#include <pthread.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <atomic>
@@ -224,6 +226,11 @@ void ServiceClock() {
 }
 
 void Run() {
+    // Real-time scheduling where the user may have it (a JACK user's limits usually grant it):
+    // then a busy machine cannot starve the queue. Without the right the thread runs as any other.
+    sched_param realtime{};
+    realtime.sched_priority = 10;
+    pthread_setschedparam(pthread_self(), SCHED_FIFO, &realtime);
     // A block's worth of time between passes would leave the queue a block short at each refill;
     // a quarter block keeps it nearly full at a small cost (one query of the source).
     const auto pause = std::chrono::microseconds(std::max<int64_t>(500, int64_t(sizes.blockFrames) * 250000 / rate));

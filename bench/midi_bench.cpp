@@ -1,14 +1,14 @@
-// midi_bench.cpp: from a MIDI note-on's arrival to the first sample of its audition leaving the
-// mixer, through the program's own path: a private JACK server (dummy backend), a keyboard that
+// midi_bench.cpp: from a MIDI note-on's arrival to the first sample of its audition reaching the
+// device, through the program's own path: a private JACK server (dummy backend), a keyboard that
 // is a JACK client of this program, the tracker's RtMidi input, its update at 50 a second as the
 // host runs it, the preview on an OpenAL Soft device (the null output unless ALSOFT_DRIVERS says
 // otherwise). Notes come at random moments between two updates, as a player's do.
 //
 // Arrival is the input's own stamp. The mixer's first sample is found by polling the source's
 // offset (with its output latency, AL_SOFT_source_latency, where the device has it) until the
-// mixer has taken samples from it: the mix that did is when the first one left the mixer. The
-// median must stay under 30 ms; the time until it is heard (plus the output's latency) is printed
-// beside it.
+// mixer has taken samples from it: the mix that did is when the first one left the mixer; the
+// device's latency, as it reports it, comes on top. The median must stay under 30 ms and the
+// worst under 50 ms; both parts are printed.
 #include <AL/al.h>
 #include <AL/alext.h>
 #include <benchmark/benchmark.h>
@@ -146,7 +146,7 @@ struct Rig {
 };
 
 Rig* rig = nullptr;
-double lastHeardMs = 0;
+std::vector<double> toMixerMs, deviceMs, toDeviceMs;  // each note
 
 void BM_MidiNoteToMixer(benchmark::State& state) {
     if (!rig->problem.empty()) {
@@ -176,12 +176,19 @@ void BM_MidiNoteToMixer(benchmark::State& state) {
             state.SkipWithError("the audition never reached the mixer");
             break;
         }
-        const double seconds = double(mixedAt - rig->stamps->lastNoteOnNs) / 1e9;
-        state.SetIterationTime(seconds);
-        lastHeardMs = seconds * 1000 + latencyNs / 1e6;
+        const double mixerMs = double(mixedAt - rig->stamps->lastNoteOnNs) / 1e6;
+        toMixerMs.push_back(mixerMs);
+        deviceMs.push_back(latencyNs / 1e6);
+        toDeviceMs.push_back(mixerMs + latencyNs / 1e6);
+        state.SetIterationTime(toDeviceMs.back() / 1000);
         rig->LetGo();
     }
 }
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
 BENCHMARK(BM_MidiNoteToMixer)->UseManualTime()->Iterations(1)->Repetitions(41)->DisplayAggregatesOnly(true)
     ->Unit(benchmark::kMillisecond);
 
@@ -200,12 +207,14 @@ int main(int argc, char** argv) {
     FigureRecorder recorder;
     benchmark::RunSpecifiedBenchmarks(&recorder);
     if (!rig->problem.empty()) std::printf("MIDI note to mixer: not measured (%s)\n", rig->problem.c_str());
-    if (recorder.Has("BM_MidiNoteToMixer")) {
-        const double ms = recorder.ms["BM_MidiNoteToMixer"];
-        std::printf("MIDI note-on arrival to the audition's first sample leaving the mixer: median %.1f ms "
-                    "(limit 30): %s\n", ms, ms < 30 ? "ok" : "TOO SLOW");
-        std::printf("the last note's first sample heard after %.1f ms (output latency %s)\n", lastHeardMs,
-                    rig->getSourcei64 ? "from AL_SOFT_source_latency" : "unknown: not counted");
+    if (!toDeviceMs.empty()) {
+        const double median = Median(toDeviceMs);
+        const double worst = *std::max_element(toDeviceMs.begin(), toDeviceMs.end());
+        std::printf("MIDI note-on arrival to the audition's first sample at the device: median %.1f ms, worst %.1f ms "
+                    "(medians: to the mixer %.1f + device %.1f; device latency %s) (limits: median 30, worst 50): %s\n",
+                    median, worst, Median(toMixerMs), Median(deviceMs),
+                    rig->getSourcei64 ? "from AL_SOFT_source_latency" : "unknown: not counted",
+                    median < 30 && worst < 50 ? "ok" : "TOO SLOW");
     }
     rig->app->UseMidiInput(nullptr);  // its JACK clients closed before the server ends
     delete rig;

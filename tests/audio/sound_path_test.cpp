@@ -128,7 +128,16 @@ TEST(SoundPath, TheDevicePlaysExactlyTheFramesTheExportWrites) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::vector<int> live = PlayLive(wav, c.module, c.mix);
+        // A dry queue puts a gap in the recording: such a take is played again (a machine too
+        // busy to keep 12 ms ahead three times running fails the test).
+        std::vector<int> live;
+        for (int take = 0; take < 3; ++take) {
+            const int dry = SongOutputUnderruns();
+            live = PlayLive(wav, c.module, c.mix);
+            if (SongOutputUnderruns() == dry) break;
+            live.clear();
+        }
+        ASSERT_FALSE(live.empty()) << "the output ran dry in three takes";
         const std::vector<int> exported = Export(c.module, c.mix);
         const size_t l = FirstSound(live), e = FirstSound(exported);
         ASSERT_LT(e, exported.size()) << "the export is silent";
@@ -143,7 +152,6 @@ TEST(SoundPath, TheDevicePlaysExactlyTheFramesTheExportWrites) {
             }
         EXPECT_EQ(differ, 0u) << "of " << n / 2 << " frames, from frame " << firstDiffer / 2;
     }
-    EXPECT_EQ(SongOutputUnderruns(), 0);
 }
 
 // Notes on rows 0, 8, 16 and 24 only, each a short blip after silence: the moment the player

@@ -146,8 +146,8 @@ TEST(MidiEntry, VelocityWritesCxxWhenSwitchedOnByCtrlJ) {
     EXPECT_EQ(f.CellAt(0, 0).param, 64);
     EXPECT_EQ(f.CellAt(1, 0).param, 64);
     EXPECT_EQ(f.CellAt(0, 1).param, 1);
-    EXPECT_NE(f.app.UserSettingsText().EncodeUtf8().find(";\n1\n"), std::string::npos)
-        << "remembered as the settings' last item:\n" << f.app.UserSettingsText().EncodeUtf8();
+    EXPECT_NE(f.app.UserSettingsText().EncodeUtf8().find(";\n1;\n12;\n12\n"), std::string::npos)
+        << "remembered as the item before the buffers:\n" << f.app.UserSettingsText().EncodeUtf8();
 
     f.Chord({kKeyLeftCtrl}, 'J', 'J');
     EXPECT_EQ(f.app.midiVelocity, 0);
