@@ -96,6 +96,7 @@ struct Stream {
     std::vector<ALuint> free;   // buffers not queued
     int64_t playedBase = 0;     // stream frames of the buffers taken back from the queue
     bool started = false;       // played since the song was wanted: a stop now is a dry queue
+    bool fed = false;           // the last pass wanted the song too: the queue was kept full since
 };
 
 SongOutputSizes sizes;
@@ -180,11 +181,13 @@ void ServiceDevice() {
     alGetSourcei(stream.source, AL_SOURCE_STATE, &state);
     alGetSourcei(stream.source, AL_BUFFERS_QUEUED, &queued);
     if (state != AL_PLAYING && queued > 0) {
-        if (stream.started && state == AL_STOPPED) SayUnderrunOnce();
+        // Dry only if the queue was being fed: a source that played out between two songs is not.
+        if (stream.started && stream.fed && state == AL_STOPPED) SayUnderrunOnce();
         alSourcePlay(stream.source);
         stream.started = true;
     }
     if (!want && queued == 0) stream.started = false;
+    stream.fed = want;
     // The offset counts from the first buffer still queued; the latency is what the device holds.
     ALint64SOFT offsetAndLatency[2] = {0, 0};
     getSourcei64(stream.source, AL_SAMPLE_OFFSET_LATENCY_SOFT, offsetAndLatency);

@@ -16,6 +16,7 @@
 #include "tests/e2e/panel_text.h"
 #include "tests/e2e/tracker_process.h"
 #include "tests/support/jack_keyboard.h"
+#include "tests/support/jack_recorder.h"
 #include "tools/gen_data/gen_data.h"
 #include "tracker/app/editor.h"
 
@@ -205,6 +206,42 @@ TEST(MidiScenario, APortThatAppearsAfterStartIsUsedAndOneThatGoesIsDropped) {
     EXPECT_TRUE(m.t.AnswerMessage("Unsaved Changes!", "alt+d"));
     EXPECT_EQ(m.t.WaitForExit(10000), 0);
     EXPECT_NE(m.t.Output().find("MIDI through JACK"), std::string::npos) << m.t.Output();
+}
+
+// On a JACK server the sound goes there too, and the musician connects it once: a note key
+// pressed seconds after the song was stopped still reaches the port connected before the song.
+TEST(MidiScenario, OnJackAPreviewAfterStopReachesThePortConnectedOnce) {
+    JackServer jack;
+    ASSERT_TRUE(jack.up) << "jackd did not come up";
+    TrackerProcess t("jack_sound");
+    TrackerOptions options;
+    options.env = {{"JACK_DEFAULT_SERVER", jack.name}, {"ALSOFT_DRIVERS", "jack"}};
+    ASSERT_TRUE(t.Start(options)) << t.Error();
+    JackRecorder recorder;
+    ASSERT_TRUE(recorder.Ok());
+    bool connected = false;
+    for (int waited = 0; waited < 5000 && !connected; waited += 100) {
+        connected = recorder.Connect("alsoft:channel_1");
+        if (!connected) SleepMs(100);
+    }
+    ASSERT_TRUE(connected) << "the program's sound is not a JACK client";
+    auto HeardAfter = [&](long before) {
+        for (int waited = 0; waited < 2000 && recorder.loudCycles.load() == before; waited += 50) SleepMs(50);
+        return recorder.loudCycles.load() > before;
+    };
+    long before = recorder.loudCycles.load();
+    t.Key("q");  // the current sample at C-2
+    EXPECT_TRUE(HeardAfter(before)) << "the note key before the song was not heard there";
+    t.ClickButton("play song");
+    SleepMs(1000);
+    t.ClickButton("stop");
+    SleepMs(3000);
+    before = recorder.loudCycles.load();
+    t.Key("q");
+    EXPECT_TRUE(HeardAfter(before)) << "the note key after STOP did not reach the port";
+    EXPECT_TRUE(recorder.Connected()) << "the routing was dropped";
+    t.RequestClose();
+    EXPECT_EQ(t.WaitForExit(10000), 0);
 }
 
 TEST(MidiScenario, WithoutAMidiSystemTheProgramStartsAndSaysSoOnce) {

@@ -15,16 +15,17 @@
 #include "runtime/gc.h"
 
 // The device writes what it plays to the returned WAV file (frames in real time), or plays into
-// nothing when `record` is false. `extra` is added to OpenAL's [general] section.
-inline std::string StartSongOutputRig(bool record, const std::string& extra = "") {
+// nothing when `record` is false; `driver` names another of OpenAL Soft's back ends ("jack").
+inline std::string StartSongOutputRig(bool record, const char* driver = nullptr) {
     static std::string wav;
     if (audioDevice) return wav;
     const std::string dir = TempFolder().ToBytes();
     wav = record ? dir + "/openal.wav" : "";
-    std::ofstream(dir + "/rig.conf") << "[general]\ndrivers = " << (record ? "wave" : "null")
+    const char* drivers = driver ? driver : record ? "wave" : "null";
+    std::ofstream(dir + "/rig.conf") << "[general]\ndrivers = " << drivers
                                      << "\nsample-type = int16\ndither = false\noutput-limiter = false\n"
-                                     << extra << "\n[wave]\nfile = " << wav << "\n";
-    setenv("ALSOFT_DRIVERS", record ? "wave" : "null", 1);
+                                     << "\n[wave]\nfile = " << wav << "\n";
+    setenv("ALSOFT_DRIVERS", drivers, 1);
     setenv("ALSOFT_CONF", (dir + "/rig.conf").c_str(), 1);
     new gxtkAudio();
     SetRootMarker([] { MarkObject(audioDevice); });
