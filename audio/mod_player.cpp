@@ -20,6 +20,10 @@
 namespace {
 
 MODULE* currentModule = nullptr;  // the module of the last PlayModule; null when none
+// A module loaded ahead of a start while nothing played, never started, and its bytes: a start
+// of the same bytes takes it instead of loading them (a few milliseconds for a large song).
+MODULE* spareModule = nullptr;
+std::string spareImage;
 // Why the player could not start, or null when it did. libmikmod crashes loading a module
 // without an initialised output, so loads are refused while this is set.
 const char* initFailure = "not initialised";
@@ -457,7 +461,11 @@ bool StartModule(const std::string& name, const std::string* image, const PlayFr
     Player_Stop();
     SetSongWanted(false);
     const char* reason = initFailure;
-    if (!reason) {
+    if (!reason && image && spareModule && *image == spareImage) {
+        currentModule = spareModule;
+        spareModule = nullptr;
+        spareImage.clear();
+    } else if (!reason) {
         currentModule = LoadModule(name, image);
         if (!currentModule) reason = MikMod_strerror(MikMod_errno);
     }
@@ -494,6 +502,8 @@ bool StartModule(const std::string& name, const std::string* image, const PlayFr
     MikMod_Lock();
     RunSilentlyTo(currentModule, place);
     MikMod_Unlock();
+    // Busy no more before the thread is woken: its first block is then the song's.
+    SetPlayerBusy(false);
     SetSongWanted(true);
     return true;
 }
@@ -518,6 +528,24 @@ bool ReplacePatterns(const std::string& module, uint32_t slots) {
     if (!patterns) return false;
     FreeChange(pendingPatterns.exchange(new PassChange{patterns, slots}));
     return true;
+}
+
+void PrepareModuleImage(const std::string& module) {
+    if (currentModule || rendering || initFailure) return;
+    if (spareModule && spareImage == module) return;
+    DropPreparedModule();
+    spareModule = Player_LoadMem(module.data(), int(module.size()), 64, 0);
+    if (spareModule) spareImage = module;
+}
+
+bool ModulePrepared() { return spareModule != nullptr; }
+
+const std::string& PreparedModuleImage() { return spareImage; }
+
+void DropPreparedModule() {
+    if (spareModule) Player_Free(spareModule);
+    spareModule = nullptr;
+    spareImage.clear();
 }
 
 void UpdatePlayer() {
@@ -593,6 +621,7 @@ bool StartRender(const std::string& name, const std::string* image, const Render
                  std::string* error) {
     StopModule();
     EndRender();
+    DropPreparedModule();  // the mixer closes for the render, and its samples with it
     RegisterDrivers();
     playerDevice = md_device;
     playerMode = md_mode;

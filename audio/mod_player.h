@@ -39,6 +39,13 @@ bool PlayModuleImageAt(const std::string& module, const PlayFrom& from);
 // of `slots` (bit i: slot i + 1), whose samples `module` then carries: their data, length, loop,
 // volume and finetune take over too. False when the player refused it.
 bool ReplacePatterns(const std::string& module, uint32_t slots = 0);
+// While no module plays: loads `module` ahead of its start, so PlayModuleImage(At) of the very
+// same bytes starts without loading them. Nothing when it is loaded already. A start of other
+// bytes loads those as always; the prepared module stays until dropped or replaced.
+void PrepareModuleImage(const std::string& module);
+bool ModulePrepared();
+const std::string& PreparedModuleImage();  // its bytes; empty when none
+void DropPreparedModule();
 // Frees what the player has let go of; call once per update while a song plays. (The output's
 // thread mixes on its own; a test's own libmikmod driver mixes here.)
 void UpdatePlayer();

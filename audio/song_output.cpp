@@ -108,7 +108,7 @@ std::atomic<bool> quit{false};
 std::atomic<bool> wanted{false};
 std::atomic<bool> playerBusy{false};
 std::atomic<int> underruns{0};
-std::atomic<int64_t> queuedFrames{0}, latencyFrames{0};
+std::atomic<int64_t> queuedFrames{0}, latencyFrames{0}, playedFrames{0};
 int64_t streamFrames = 0;       // frames handed to the stream, silence included (the thread's own)
 std::atomic<int64_t> mixedSoFar{0};  // streamFrames, for the other threads
 std::mutex wakeLock;
@@ -197,6 +197,7 @@ void ServiceDevice() {
     const int64_t mixed = mixedSoFar.load();
     queuedFrames.store(mixed - played);
     latencyFrames.store(latency);
+    playedFrames.store(played);
     SetHeard(std::max<int64_t>(0, played - latency), state == AL_PLAYING || queued > 0);
 }
 
@@ -224,6 +225,7 @@ void ServiceClock() {
     }
     while (want && mixedSoFar.load() - played < int64_t(sizes.blocks) * sizes.blockFrames) MixBlock();
     queuedFrames.store(mixedSoFar.load() - played);
+    playedFrames.store(played);
     SetHeard(played, want);
     if (!want && played >= mixed) stream.started = false;
 }
@@ -399,5 +401,6 @@ int64_t HeardFrame() {
 int64_t MixedFrames() { return mixedSoFar.load(); }
 int SongOutputRate() { return rate; }
 int64_t QueuedFrames() { return queuedFrames.load(); }
+int64_t PlayedFrames() { return playedFrames.load(); }
 int64_t DeviceLatencyFrames() { return latencyFrames.load(); }
 int SongOutputUnderruns() { return underruns.load(); }

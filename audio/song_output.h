@@ -56,6 +56,8 @@ int SongOutputRate();
 // How far ahead of the ear the mixer runs, as last measured: queued frames and the device's
 // latency, in frames.
 int64_t QueuedFrames();
+// Stream frames the device's mixer has taken from the queue so far, as last measured.
+int64_t PlayedFrames();
 int64_t DeviceLatencyFrames();
 // Times the queue ran dry while a song played (said once on the console).
 int SongOutputUnderruns();

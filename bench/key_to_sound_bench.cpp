@@ -4,8 +4,9 @@
 // next update, as a key does in the program's loop; the update then runs the operation the key
 // starts. Then, for a preview, the time until its first sample has left OpenAL's mixer (the
 // source's offset has moved) and the device's own latency after that (AL_SOFT_source_latency);
-// for the song, the time until the mixer has mixed the first note, the frames queued ahead of
-// it on the output at that moment, and the device's latency. Prints each part and the verdicts.
+// for the song, the time until the mixer has mixed the first note, then until the device's mixer
+// has taken it from the queue (the frames queued ahead of it and the device's period), and the
+// device's latency. Prints each part and the verdicts.
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <AL/alext.h>
@@ -43,7 +44,7 @@ struct Press {
     double loop = 0;    // waiting for the next update
     double update = 0;  // the update's own work for the key
     double mixer = 0;   // from the update's end until the first sample has left the mixer
-    double queued = 0;  // the output's frames ahead of it then (the song's queue)
+    double queued = 0;  // then until the device's mixer took it: the song's queue ahead of it and its period
     double device = 0;  // what the device adds after that, by its own report
     double Total() const { return loop + update + mixer + queued + device; }
 };
@@ -129,8 +130,9 @@ Series NoteKeys() {
 }
 
 // Play row (1) or play from the cursor (0) at a row in the middle of the song, each press after
-// `pauseMs` without a song (the output's queue has run empty and its thread sleeps).
-Series PlayerKeys(int oneRow, int pauseMs = 30) {
+// `pauseMs` without a song, the program's updates running meanwhile (the output's queue has run
+// empty and its thread sleeps; the stopped player has loaded the song ahead of the next start).
+Series PlayerKeys(int oneRow, int pauseMs = 200) {
     Series s;
     c_Editor* app = App();
     for (int i = 0; i < kPresses / 2; ++i) {
@@ -145,16 +147,20 @@ Series PlayerKeys(int oneRow, int pauseMs = 30) {
         int64_t note = -1;
         while ((note = FirstNoteFrame()) < 0 && Ms(Clock::now() - done) < 1000)
             std::this_thread::sleep_for(std::chrono::microseconds(100));
-        p.mixer = Ms(Clock::now() - done);
-        // Frames gone into the device so far: what is heard plus what the device still holds.
-        const double rate = SongOutputRate();
-        const int64_t intoDevice = HeardFrame() + DeviceLatencyFrames();
-        p.queued = note > intoDevice ? 1000.0 * double(note - intoDevice) / rate : 0;
-        p.device = 1000.0 * double(DeviceLatencyFrames()) / rate;
+        const Clock::time_point mixed = Clock::now();
+        p.mixer = Ms(mixed - done);
+        // Then until the device's mixer has taken the note's frame from the queue: the frames
+        // queued ahead of it and the wait for the device's next period.
+        while (PlayedFrames() <= note && Ms(Clock::now() - mixed) < 1000)
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+        p.queued = Ms(Clock::now() - mixed);
+        p.device = 1000.0 * double(DeviceLatencyFrames()) / SongOutputRate();
         s.presses.push_back(p);
         app->Stop();
-        app->PlaybackStep();
-        std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
+        for (int waited = 0; waited < pauseMs; waited += kUpdateMs) {
+            app->PlaybackStep();
+            std::this_thread::sleep_for(std::chrono::milliseconds(kUpdateMs));
+        }
     }
     return s;
 }

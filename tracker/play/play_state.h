@@ -45,6 +45,9 @@ struct PlayState {
     int playingRow = 0;             // 0/1: one row sounds (play row); the cursor is the musician's
     int loopRevision = 0;           // the song's revision the looping player's patterns come from
     std::string loopModule;         // the module a loop started with, whose samples the player keeps; "" none
+    int preparedRevision = -1;      // the song's revision the player has loaded ahead of a start; -1 none
+    int restingRevision = -1;       // the revision the song has rested at while stopped
+    int restingUpdates = 0;         // updates since then (a start's load is prepared after a few)
     int soloChannel = 0;            // 1..4: the only channel heard; 0 none
     int mutesBeforeSolo[4] = {0, 0, 0, 0};  // chanMuted as it was before the solo
 

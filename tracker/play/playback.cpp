@@ -136,14 +136,17 @@ int PlayControl::StopAll() {
 int PlayControl::StartPlayback() {
     StopSampleChannels();
     SetInterpolation(play.interpolation == 1);
-    song.BuildModule();
+    // Every change of the song moves its revision: the bytes loaded ahead at this revision are
+    // the song's, and building them again would only cost the start its time.
+    const bool prepared = history.Revision() == play.preparedRevision && ModulePrepared();
+    if (!prepared) song.BuildModule();
     PlayFrom from;
     from.position = song.songPosition;
     from.row = play.startRow;
     from.loopPosition = play.loopingPattern == 1;
     from.oneRow = play.playingRow == 1;
     for (int k = 0; k < 4; ++k) from.muted[k] = play.channel[k].chanMuted == 1;
-    std::string module = song.moduleOut.ToBytes();
+    std::string module = prepared ? PreparedModuleImage() : song.moduleOut.ToBytes();
     if (!PlayModuleImageAt(module, from)) return 0;
     play.loopModule = from.loopPosition ? std::move(module) : std::string();
     play.loopRevision = history.Revision();
@@ -184,8 +187,30 @@ int PlayControl::PlaybackStep() {
         FollowPlayback();
         if (play.playing != 0) return 0;
     }
-    if (play.playing == 0) StopModule();
+    if (play.playing == 0) {
+        StopModule();
+        PrepareNextStart();
+    }
     return 0;
+}
+
+// While stopped, the song as it stands is loaded into the player ahead of the next start once it
+// has rested a moment (five updates): a start of the very same bytes then skips the load, a few
+// milliseconds of a large song that would otherwise come before its first note. An edit after
+// that is found at the start, which loads its own bytes as always.
+void PlayControl::PrepareNextStart() {
+    if (moduleName.Length() == 0) return;
+    const int revision = history.Revision();
+    if (revision == play.preparedRevision && ModulePrepared()) return;
+    if (revision != play.restingRevision) {
+        play.restingRevision = revision;
+        play.restingUpdates = 0;
+        return;
+    }
+    if (++play.restingUpdates < 5) return;
+    song.BuildModule();
+    PrepareModuleImage(song.moduleOut.ToBytes());
+    play.preparedRevision = revision;
 }
 
 // >> Controls

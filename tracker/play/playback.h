@@ -40,6 +40,7 @@ struct PlayControl {
     int StartPlayback();                   // the song built and handed to the player; 0 when it refuses it
     int FollowPlayback();                  // copies the player's position, row, time and channels; stops at the song's end
     int PlaybackStep();                    // follower and player while playing, player freed while not
+    void PrepareNextStart();               // while stopped: the song loaded ahead of its next start
     int StartFrom(int row, int loop, int oneRow, int record, const char* newStatus);  // every start
     int Play();                            // the shown position from row 0
     int PlayFromCursor();                  // the shown position from the cursor row
