@@ -18,7 +18,7 @@ cp build/quillharbour "$WORK/" && cp -r build/data "$WORK/"
 mkdir -p "$WORK/home" "$WORK/tmp"
 cd "$WORK"
 HOME="$WORK/home" TMPDIR="$WORK/tmp" GSETTINGS_BACKEND=memory NO_AT_BRIDGE=1 \
-  ALSOFT_DRIVERS=null SDL_AUDIODRIVER=dummy ./quillharbour >"$WORK/output.txt" 2>&1 &
+  ALSOFT_DRIVERS=null ./quillharbour >"$WORK/output.txt" 2>&1 &
 PID=$!
 cleanup() { kill -9 "$PID" 2>/dev/null || true; kill "$QH_XVFB_PID" 2>/dev/null || true; rm -rf "$WORK"; }
 trap cleanup EXIT

@@ -20,7 +20,7 @@ std::string Program() { return std::string(QH_PROGRAM_DIR) + "/quillharbour"; }
 
 // Runs the program without a display; its standard output and error, then "status N".
 std::string RunHeadless(const std::string& args) {
-    return Shell("cd /tmp && env -u DISPLAY -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy " + Program() + " " + args +
+    return Shell("cd /tmp && env -u DISPLAY -u WAYLAND_DISPLAY " + Program() + " " + args +
                  " 2>&1; echo \"status $?\"");
 }
 

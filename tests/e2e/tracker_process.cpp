@@ -34,7 +34,7 @@ bool WriteText(const std::string& path, const std::string& text) {
     return bool(f);
 }
 
-// Frames after a 44-byte canonical header (OpenAL's writer) or of a headerless raw file (SDL's).
+// Frames after a 44-byte canonical header (OpenAL's writer).
 Sound ReadFrames(const std::string& path, size_t header) {
     Sound s;
     std::string bytes = ReadFileBytes(path);

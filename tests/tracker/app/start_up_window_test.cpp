@@ -61,8 +61,7 @@ TEST(StartUpWindow, CreateHandlerLoadsEverythingTheDataFolderHolds) {
     pid_t pid = fork();
     if (pid == 0) {
         if (!std::freopen(out.c_str(), "w", stdout) || dup2(fileno(stdout), 2) < 0) _exit(98);
-        setenv("ALSOFT_DRIVERS", "null", 1);   // OpenAL opens without a sound card
-        setenv("SDL_AUDIODRIVER", "dummy", 1);  // and so does the module player
+        setenv("ALSOFT_DRIVERS", "null", 1);   // OpenAL opens without a sound card, the song plays through it
         std::exit(HostMain([]() -> c_App* { return new ReportingApp(); }));
     }
     int status = -1;
