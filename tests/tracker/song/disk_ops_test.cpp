@@ -16,6 +16,7 @@
 #include "audio/audio_data.h"
 #include "platform/stream.h"
 #include "tests/platform/temp_folder.h"
+#include "tests/support/console_capture.h"
 #include "tests/tracker/song/fake_dialogs.h"
 #include "tracker/app/my_app.h"
 #include "tracker/song/messages.h"
@@ -40,14 +41,15 @@ std::string Wav(int channels, int bits, const std::string& data, int tag = 1, bo
 }
 
 std::string Riff(const std::string& chunks) { return "RIFF" + Le32(int(4 + chunks.size())) + "WAVE" + chunks; }
-std::string Fmt(int channels, int bits, int tag = 1) {
+// At C-2's rate, so the frames load as they are (a file far above it is converted first).
+std::string Fmt(int channels, int bits, int tag = 1, int rate = 8363) {
     const int block = channels * bits / 8;
-    return Chunk("fmt ", Le16(tag) + Le16(channels) + Le32(44100) + Le32(44100 * block) + Le16(block) + Le16(bits));
+    return Chunk("fmt ", Le16(tag) + Le16(channels) + Le32(rate) + Le32(rate * block) + Le16(block) + Le16(bits));
 }
 // WAVE_FORMAT_EXTENSIBLE: the real tag is the first two bytes of the sub-format GUID.
 std::string ExtensibleFmt(int channels, int bits, const std::string& guid) {
     const int block = channels * bits / 8;
-    return Chunk("fmt ", Le16(0xFFFE) + Le16(channels) + Le32(44100) + Le32(44100 * block) + Le16(block) + Le16(bits) +
+    return Chunk("fmt ", Le16(0xFFFE) + Le16(channels) + Le32(8363) + Le32(8363 * block) + Le16(block) + Le16(bits) +
                              Le16(22) + Le16(bits) + Le32(3) + guid);
 }
 const std::string kPcmGuid = "\x01\0\0\0\0\0\x10\0\x80\0\0\xAA\0\x38\x9B\x71"s;
@@ -345,15 +347,30 @@ TEST(LoadSample, WhatIsNotPcmAudioIsRefusedWithItsReason) {
     EXPECT_EQ(f.Status(), "LOAD FAILED...");
 }
 
-TEST(LoadSample, ALongSampleIsCutToWhatAModuleCanHold) {
-    DiskFixture f;
-    WriteBytes(f.t / "long.wav", Wav(1, 8, std::string(200000, '\x90')));
-    FakeDialogs::answer = f.t / "long.wav";
-    f.app.LoadSample();
-    EXPECT_EQ(f.Status(), "ALL RIGHT");
-    EXPECT_EQ(f.app.sampleLength[1], 131070);
-    EXPECT_EQ(f.app.sampleData[1].Length(), 131070);
-    EXPECT_EQ(f.app.sampleData[1][131069], 0x10);
+// What a slot cannot hold is cut, and said: on the status line, and on the console with how much
+// of the file's sound was kept.
+TEST(LoadSample, ALongSampleIsCutToWhatAModuleCanHoldAndSaysSo) {
+    struct Case { const char* why; int frames; const char* status; const char* console; };
+    const Case cases[] = {
+        {"exactly what a slot holds", 131070, "ALL RIGHT", ""},
+        {"one frame more", 131071, "TOO LONG: CUT...", ": 15.67 s of 15.67 s kept (131070 bytes, all a slot holds); the rest is cut"},
+        {"200000 frames", 200000, "TOO LONG: CUT...", ": 15.67 s of 23.91 s kept (131070 bytes, all a slot holds); the rest is cut"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        DiskFixture f;
+        WriteBytes(f.t / "long.wav", Wav(1, 8, std::string(size_t(c.frames), '\x90')));
+        FakeDialogs::answer = f.t / "long.wav";
+        ConsoleCapture console;
+        f.app.LoadSample();
+        EXPECT_EQ(f.Status(), c.status);
+        EXPECT_EQ(f.app.sampleLength[1], 131070);
+        EXPECT_EQ(f.app.sampleData[1].Length(), 131070);
+        EXPECT_EQ(f.app.sampleData[1][131069], 0x10);
+        std::string printed;
+        for (const std::string& line : ConsoleCapture::Lines()) printed += line;
+        EXPECT_EQ(printed, *c.console ? f.t / "long.wav" + c.console + "\n" : "");
+    }
 }
 
 TEST(SaveSample, WritesTheWholeSampleAndKeepsTheOldFileWhenItCannot) {

@@ -149,32 +149,39 @@ TEST(SampleFiles, EachKindLoadsToTheExpectedEightBitBytes) {
     }
 }
 
-// A WAV of another encoding is still loaded frame for frame, whatever its rate; a long
-// recording is cut at what a slot holds, after conversion for one far above C-2's rate.
-TEST(SampleFiles, WavStaysFrameForFrameAndLongFilesAreCut) {
+// One rule for every file: a WAV of another encoding goes through the decoder and the rate rule
+// like any other file; a long recording is cut at what a slot holds (after the conversion, for
+// one far above C-2's rate), and the status line says so.
+TEST(SampleFiles, WavOfOtherEncodingsFollowsTheRateRuleAndLongFilesAreCut) {
     struct Case {
         const char* name;
         const char* file;
         int format, rate, frames, bytes;
         int keptRate;  // frames a second of the loaded bytes
+        const char* status;
     };
     const Case cases[] = {
-        {"mu-law WAV at 44.1 kHz", "u.wav", SF_FORMAT_WAV | SF_FORMAT_ULAW, 44100, 5000, 5000, 44100},
-        {"A-law WAV at 22.05 kHz", "v.wav", SF_FORMAT_WAV | SF_FORMAT_ALAW, 22050, 5000, 5000, 22050},
-        {"FLAC at 16.726 kHz, longer than a slot", "w.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 16726, 140000, 131070, 16726},
+        {"mu-law WAV at 11.025 kHz: frame for frame", "t.wav", SF_FORMAT_WAV | SF_FORMAT_ULAW, 11025, 5000, 5000, 11025,
+         "ALL RIGHT"},
+        {"mu-law WAV at 44.1 kHz: converted", "u.wav", SF_FORMAT_WAV | SF_FORMAT_ULAW, 44100, 5000, 948, 8363, "ALL RIGHT"},
+        {"A-law WAV at 22.05 kHz: converted", "v.wav", SF_FORMAT_WAV | SF_FORMAT_ALAW, 22050, 5000, 1896, 8363, "ALL RIGHT"},
+        {"FLAC at 16.726 kHz, longer than a slot", "w.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 16726, 140000, 131070, 16726,
+         "TOO LONG: CUT..."},
         {"FLAC at 48 kHz, longer than a slot once converted", "x.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 48000, 800000,
-         131070, 8363},
+         131070, 8363, "TOO LONG: CUT..."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Fixture f;
         ASSERT_FALSE(Encode(f.t / c.file, c.format, 1, c.rate, Frames(1, 16, c.rate, c.frames)).empty());
         f.Load(f.t / c.file, 1);
-        ASSERT_EQ(f.Status(), "ALL RIGHT");
+        ASSERT_EQ(f.Status(), c.status);
         ASSERT_EQ(f.app.sampleLength[1], c.bytes);
-        // The sound is still where it belongs at the last byte kept.
-        const int want = int(std::floor(128 * Average(double(c.bytes - 200) / c.keptRate)));
-        EXPECT_NEAR(int(int8_t(f.app.sampleData[1][c.bytes - 200] & 255)), want, 8);
+        // The sound is still where it belongs at the last bytes kept.
+        for (int k : {c.bytes / 2, c.bytes - 200}) {
+            const int want = int(std::floor(128 * Average(double(k) / c.keptRate)));
+            EXPECT_NEAR(int(int8_t(f.app.sampleData[1][k] & 255)), want, 8) << "byte " << k;
+        }
     }
 }
 
