@@ -721,17 +721,19 @@ TEST(DiskOperations, ReadmeQuotesTheStatusTextsAsShown) {
         if (start == std::string::npos || end == std::string::npos) return texts;
         const std::string part = readme.substr(start, end - start);
         // A quoted text in capitals, or capitals ending in "...".
-        static const std::regex status("\"([A-Z][A-Z0-9 .]*)\"|([A-Z][A-Z0-9 ]*\\.\\.\\.)");
+        static const std::regex status("\"([A-Z][A-Z0-9 .]*)\"|([A-Z][A-Z0-9 ]*(?:: [A-Z0-9 ]+)?\\.\\.\\.)");
         for (std::sregex_iterator m(part.begin(), part.end(), status), none; m != none; ++m)
             texts.insert((*m)[1].matched ? (*m)[1].str() : (*m)[2].str());
         return texts;
     };
 
     std::set<std::string> refusals;
-    for (const std::string& wav : {std::string(100, 'x'), Wav(1, 4, std::string(8, '\x10'), 2), Wav(1, 8, "", 1, false)}) {
+    for (const std::string& wav : {std::string(100, 'x'), Wav(1, 4, std::string(8, '\x10'), 2), Wav(1, 8, "", 1, false),
+                                   std::string("<missing>"), Wav(1, 8, std::string(131072, '\x10'))}) {
         DiskFixture f;
-        WriteBytes(f.t / "in.wav", wav);
+        if (wav != "<missing>") WriteBytes(f.t / "in.wav", wav);
         FakeDialogs::answer = f.t / "in.wav";
+        ConsoleCapture quiet;
         f.app.LoadSample();
         refusals.insert(f.Status());
     }
