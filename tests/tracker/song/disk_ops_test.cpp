@@ -131,7 +131,8 @@ void WithFileSizeLimit(long bytes, F save) {
 
 // Runs `body` in a child that a file which blocks or never ends cannot hold up: it is killed after
 // a few seconds, and (outside AddressSanitizer, which reserves its own address space) it runs
-// out of memory at 1 GiB instead of taking the machine's. Its printed lines come back.
+// out of memory at 1 GiB instead of taking the machine's. Its printed lines come back. An
+// exception ends the child there (it would otherwise run the rest of the tests).
 ChildResult Bounded(const std::function<void()>& body, int seconds = 5) {
     return RunInChild([&] {
         alarm(unsigned(seconds));
@@ -139,7 +140,13 @@ ChildResult Bounded(const std::function<void()>& body, int seconds = 5) {
         rlimit limit{rlim_t(1) << 30, rlim_t(1) << 30};
         setrlimit(RLIMIT_AS, &limit);
 #endif
-        body();
+        try {
+            body();
+        } catch (...) {
+            std::printf("an exception ended the load\n");
+            std::fflush(stdout);
+            _exit(98);
+        }
     });
 }
 
