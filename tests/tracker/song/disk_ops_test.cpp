@@ -24,6 +24,7 @@
 #include "tests/runtime/child_process.h"
 #include "tests/support/console_capture.h"
 #include "tests/tracker/song/fake_dialogs.h"
+#include "tracker/app/export_command.h"
 #include "tracker/app/my_app.h"
 #include "tracker/song/messages.h"
 
@@ -486,6 +487,29 @@ TEST(DiskOperations, OnlyRegularFilesAreReadAndNothingWaits) {
             expected += std::string(how) + "|LOAD FAILED...|" + c.path + ": " + c.problem + ", not read\n";
         EXPECT_EQ(LoadEachWay(c.path), expected);
     }
+}
+
+// --export-wav reads the user's settings for the stereo separation as the panel reads them: a
+// FIFO in their place is not waited for (it held the export in open() for good).
+TEST(DiskOperations, TheCommandLineExportDoesNotWaitForASettingsFifo) {
+    TempFolder t;
+    ASSERT_EQ(system(("mkdir -p '" + t.path + "/xdg/quillharbour'").c_str()), 0);
+    ASSERT_EQ(mkfifo((t / "xdg/quillharbour/config.ini").c_str(), 0600), 0);
+    c_MyApp& source = *new c_MyApp();
+    source.ClearSamples();
+    source.ClearPatterns();
+    source.BuildModule(Path(t / "song.mod"), 1);
+    ChildResult r = Bounded(
+        [&] {
+            setenv("XDG_CONFIG_HOME", (t / "xdg").c_str(), 1);
+            const int status = ExportCommand(t / "song.mod", t / "song.wav");
+            std::printf("status %d\n", status);
+            std::fflush(stdout);
+        },
+        30);
+    EXPECT_EQ(r.signal, 0) << "killed: the export waited for the settings FIFO";
+    EXPECT_NE(r.out.find("status 0"), std::string::npos) << r.out << r.err;
+    EXPECT_EQ(ReadBytes(t / "song.wav").substr(0, 4), "RIFF");
 }
 
 // A file of 2 GiB or more once overflowed a heap buffer and killed the program, and one of 1 to
