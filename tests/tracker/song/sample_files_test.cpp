@@ -348,6 +348,32 @@ TEST(SampleFiles, AWavAndAFlacOfTheSameSoundLoadToTheSameBytes) {
     }
 }
 
+// What lies above what C-2's rate can hold (4181.5 Hz) is taken out on the way down, at every
+// rate and through every halving, and does not fold back in as a lower tone: a loud tone there
+// loads as silence.
+TEST(SampleFiles, SoundAboveWhatC2sRateHoldsDoesNotFoldBackIn) {
+    struct Case { int rate; double hz; };
+    const Case cases[] = {
+        {22050, 5000}, {22050, 10000}, {44100, 5000}, {44100, 10500}, {44100, 17000}, {44100, 21000},
+        {48000, 7000}, {96000, 12000}, {96000, 40000}, {192000, 23000}, {192000, 90000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.rate) + " Hz, a tone at " + std::to_string(int(c.hz)) + " Hz");
+        Fixture f;
+        const int n = c.rate / 2;
+        std::vector<int> frames(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i) frames[size_t(i)] = int(std::lround(0.9 * std::sin(2 * kPi * c.hz * i / c.rate) * 32767)) << 16;
+        ASSERT_FALSE(Encode(f.t / "tone.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, c.rate, frames).empty());
+        f.Load(f.t / "tone.wav", 1);
+        ASSERT_EQ(f.Status(), "ALL RIGHT");
+        int loudest = 0;
+        // The converter's filter rings where the tone starts and stops; the middle is judged.
+        for (int k = 200; k < f.app.sampleLength[1] - 200; ++k)
+            loudest = std::max(loudest, std::abs(int(int8_t(f.app.sampleData[1][k] & 255)) * 2 + 1));  // floor: -1 and 0 are silence
+        EXPECT_LE(loudest, 1) << "a step of 8 bits is left";
+    }
+}
+
 // A loaded sample takes the file's own loop (a WAV's sampler chunk, an 8SVX's repeat part), at
 // the rate it is loaded at, even and inside the sample; a file without one leaves no loop, so a
 // drum loaded over a looped lead does not drone.
