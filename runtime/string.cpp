@@ -6,7 +6,6 @@
 #include <cstring>
 #include <cwctype>
 
-#include "runtime/error.h"
 #include "runtime/gc.h"
 
 StringRep emptyStringRep = {1, 0, {0}};
@@ -18,16 +17,20 @@ constexpr std::size_t RepBytes(int n) { return offsetof(StringRep, units) + size
 // Bytes the collector counts for a representation of n units (at most kMaxLength: no overflow).
 inline int32_t AccountedBytes(int n) { return n * 2 + 8; }
 
-// A length no representation can hold ends the program with a runtime error: never a short
-// block written past its end, never a wrapped count.
+// A length no representation can hold ends the program, as the collector's own faults do (a
+// line on standard error, then abort): never a short block written past its end, never a
+// wrapped count.
 void CheckLength(long long n) {
-    if (n < 0 || n > String::kMaxLength) RuntimeError("String too long: more units than a string can hold");
+    if (n >= 0 && n <= String::kMaxLength) return;
+    std::fputs("String too long: more units than a string can hold\n", stderr);
+    std::abort();
 }
 
 void* AllocateOrDie(std::size_t bytes, void* old = nullptr) {
     void* p = std::realloc(old, bytes);
-    if (!p) RuntimeError("Out of memory for a string");
-    return p;
+    if (p) return p;
+    std::fputs("Out of memory for a string\n", stderr);
+    std::abort();
 }
 
 }  // namespace

@@ -62,8 +62,8 @@ public:
     }
 
     // The most units a string holds: its count, and the bytes the collector counts for it
-    // (2 a unit and 8), stay within 32 bits. A longer one is a runtime error (error.h), never
-    // a wrapped count.
+    // (2 a unit and 8), stay within 32 bits. Asking for a longer one ends the program (a line
+    // on standard error, then abort), never a wrapped count.
     static constexpr int kMaxLength = (INT32_MAX - 8) / 2;
 
     static String FromUnits(const uint16_t* units, int n);
@@ -73,7 +73,7 @@ public:
     static String FromChar(int c);
     static String FromInt(int i);
     // Raw bytes, one unit per byte with values 0..255 (binary files); more than kMaxLength
-    // bytes is a runtime error.
+    // bytes ends the program.
     static String FromBytes(const void* bytes, std::size_t n);
     // A file's bytes as text: UTF-16 by byte-order mark, else UTF-8, else bytes.
     static String DecodeText(const uint8_t* bytes, int n);
@@ -159,7 +159,7 @@ public:
     String ToString();
 
 private:
-    void Grow(long long needed);  // past String::kMaxLength: a runtime error
+    void Grow(long long needed);  // past String::kMaxLength: ends the program
     StringRep* buffer_ = nullptr;
     int length_ = 0;
     int capacity_ = 0;

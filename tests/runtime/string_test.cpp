@@ -1,6 +1,7 @@
 // Strings, text codecs and arrays.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <functional>
 #include <string>
 #include <vector>
@@ -236,9 +237,10 @@ TEST(String, EmptyStringsKeepTheSharedCountBalanced) {
 
 // A count no string can hold (a file of 2 GiB or more read whole once wrapped to a negative
 // length and wrote the file past a one-unit block; 1 to 2 GiB wrapped the collector's count)
-// ends the program with a runtime error before anything is allocated or written. Each runs in
-// a child: a wrapped count would crash it, or write far past the small buffer.
-TEST(String, LengthsNoStringCanHoldAreARuntimeErrorNotAnOverflow) {
+// ends the program as the collector's faults do, a line and abort, before anything is allocated
+// or written. Each runs in a child: a wrapped count would crash it, or write far past the small
+// buffer.
+TEST(String, LengthsNoStringCanHoldEndTheProgramNotAnOverflow) {
     static const uint8_t small[16] = {1, 2, 3};
     struct Case { const char* why; std::function<void()> body; };
     const Case cases[] = {
@@ -251,9 +253,8 @@ TEST(String, LengthsNoStringCanHoldAreARuntimeErrorNotAnOverflow) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
         ChildResult r = RunInChild(c.body);
-        EXPECT_EQ(r.signal, 0) << "killed instead of refused";
-        EXPECT_EQ(r.status, 255);
-        EXPECT_NE(r.out.find("Zanthrop Runtime Error : String too long"), std::string::npos) << r.out;
+        EXPECT_EQ(r.signal, SIGABRT);
+        EXPECT_EQ(r.err, "String too long: more units than a string can hold\n");
     }
     EXPECT_EQ(String::kMaxLength, 1073741819) << "2 bytes a unit and 8 more still fit 32 bits";
 }

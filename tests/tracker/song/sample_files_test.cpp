@@ -362,7 +362,7 @@ TEST(SampleFiles, SoundAboveWhatC2sRateHoldsDoesNotFoldBackIn) {
         Fixture f;
         const int n = c.rate / 2;
         std::vector<int> frames(static_cast<size_t>(n));
-        for (int i = 0; i < n; ++i) frames[size_t(i)] = int(std::lround(0.9 * std::sin(2 * kPi * c.hz * i / c.rate) * 32767)) << 16;
+        for (int i = 0; i < n; ++i) frames[size_t(i)] = int(std::lround(0.9 * std::sin(2 * kPi * c.hz * i / c.rate) * 32767)) * 65536;
         ASSERT_FALSE(Encode(f.t / "tone.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, c.rate, frames).empty());
         f.Load(f.t / "tone.wav", 1);
         ASSERT_EQ(f.Status(), "ALL RIGHT");
