@@ -59,7 +59,8 @@ int ReadUserFileStart(const std::string& path, size_t maxBytes, std::string* byt
     if (result != kUserFileOpen) return result;
     const size_t n = file.Size() < maxBytes ? size_t(file.Size()) : maxBytes;
     std::string read(n, '\0');
-    if (n > 0 && file.ReadAt(0, &read[0], n) != n) return kSmallFileUnreadable;
+    // A file that shrank since it was opened gives what it still holds.
+    if (n > 0) read.resize(file.ReadAt(0, &read[0], n));
     *bytes = std::move(read);
     return kUserFileOpen;
 }
@@ -95,7 +96,7 @@ const char* UserFileProblem(int result) {
         case kSmallFileMissing: return "no such file";
         case kSmallFileNotRegular: return "not a regular file";
         case kSmallFileTooLarge: return "too large";
-        case kSmallFileUnreadable: return "cannot be read";
+        case kSmallFileUnreadable: return "unreadable";
         default: return "";
     }
 }

@@ -34,8 +34,8 @@ private:
     uint64_t size_ = 0;
 };
 
-// The first maxBytes bytes of a regular file (all of a shorter one): kUserFileOpen with *bytes
-// filled, or why not, as UserFile::Open says (kSmallFileUnreadable also for a failed read).
+// The first maxBytes bytes of a regular file (all of a shorter one; what a read error or a file
+// shrunk since leaves of them): kUserFileOpen with *bytes filled, or why not, as UserFile::Open says.
 int ReadUserFileStart(const std::string& path, size_t maxBytes, std::string* bytes);
 
 // The bytes of a regular file of at most `maxBytes` (through any link). Looked at before it is
