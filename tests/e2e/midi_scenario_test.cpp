@@ -88,7 +88,7 @@ TEST(MidiScenario, NotesAuditionEnterAndChordsFillChannels) {
         std::string bytes = "RIFF____WAVEfmt ";
         auto u32 = [&bytes](uint32_t v) { for (int k = 0; k < 4; ++k) bytes += char(v >> (8 * k) & 0xFF); };
         auto u16 = [&bytes](uint32_t v) { for (int k = 0; k < 2; ++k) bytes += char(v >> (8 * k) & 0xFF); };
-        u32(16), u16(1), u16(1), u32(22050), u32(22050), u16(1), u16(8);
+        u32(16), u16(1), u16(1), u32(11025), u32(11025), u16(1), u16(8);  // kept frame for frame
         bytes += "data";
         u32(30000);
         for (int i = 0; i < 30000; ++i) bytes += char(128 + int(100 * std::sin(2 * M_PI * 441 * i / 22050.0)));

@@ -483,12 +483,13 @@ TEST(Scenario, PlayShowsTheRowsAtTheSongsOwnTempo) {
 TEST(Scenario, LoadAWavIntoASlotPreviewItAndSaveItBack) {
     TrackerProcess t("sample");
     ASSERT_TRUE(t.Start()) << t.Error();
-    // 16-bit stereo, 4000 frames of a 441 Hz tone, both channels alike. A slot holds signed 8-bit
-    // mono: the channels' average, its high byte, one byte per frame; saved as unsigned 8-bit.
+    // 16-bit stereo at 11,025 Hz (below 16,726, so kept frame for frame), 4000 frames of a tone,
+    // both channels alike. A slot holds signed 8-bit mono: the channels' average, its high byte,
+    // one byte per frame; saved as unsigned 8-bit.
     std::string wav = "RIFF____WAVEfmt ", expected;
     auto u32 = [&wav](uint32_t v) { for (int k = 0; k < 4; ++k) wav += char(v >> (8 * k) & 0xFF); };
     auto u16 = [&wav](uint32_t v) { for (int k = 0; k < 2; ++k) wav += char(v >> (8 * k) & 0xFF); };
-    u32(16); u16(1); u16(2); u32(22050); u32(22050 * 4); u16(4); u16(16);
+    u32(16); u16(1); u16(2); u32(11025); u32(11025 * 4); u16(4); u16(16);
     wav += "data";
     u32(16000);
     for (int i = 0; i < 4000; ++i) {

@@ -83,7 +83,7 @@ constexpr int kStatusWidth = 17;  // characters of the status field at panel (88
     X(kSemitoneDown, "SEMITONE DOWN...")                                                        \
     X(kOctaveUp, "OCTAVE UP...")                                                                \
     X(kOctaveDown, "OCTAVE DOWN...")                                                            \
-    X(kTooLongCut, "TOO LONG: CUT...")   /* a lower sample cut at 131070 bytes */               \
+    X(kTooLongCut, "TOO LONG: CUT...")   /* cut at 131070 bytes: lowered, or a loaded file */   \
     X(kNoSampleData, "NO SAMPLE DATA")                                                          \
     X(kResampleFailed, "RESAMPLE FAILED")                                                        \
     X(kFollowOn, "FOLLOW ON")                                                                   \
