@@ -125,9 +125,11 @@ int PatternEditor::EnterPatternData(int ch) {
         AdvanceRow(editor.editStep);
     }
 
-    // Delete clears on the press and again while held; a selection, or Ctrl with it, takes it for
-    // the block.
-    if (editor.cursorColumn == 0 && editor.selectionShown == 0 && !inputDevice->KeyDown(kKeyCtrl)) {
+    // Delete clears on the press and again while held; a selection, or Ctrl held at its press,
+    // takes it for the block.
+    const int deleteMods =
+        inputDevice->KeyHit(kKeyDelete) > 0 ? inputDevice->HitMods(kKeyDelete) : inputDevice->HeldMods(kKeyDelete);
+    if (editor.cursorColumn == 0 && editor.selectionShown == 0 && !(deleteMods & (kModCtrl | kModRightCtrl))) {
         if (inputDevice->KeyHit(kKeyDelete) > 0) {
             editor.repeatCounter = 0;
             clearNote(true);

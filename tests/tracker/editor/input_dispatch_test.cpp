@@ -245,6 +245,49 @@ TEST(AutoRepeat, TheCounterIsSharedSoANewPressRestartsTheTiming) {
     EXPECT_EQ(f.app.currentRow, 1) << "without the restart the row would have moved";
 }
 
+// A held key counts with the modifiers held at its press, its repeats too: a modifier let go,
+// or pressed, while the key stays down changes nothing of what the key does.
+TEST(AutoRepeat, AHeldKeyKeepsTheModifiersOfItsPress) {
+    struct Case {
+        const char* why;
+        std::vector<int> mods;
+        int key;
+        bool modsAfter;  // the modifiers go down after the key's first update, not before it
+        int row, editStep, column, speed;
+        int selectionEnd;  // -1: nothing selected
+    };
+    const Case cases[] = {
+        {"Ctrl+Down, Ctrl let go", {kKeyLeftCtrl}, kKeyDown, false, 10, 2, 24, 6, -1},
+        {"Ctrl+Up, Ctrl let go", {kKeyLeftCtrl}, kKeyUp, false, 10, 4, 24, 6, -1},
+        {"Down, then Ctrl", {kKeyLeftCtrl}, kKeyDown, true, 15, 3, 24, 6, -1},
+        {"Shift+Down, Shift let go", {kKeyShift}, kKeyDown, false, 15, 3, 24, 6, 15},
+        {"Down, then Shift", {kKeyShift}, kKeyDown, true, 15, 3, 24, 6, -1},
+        {"Ctrl+Shift+Left, both let go", {kKeyLeftCtrl, kKeyShift}, kKeyLeft, false, 10, 3, 24, 5, -1},
+        {"Left, then Ctrl+Shift", {kKeyLeftCtrl, kKeyShift}, kKeyLeft, true, 10, 3, 32, 6, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        EditorFixture f;
+        f.app.currentRow = 10;
+        f.app.editStep = 3;
+        f.app.cursorColumn = 24;
+        if (!c.modsAfter)
+            for (int m : c.mods) f.Down(m);
+        f.Down(c.key);
+        f.Update();
+        for (int m : c.mods) c.modsAfter ? f.Down(m) : f.Up(m);
+        f.Update(29);  // repeats 12, 17, 22 and 27 updates after the press
+        f.Up(c.key);
+        for (int m : c.mods) f.Up(m);
+        f.Update();
+        EXPECT_EQ(f.app.currentRow, c.row);
+        EXPECT_EQ(f.app.editStep, c.editStep);
+        EXPECT_EQ(f.app.cursorColumn, c.column);
+        EXPECT_EQ(f.app.ShownSpeed(), c.speed);
+        EXPECT_EQ(f.app.selectionShown ? f.app.selectionEndRow : -1, c.selectionEnd);
+    }
+}
+
 // >> Text entry
 
 TEST(TextEntry, TitleKeepsTwentyCharactersAndEnterPads) {
