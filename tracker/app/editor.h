@@ -141,6 +141,9 @@ public:
     // ---- pattern_view.cpp (tracker/view): PanelView's, over this object's groups -------
     // The cell under the mouse in the pattern view; the editor's drag asks it as its PatternPointer.
     bool PatternCellAt(int* row, int* column) const override { return Panel().PatternCellAt(row, column); }
+    bool PatternCursorAt(int* row, int* cursorX, int* cursorColumn) const override {
+        return Panel().PatternCursorAt(row, cursorX, cursorColumn);
+    }
     int DrawPatternView() const { return Panel().DrawPatternView(); }
     String PatternRowText(int r) const { return Panel().PatternRowText(r); }  // row number and four cells
     String PatternRowText(int r, bool blankKept) const { return Panel().PatternRowText(r, blankKept); }

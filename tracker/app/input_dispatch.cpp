@@ -547,7 +547,9 @@ int c_Editor::HandleCursorMovement() {
         repeatCounter = 0;
     }
     if (ColumnHeld(kKeyLeft) && RepeatDue(kKeyRepeatDelay, kKeyRepeatInterval)) cursorColumn = ColumnLeft(cursorColumn);
-    if (Pressed(kKeyTab)) cursorX += 72;
+    // Shift+Tab goes back a channel, keeping the column as Tab does.
+    if (PressedWith(kKeyTab, kModShift)) cursorX -= 72;
+    else if (Pressed(kKeyTab)) cursorX += 72;
 
     // Past the last digit into the next channel's note, before the note into the previous
     // channel's last digit; channels wrap between 4 and 1.

@@ -133,9 +133,11 @@ int PatternEditor::HandleSelection(int fromRow, int fromX, int fromColumn) {
 }
 
 // A press in the pattern view drops the selection and starts a drag there; while the button is
-// held the rectangle runs from that cell to the one under the pointer. The clear dialog lies over
-// the pattern view, and the press on its button closes it before this step: a press while it was
-// open in the update before is the dialog's.
+// held the rectangle runs from that cell to the one under the pointer, and a press let go without
+// selecting was a click: the cursor goes to the character pressed. The cursor moves only when the
+// press ends, because the view scrolls with the cursor's row and would slide under a drag. The
+// clear dialog lies over the pattern view, and the press on its button closes it before this
+// step: a press while it was open in the update before is the dialog's.
 int PatternEditor::HandlePatternDrag() {
     const int kDialogPress = -2;
     if (clearDialogOpen == 1) {
@@ -149,16 +151,28 @@ int PatternEditor::HandlePatternDrag() {
         if (!dialog && pointer.PatternCellAt(&row, &column)) {
             blocks::DropSelection(editor);
             editor.dragRow = row, editor.dragColumn = column;
+            pointer.PatternCursorAt(&row, &editor.clickCursorX, &editor.clickCursorColumn);
+            if (!Held(kKeyMouseLeft)) PlaceClickedCursor();  // pressed and let go between two updates
         }
         return 0;
     }
     if (!Held(kKeyMouseLeft)) {
+        if (editor.dragRow >= 0 && editor.selectionShown == 0) PlaceClickedCursor();
         editor.dragRow = -1;
         return 0;
     }
     if (editor.dragRow >= 0 && pointer.PatternCellAt(&row, &column) &&
         (row != editor.dragRow || column != editor.dragColumn || editor.selectionShown))
         blocks::SelectArea(editor, editor.dragRow, editor.dragColumn, row, column);
+    return 0;
+}
+
+// While the cursor follows the song its row is the player's: a click chooses the channel and
+// the character only.
+int PatternEditor::PlaceClickedCursor() {
+    editor.cursorX = editor.clickCursorX;
+    editor.cursorColumn = editor.clickCursorColumn;
+    if (!play.CursorFollowsPlay()) play.currentRow = editor.dragRow;
     return 0;
 }
 

@@ -44,6 +44,8 @@ struct EditorState {
     int selectionAnchorRow = 0, selectionAnchorColumn = 0;
     int selectionEndRow = 0, selectionEndColumn = 0;
     int dragRow = -1, dragColumn = 0; // the cell a mouse drag in the pattern view began on; < 0 none
+    // Where that press puts the cursor when it is let go without selecting: cursorX and cursorColumn.
+    int clickCursorX = 0, clickCursorColumn = 0;
     Clipboard clipboard;              // the last block cut or copied
     std::vector<Cell> patternCopy;    // the last pattern copied, channel * 64 + row; empty = none
     int transposeScope = 1;           // 0 selection, 1 cursor channel, 2 pattern, 3 song

@@ -21,6 +21,8 @@
 class PatternPointer {
 public:
     virtual bool PatternCellAt(int* row, int* column) const = 0;  // false when it is over no cell
+    // The cursor's place there: row, cursorX and cursorColumn of the character under it.
+    virtual bool PatternCursorAt(int* row, int* cursorX, int* cursorColumn) const = 0;
 
 protected:
     ~PatternPointer() = default;
@@ -54,6 +56,7 @@ struct PatternEditor {
     // before them (row, cursorX, cursorColumn); Ctrl+A, Escape and a drag in the pattern view.
     int HandleSelection(int fromRow, int fromX, int fromColumn);
     int HandlePatternDrag();
+    int PlaceClickedCursor();              // a click in the pattern view: the cursor to the character pressed
     static bool ShortcutHit(int letter, int mods = kModCtrl);  // the key the layout names `letter`, with Ctrl
     int HandleTransposeKeys();             // keypad "+" and "-", with Shift an octave
     int Transpose(int semitones);          // over the scope chosen with Ctrl+T

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <tuple>
 
 #include "tests/platform/temp_folder.h"
 #include "tests/tracker/editor/editor_fixture.h"
@@ -611,6 +612,70 @@ TEST(CursorMovement, ColumnsChannelsAndWrap) {
     EXPECT_EQ(std::make_pair(f.app.cursorX, f.app.cursorColumn), std::make_pair(216, 56)) << "channel 1 to channel 4";
     f.Update();
     EXPECT_EQ(f.app.cursorChannel, 3);
+    // Shift+Tab goes the other way, keeping the column too, and selects nothing.
+    f.app.cursorColumn = 32;
+    std::vector<int> channels;
+    for (int i = 0; i < 4; ++i) {
+        f.Chord({kKeyShift}, kKeyTab);
+        channels.push_back(f.app.cursorX);
+    }
+    EXPECT_EQ(channels, (std::vector<int>{144, 72, 0, 216}));
+    EXPECT_EQ(f.app.cursorColumn, 32);
+    EXPECT_EQ(f.app.selectionShown, 0);
+}
+
+// A click in the pattern view puts the cursor on the character clicked: its row, channel and
+// column (the note's three characters are one place, the blank after a channel belongs to its
+// last digit). A drag selects and leaves the cursor; the help page over the view takes no click.
+TEST(CursorMovement, AClickInThePatternViewPutsTheCursorOnTheCharacterClicked) {
+    // The middle of character `c` (0..8) of channel `channel`, `k` rows from the current one.
+    auto at = [](EditorFixture& f, int k, int channel, int c) {
+        const int y = k < 0 ? 187 + 7 * k + 3 : k == 0 ? 193 : 194 + 7 * k + 3;
+        return std::make_pair(f.CentreX(32 + 72 * channel + 8 * c + 4, 0), f.CentreY(y, 0));
+    };
+    struct Case { int k, channel, c; int row, cursorX, column; };
+    const Case cases[] = {
+        {-2, 1, 0, 18, 72, 0},  {-2, 1, 2, 18, 72, 0},  {0, 2, 3, 20, 144, 24}, {3, 3, 4, 23, 216, 32},
+        {7, 0, 5, 27, 0, 40},   {-7, 3, 6, 13, 216, 48}, {1, 2, 7, 21, 144, 56}, {1, 2, 8, 21, 144, 56},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "row " << c.row << " channel " << c.channel << " character " << c.c);
+        for (bool onePass : {false, true}) {
+            EditorFixture f;
+            f.app.currentRow = 20;
+            f.app.cursorX = 72;
+            const auto p = at(f, c.k, c.channel, c.c);
+            f.PressDevice(p.first, p.second);
+            if (onePass) f.Release();
+            f.Update();
+            if (!onePass) {
+                f.Release();
+                f.Update();
+            }
+            EXPECT_EQ(f.app.currentRow, c.row);
+            EXPECT_EQ(f.app.cursorX, c.cursorX);
+            EXPECT_EQ(f.app.cursorColumn, c.column);
+        }
+    }
+
+    EditorFixture f;
+    f.app.currentRow = 20;
+    const auto from = at(f, -2, 1, 0), to = at(f, 2, 2, 0);
+    f.PressDevice(from.first, from.second);
+    f.Update();
+    f.MoveDevice(to.first, to.second);
+    f.Update();
+    f.Release();
+    f.Update();
+    EXPECT_EQ(f.app.selectionShown, 1);
+    EXPECT_EQ(std::make_tuple(f.app.currentRow, f.app.cursorX, f.app.cursorColumn), std::make_tuple(20, 0, 0))
+        << "a drag moves no cursor";
+
+    f.app.helpShown = 1;
+    const auto under = at(f, 3, 3, 0);
+    f.ClickDevice(under.first, under.second);
+    f.Update();
+    EXPECT_EQ(std::make_tuple(f.app.currentRow, f.app.cursorX), std::make_tuple(20, 0)) << "the help page covers it";
 }
 
 TEST(CursorMovement, HeldRightRepeatsLikeTheArrows) {
