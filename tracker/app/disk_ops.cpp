@@ -212,7 +212,7 @@ int c_MyApp::ClearCurrentSample() {
     return 0;
 }
 
-// >> Clear dialog (not modal: the rest of the panel stays active while it is shown)
+// >> Clear dialog (modal: while it is shown only its four answers act, input_dispatch.cpp)
 
 int c_MyApp::OpenClearDialog() {
     clearDialogOpen = 1;

@@ -34,6 +34,7 @@ public:
     int HandleSampleNameEntry(int ch);
     String EditText(const String& text, int ch, int maxLength);  // Backspace with repeat, then ch
     int HandleDiskButtons();
+    int HandleClearDialog();               // its four answers: samples, cancel, song, all
     int HandleMutes();
     int HandleAboutSwitch();
     int HandleSpectrumSwitch();

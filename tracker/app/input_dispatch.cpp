@@ -51,6 +51,11 @@ int c_Editor::HandleInput(int ch, int key) {
     // Enter that ends a name being typed does nothing else.
     const bool typing = titleEdit != 0 || sampleNameEdit != 0;
     CopyMouse();
+    // The clear dialog asks first: while it is open only its answers act, nothing behind it.
+    if (clearDialogOpen == 1) {
+        updateNote = 0;
+        return HandleClearDialog();
+    }
     HandleTitleEntry(ch);
     HandleSampleNameEntry(ch);
     HandleDiskButtons();
@@ -201,13 +206,16 @@ int c_Editor::HandleDiskButtons() {
     if (HitButton(panel::kSaveSample)) SaveSample();
     if (HitButton(panel::kSaveModule)) SaveModule();
     if (HitButton(panel::kClearDialog)) OpenClearDialog();
-    if (clearDialogOpen == 1) {
-        if (HitButton(panel::kClearSamples)) ClearDialogSamples();
-        if (HitButton(panel::kClearCancel)) ClearDialogCancel();
-        if (HitButton(panel::kClearSong)) ClearDialogSong();
-        if (HitButton(panel::kClearAll)) ClearDialogAll();
-    }
+    if (clearDialogOpen == 1) HandleClearDialog();
     if (HitButton(panel::kClearSample)) ClearCurrentSample();
+    return 0;
+}
+
+int c_Editor::HandleClearDialog() {
+    if (HitButton(panel::kClearSamples)) ClearDialogSamples();
+    if (HitButton(panel::kClearCancel)) ClearDialogCancel();
+    if (HitButton(panel::kClearSong)) ClearDialogSong();
+    if (HitButton(panel::kClearAll)) ClearDialogAll();
     return 0;
 }
 

@@ -13,8 +13,12 @@
 int c_Editor::TakeMidiEvents(MidiKeys& keys, const std::vector<MidiEvent>& events) {
     for (const MidiEvent& e : events) {
         const int kind = e.status & 0xF0;
-        if (kind == 0x90 && e.data2 > 0) MidiNoteOn(keys, e.data1, e.data2);
-        else if (kind == 0x80 || kind == 0x90) MidiNoteOff(keys, e.data1);
+        // The clear dialog waits for its answer: a note played meanwhile is not heard or written.
+        if (kind == 0x90 && e.data2 > 0) {
+            if (clearDialogOpen == 0) MidiNoteOn(keys, e.data1, e.data2);
+        } else if (kind == 0x80 || kind == 0x90) {
+            MidiNoteOff(keys, e.data1);
+        }
     }
     return 0;
 }

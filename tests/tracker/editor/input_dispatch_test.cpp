@@ -13,6 +13,8 @@
 
 namespace {
 
+const int kKeyC3 = 81;  // the top letter row's first key (US Q): C-3 at octave 0
+
 struct HitCase {
     int x, y;
     bool hit;
@@ -191,6 +193,53 @@ TEST(ClearDialog, ButtonsActOnlyWhileOpenAndEachCloses) {
         EXPECT_EQ(f.CellAt(0, 5).note, c.songCleared ? 0 : 30);
         EXPECT_EQ(f.app.speed, c.songCleared ? 6 : 3);
         EXPECT_EQ(f.app.songTitle.EncodeUtf8(), c.songCleared ? std::string(20, '_') : "my song_____________");
+    }
+}
+
+// While the clear dialog is open nothing behind it acts, a key or another button; its own
+// answers still do.
+TEST(ClearDialog, OnlyItsAnswersActWhileItIsOpen) {
+    struct Case {
+        const char* why;
+        std::function<void(EditorFixture&)> act;
+    };
+    const Case cases[] = {
+        {"a note key", [](EditorFixture& f) { f.PressKey(kKeyC3, 'q'); }},
+        {"Space", [](EditorFixture& f) { f.Tap(kKeySpace); }},
+        {"Enter", [](EditorFixture& f) { f.Tap(kKeyEnter); }},
+        {"the right Ctrl", [](EditorFixture& f) { f.Tap(kKeyRightCtrl); }},
+        {"Down", [](EditorFixture& f) { f.Tap(kKeyDown); }},
+        {"the wheel", [](EditorFixture& f) { f.input->MouseEvent(kEventMouseMove, -1, 0, 0, -1); f.Update(); }},
+        {"F9", [](EditorFixture& f) { f.Tap(kKeyF9); }},
+        {"Ctrl+Z", [](EditorFixture& f) { f.Undo(); }},
+        {"the position arrow", [](EditorFixture& f) { f.ClickSmall(98, 0); f.Update(); }},
+        {"EDIT", [](EditorFixture& f) { f.ClickWide(120, 22); f.Update(); }},
+        {"a MIDI note", [](EditorFixture& f) { f.app.TakeMidiEvents(f.app.midiKeys, {{0x90, 60, 100, 0}}); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        EditorFixture f;
+        f.app.songLength = 3;
+        f.app.currentRow = 5;
+        f.app.SetMute(1, 0);
+        f.Tap(kKeySpace);
+        f.PressKey(kKeyC3, 'q');  // a note to undo, on row 5
+        ASSERT_EQ(f.CellAt(0, 5).note, 37);
+        f.ClickWide(182, 22);
+        ASSERT_EQ(f.app.clearDialogOpen, 1);
+        ASSERT_EQ(f.app.editMode, 0) << "opening it stops everything";
+        c.act(f);
+        EXPECT_EQ(f.app.clearDialogOpen, 1);
+        EXPECT_EQ(f.app.editMode, 0);
+        EXPECT_EQ(f.app.playing, 0);
+        EXPECT_EQ(f.app.currentRow, 6);
+        EXPECT_EQ(f.app.songPosition, 0);
+        EXPECT_EQ(f.app.channel[0].chanMuted, 0);
+        EXPECT_EQ(f.CellAt(0, 5).note, 37) << "not undone";
+        EXPECT_EQ(f.app.updateNote, 0) << "no audition";
+        EXPECT_EQ(f.app.previewPending, 0);
+        f.ClickWide(154, 158);  // CANCEL
+        EXPECT_EQ(f.app.clearDialogOpen, 0);
     }
 }
 
