@@ -247,8 +247,11 @@ int c_MyApp::ClearDialogAll() {
     return ClearSong();
 }
 
+// The song is one position long now: the shown position goes back inside it, or PLAY would start
+// past its end.
 int c_MyApp::ClearSong() {
     ClearPatterns();
+    songPosition = 0;
     speed = 6;
     songTitle = "____________________";
     BuildModule(String(), 0);

@@ -172,6 +172,7 @@ TEST(ClearDialog, ButtonsActOnlyWhileOpenAndEachCloses) {
         auto fill = [&] {
             f.app.songTitle = "my song_____________";
             f.app.songLength = 4;
+            f.app.songPosition = 3;
             f.app.speed = 3;
             f.app.orderList[1] = 7;
             f.SetCellAt(0, 5, {30, 2, kEffectSetVolume, 40});
@@ -193,6 +194,10 @@ TEST(ClearDialog, ButtonsActOnlyWhileOpenAndEachCloses) {
         EXPECT_EQ(f.CellAt(0, 5).note, c.songCleared ? 0 : 30);
         EXPECT_EQ(f.app.speed, c.songCleared ? 6 : 3);
         EXPECT_EQ(f.app.songTitle.EncodeUtf8(), c.songCleared ? std::string(20, '_') : "my song_____________");
+        EXPECT_LT(f.app.songPosition, f.app.songLength) << "the position stays inside the song";
+        f.Tap(kKeyRightCtrl);
+        f.Update(2);
+        EXPECT_EQ(f.app.playing, 1) << "the first PLAY after it plays";
     }
 }
 
