@@ -86,6 +86,7 @@ int c_MyApp::LoadModuleFile(const String& path) {
 // A failed write throws the stream write error and keeps the old file; the caller reports it.
 int c_MyApp::BuildModule(const String& path, int writeFile) {
     Song::BuildModule();
+    builtRevision = history.Revision();
     if (writeFile == 1) SaveBytes(moduleOut, path, moduleOut.Length());
     return 0;
 }

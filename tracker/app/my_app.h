@@ -73,6 +73,7 @@ public:
     float markNote = 0;               // note number of the last row that triggered the current sample
 
     int exporting = 0;                // 0/1: a WAV export runs, a slice per update; the panel waits
+    int builtRevision = -1;           // the history's revision when BuildModule last built moduleText
     String startupFile;               // module named on the command line, opened by the first update; "" = none
 
     // ---- The compatibility check: its findings as the song stands, and the one last stepped to

@@ -52,6 +52,9 @@ int c_Tracker::OnUpdate() {
     }
     MidiStep();  // after the keys, so a typed note and a MIDI chord in one update do not mix
     history.Settle(*this);  // an edit of this update that changed nothing makes no undo step
+    // The panel shows the module's size: its image is built again after every change of the song
+    // (an order entry, the length, a cloned pattern change it without building it).
+    if (history.Revision() != builtRevision) BuildModule(String(), 0);
     RefreshCompat();  // the panel's count follows every edit
     KeepSafe();  // the recovery offer, a pending close, the title's mark, the recovery copy
     if (!exporting) PlaybackStep();  // an export started by this update's keys owns the player

@@ -545,6 +545,40 @@ TEST(SongPositions, MovingStopsPlaybackInsertAndDeleteDoNot) {
     EXPECT_EQ(f.app.songLength, 1);
 }
 
+// The module size on the panel is moduleText's length: after any change of the song it is the
+// size of the module as it would be saved now.
+TEST(ModuleSize, FollowsEveryChangeOfTheSong) {
+    struct Case {
+        const char* why;
+        std::function<void(EditorFixture&)> setUp;  // the song before, as loaded
+        std::function<void(EditorFixture&)> act;
+    };
+    auto none = [](EditorFixture&) {};
+    const Case cases[] = {
+        {"Ctrl+D", [](EditorFixture& f) { f.SetCellAt(0, 0, {25, 1, 0, 0}); },
+         [](EditorFixture& f) { f.Chord({kKeyLeftCtrl}, 'D', 'D'); }},
+        {"pattern up", none, [](EditorFixture& f) { f.ClickSmall(98, 11); }},
+        {"pattern down", [](EditorFixture& f) { f.app.orderList[0] = 2; }, [](EditorFixture& f) { f.ClickSmall(109, 11); }},
+        {"song length up", [](EditorFixture& f) { f.app.orderList[1] = 3; }, [](EditorFixture& f) { f.ClickSmall(98, 22); }},
+        {"song length down", [](EditorFixture& f) { f.app.songLength = 2; f.app.orderList[1] = 3; },
+         [](EditorFixture& f) { f.ClickSmall(109, 22); }},
+        {"insert position", [](EditorFixture& f) { f.app.orderList[127] = 5; }, [](EditorFixture& f) { f.ClickSmall(40, 0); }},
+        {"delete position", [](EditorFixture& f) { f.app.songLength = 2; f.app.orderList[0] = 4; },
+         [](EditorFixture& f) { f.ClickSmall(54, 0); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        EditorFixture f;
+        c.setUp(f);
+        f.app.BuildModule(String(), 0);
+        c.act(f);
+        f.Update();
+        const int shown = f.app.moduleText.Length();
+        f.app.BuildModule(String(), 0);
+        EXPECT_EQ(shown, f.app.moduleText.Length());
+    }
+}
+
 TEST(FindingKeys, CtrlWGoesToEachFindingCtrlShiftWBackAndTheCountFollowsEdits) {
     EditorFixture f;
     f.app.songLength = 2;
