@@ -134,8 +134,13 @@ int c_Editor::CopyMouse() {
 // >> Text entry
 
 // Backspace removes one character on the press and again while held; then a printable
-// character is appended while there is room.
-String c_Editor::EditText(const String& text, int ch, int maxLength) {
+// character is appended while there is room. Both work on the name's text (NameText): its
+// padding is no text, so typing works at once on a full name and goes right after its last
+// character. A name nothing was typed into keeps its padding as it was; one typed into holds no
+// NUL, which every reader of the file takes for the name's end: one left inside it becomes the
+// "_" the panel showed for it.
+String c_Editor::EditText(const String& name, int ch, int maxLength) {
+    const String text = NameText(name);
     String s = text;
     if (Pressed(kKeyBackspace)) {
         if (s.Length() > 0) s = s.Slice(0, s.Length() - 1);
@@ -145,7 +150,10 @@ String c_Editor::EditText(const String& text, int ch, int maxLength) {
         if (s.Length() > 0) s = s.Slice(0, s.Length() - 1);
     }
     if (ch >= 32 && ch <= 126 && s.Length() < maxLength) s = s + String::FromChar(ch);
-    return s;
+    if (s == text) return name;
+    String typed;
+    for (int k = 0; k < s.Length(); ++k) typed = typed + String::FromChar(s[k] == 0 ? '_' : s[k]);
+    return typed;
 }
 
 int c_Editor::HandleTitleEntry(int ch) {

@@ -55,3 +55,7 @@ struct EditorState {
     void Mark();                      // nothing collected is held here
     bool RepeatDue(int delay, int interval);  // one held update; timings in key_repeat.h
 };
+
+// The text of a song title or sample name as it is typed: the name without its trailing padding,
+// the NULs a file pads with or the "_" that Enter fills with. The entry's cursor stands after it.
+String NameText(const String& name);

@@ -282,6 +282,7 @@ TEST(AutoRepeat, HeldDownArrowMovesOnPressThen12UpdatesLaterThenEvery5AndWraps) 
 
 TEST(AutoRepeat, HeldBackspaceRemovesOnPressThen5UpdatesLaterThenEvery6) {
     EditorFixture f;
+    f.app.songTitle = "abcdefghijklmnopqrst";
     f.ClickPanel(0, 100, 320, 7);
     ASSERT_EQ(f.app.titleEdit, 1);
     auto changes = ChangesWhileHeld(f, 18, [&] { f.Down(kKeyBackspace); }, [&] { return f.app.songTitle.Length(); });
@@ -380,17 +381,58 @@ TEST(TextEntry, SampleNameOfTheCurrentSlotAndNotWhileTheTitleIsTyped) {
     f.ClickPanel(0, 108, 287, 8);
     EXPECT_EQ(f.app.sampleNameEdit, 1);
     f.Tap(kKeyBackspace);
-    f.Tap(kKeyBackspace);
     f.Type("k\x7f");  // Delete's character 127 is not text
-    EXPECT_EQ(f.app.sampleNames[3].EncodeUtf8(), std::string(20, '_') + "k");
+    EXPECT_EQ(f.app.sampleNames[3].EncodeUtf8(), "k");
     f.Tap(kKeyEnter);
-    EXPECT_EQ(f.app.sampleNames[3].EncodeUtf8(), std::string(20, '_') + "k_");
+    EXPECT_EQ(f.app.sampleNames[3].EncodeUtf8(), "k" + std::string(21, '_'));
     EXPECT_EQ(f.app.sampleNameEdit, 0);
 
     f.ClickPanel(0, 100, 320, 7);
     f.ClickPanel(0, 108, 287, 8);
     EXPECT_EQ(f.app.titleEdit, 1);
     EXPECT_EQ(f.app.sampleNameEdit, 0) << "one field at a time";
+}
+
+// A name's padding (a file's NULs, the "_" Enter fills with) is no text: typing goes right after
+// its last character, on a full name at once, and a name typed into holds no NUL, where every
+// reader of the file would stop. A name nothing was typed into keeps its padding as it was.
+TEST(TextEntry, PaddingIsNoTextAndATypedNameHoldsNoNul) {
+    const std::string nul(1, '\0');
+    struct Case {
+        bool title;
+        std::string before;
+        const char* keys;  // typed one a update; '\b' is a tap of Backspace
+        std::string typing, after;
+    };
+    const Case cases[] = {
+        {true, "Ah Robyn." + std::string(11, '\0'), "\bx", "Ah Robynx", "Ah Robynx" + std::string(11, '_')},
+        {false, std::string(22, '_'), "k", "k", "k" + std::string(21, '_')},
+        {true, "Harbour Lights______", "!", "Harbour Lights!", "Harbour Lights!_____"},
+        {true, "AB" + nul + nul + "CD" + std::string(14, '\0'), "x", "AB__CDx", "AB__CDx" + std::string(13, '_')},
+        {true, "Ah Robyn." + std::string(11, '\0'), "", "Ah Robyn." + std::string(11, '\0'),
+         "Ah Robyn." + std::string(11, '\0')},
+        {true, "Ah Robyn." + std::string(11, '\0'), "\b\b\b\b\b\b\b\b\b\bnew", "new", "new" + std::string(17, '_')},
+        {false, "abcdefghijklmnopqrstuv", "x", "abcdefghijklmnopqrstuv", "abcdefghijklmnopqrstuv"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typing);
+        EditorFixture f;
+        f.app.currentSample = 2;
+        String& name = c.title ? f.app.songTitle : f.app.sampleNames[2];
+        name = String::FromBytes(c.before.data(), c.before.size());
+        if (c.title) f.ClickPanel(0, 100, 320, 7);
+        else f.ClickPanel(0, 108, 287, 8);
+        for (const char* k = c.keys; *k; ++k) {
+            if (*k == '\b') f.Tap(kKeyBackspace);
+            else f.Type(std::string(1, *k));
+        }
+        EXPECT_EQ(name.ToBytes(), c.typing);
+        f.Tap(kKeyEnter);
+        EXPECT_EQ(name.ToBytes(), c.after);
+        f.app.BuildModule(String(), 0);
+        const std::string module = f.app.moduleOut.ToBytes();
+        EXPECT_EQ(module.substr(c.title ? 0 : 20 + 30, c.title ? 20 : 22), c.after) << "as the file holds it";
+    }
 }
 
 // >> Value buttons
