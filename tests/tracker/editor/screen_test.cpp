@@ -63,17 +63,21 @@ TEST_F(Screen, EditStepShowsTwoDigitsFrom0To16) {
     }
 }
 
-// Over the pattern area, after the meters and the cursor: a box, then lines from helpTop, then
-// the line that says how to scroll and close it.
+// Over the pattern area, after the meters and the cursor: a box, its first line saying how to
+// scroll and close it and which lines are shown, then the lines from helpTop.
 TEST_F(Screen, HelpPageCoversThePatternAreaWithTheKeyListFromItsTopLine) {
     EXPECT_EQ(TextAt(Frame(), 4, 136), "<none>") << "not shown";
     app.helpShown = 1;
-    for (int top : {0, 3}) {
+    const int n = c_Editor::HelpLineCount();
+    for (int top : {0, 3, n - 14}) {
         app.helpTop = top;
         std::vector<DrawnText> texts = Frame();
+        EXPECT_EQ(TextAt(texts, 4, 136), "WHEEL: MORE  ANY KEY: CLOSE") << "where reading starts";
+        const std::string shown = std::to_string(top + 1) + "-" + std::to_string(top + 14) + " OF " + std::to_string(n);
+        EXPECT_EQ(TextAt(texts, 316 - 8.0f * shown.size(), 136), shown);
         for (int i = 0; i < 14; ++i)
-            EXPECT_EQ(TextAt(texts, 4, 136 + 8.0f * i), c_Editor::HelpLineText(top + i).EncodeUtf8()) << i;
-        EXPECT_EQ(TextAt(texts, 4, 248), "WHEEL: MORE      ANY KEY: CLOSE");
+            EXPECT_EQ(TextAt(texts, 4, 144 + 8.0f * i), c_Editor::HelpLineText(top + i).EncodeUtf8()) << i;
+        EXPECT_EQ(TextAt(texts, 4, 144 + 8.0f * 14), "<none>") << "the last line ends with the panel";
         const DrawnRect& box = f.device->rects.back();
         EXPECT_EQ(box.x, 0);
         EXPECT_EQ(box.y, 134);
