@@ -614,7 +614,22 @@ int c_Editor::HandleVelocityKey() {
 int c_Editor::HandlePreview() {
     // In the sample editor every note key auditions, whatever column the hidden cursor is on.
     const bool column = cursorColumn == 0 || sampleEditor.shown != 0;
-    if (updateNote > 0 && titleEdit == 0 && sampleNameEdit == 0 && column) PreviewNote(updateNote);
+    if (updateNote > 0 && titleEdit == 0 && sampleNameEdit == 0 && column) {
+        PreviewNote(updateNote);
+        previewKeyCode = PatternEditor::NoteKeyCodePressed();
+        previewKeyChannel = cursorChannel;
+    } else if (previewKeyCode != 0 && !Held(previewKeyCode)) {
+        // Let go (seen from the update after its press, so a tap still sounds): the setting ends
+        // its preview, loop part and all; a MIDI note-off does the same for its note.
+        if (releaseEndsPreview == 1) EndPreview(previewKeyChannel);
+        previewKeyCode = 0;
+    }
     FollowPreview();
+    return 0;
+}
+
+int c_Editor::EndPreview(int channel) {
+    previewChannels &= ~(1 << channel);  // its loop part must not start after it was let go
+    if (audioDevice) StopChannel(channel);
     return 0;
 }

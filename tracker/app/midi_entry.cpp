@@ -38,6 +38,7 @@ int c_Editor::MidiNoteOn(MidiKeys& keys, int midiNote, int velocity) {
     if (channel < 0) return 0;  // more notes than channels to the cursor's right
     updateNote = note;
     PreviewNoteOn(note, channel);
+    if (channel == previewKeyChannel) previewKeyCode = 0;  // the channel is this note's now, not a key's
     if (editMode != 1) return 0;
     if (first) keys.chordRow = currentRow;
     const int at = CurrentPattern() * kRows + keys.chordRow;
@@ -58,9 +59,7 @@ int c_Editor::MidiNoteOn(MidiKeys& keys, int midiNote, int velocity) {
 int c_Editor::MidiNoteOff(MidiKeys& keys, int midiNote) {
     const int channel = keys.NoteOff(midiNote);
     if (channel < 0) return 0;
-    previewChannels &= ~(1 << channel);  // its loop part must not start after it was let go
-    if (audioDevice) StopChannel(channel);
-    return 0;
+    return EndPreview(channel);
 }
 
 int c_Editor::MidiAllOff(MidiKeys& keys) {

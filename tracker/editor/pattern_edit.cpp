@@ -43,11 +43,12 @@ int PatternEditor::NoteKey(int code) {
 // With Shift or either Ctrl held when it went down a key means something else (a block mark, a
 // shortcut): what counts is what was held at its press, not at this update, which may come after
 // the modifier was let go.
-int PatternEditor::NoteKeyPressed() {
+int PatternEditor::NoteKeyPressed() { return NoteKey(NoteKeyCodePressed()); }
+
+int PatternEditor::NoteKeyCodePressed() {
     if (!inputDevice) return 0;
     for (int k = 0; k < inputDevice->hitQueueCount; ++k)
-        if (int n = NoteKey(inputDevice->hitQueue[k]))
-            if (inputDevice->hitMods[k] == 0) return n;
+        if (NoteKey(inputDevice->hitQueue[k]) && inputDevice->hitMods[k] == 0) return inputDevice->hitQueue[k];
     return 0;
 }
 

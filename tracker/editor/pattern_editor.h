@@ -40,6 +40,7 @@ struct PatternEditor {
     // ---- pattern_edit.cpp -----------------------------------------------------------
     static int NoteKey(int code);          // 1..24 for the keys of the two keyboard rows, by position, else 0
     static int NoteKeyPressed();           // the first note key pressed in this update, 0 for none
+    static int NoteKeyCodePressed();       // its program key code, 0 for none
     static int KeyNote(int key, int octaveOffset);  // note 13..48 of key 1..24 at the octave; 0 for key 0
     static int HexDigitValue(int ch);      // 0..15; 0 also for non-digits
     int EnterPatternData(int ch);

@@ -65,6 +65,9 @@ struct ViewState {
     String midiPort;                  // MIDI port listened to: the first whose name holds it; "" = every port
     int midiLowestC = 48;             // MIDI note number played as C-1, 0..92 (C-1..B-3 on the keyboard)
     int midiVelocity = 0;             // 0/1: a MIDI note's velocity is written as Cxx with it
+    // 0/1: letting go of a note key ends its preview. Off as shipped: a note typed into the pattern
+    // is a short tap, and its audition would end with it (README's "Your own settings").
+    int releaseEndsPreview = 0;
     Ref<c_Image> backgroundImage;     // whole panel; none when its file is missing
     Ref<c_Image> sampleDisplayImage;  // sample view background
     Ref<c_Image> mouseCursorImage;    // the drawn mouse pointer
