@@ -24,8 +24,8 @@ cleanup() { kill -9 "$PID" 2>/dev/null || true; kill "$QH_XVFB_PID" 2>/dev/null 
 trap cleanup EXIT
 WID=""
 for _ in $(seq 100); do
-  WID=$(xdotool search --onlyvisible --pid "$PID" --name '^Quillharbour v1.0b' 2>/dev/null | tail -n 1) || true
-  [ -n "$WID" ] && sleep 0.5 && WID=$(xdotool search --onlyvisible --pid "$PID" --name '^Quillharbour v1.0b' | tail -n 1) && break
+  WID=$(xdotool search --onlyvisible --pid "$PID" --classname '^quillharbour$' 2>/dev/null | tail -n 1) || true
+  [ -n "$WID" ] && sleep 0.5 && WID=$(xdotool search --onlyvisible --pid "$PID" --classname '^quillharbour$' | tail -n 1) && break
   sleep 0.1
 done
 [ -n "$WID" ] || { echo "soak: no window"; cat "$WORK/output.txt"; exit 1; }

@@ -43,7 +43,7 @@ struct ViewState {
     int mouseX = 0, mouseY = 0;       // window pixels, copied each input pass
     int mouseWheel = 0;               // wheel steps since the last pass
     int panelOffset = 10;             // logical pixels of the panel inside the canvas
-    Array<int> titleCodes;            // [18] codes of "QUILLHARBOUR V1.0B"; the first 17 are the first status
+    Array<int> titleCodes;            // codes of "QUILLHARBOUR V" and the version; the first 17 are the first status
     String logoBits;                  // 85 "0"/"1": 17 columns x 5 rows, row-major, "1" = dot
 
     // ---- Skin and configuration ----------------------------------------------------
