@@ -136,19 +136,17 @@ int PatternEditor::HandleSelection(int fromRow, int fromX, int fromColumn) {
 // held the rectangle runs from that cell to the one under the pointer, and a press let go without
 // selecting was a click: the cursor goes to the character pressed. The cursor moves only when the
 // press ends, because the view scrolls with the cursor's row and would slide under a drag. The
-// clear dialog lies over the pattern view, and the press on its button closes it before this
-// step: a press while it was open in the update before is the dialog's.
+// clear dialog lies over the pattern view: from the update that opens it every press is its own
+// (the input pass gives it nothing else), and none that began there becomes a drag here.
 int PatternEditor::HandlePatternDrag() {
-    const int kDialogPress = -2;
     if (clearDialogOpen == 1) {
-        editor.dragRow = kDialogPress;
+        editor.dragRow = -1;
         return 0;
     }
     int row = 0, column = 0;
     if (Pressed(kKeyMouseLeft)) {
-        const bool dialog = editor.dragRow == kDialogPress;
         editor.dragRow = -1;
-        if (!dialog && pointer.PatternCellAt(&row, &column)) {
+        if (pointer.PatternCellAt(&row, &column)) {
             blocks::DropSelection(editor);
             editor.dragRow = row, editor.dragColumn = column;
             pointer.PatternCursorAt(&row, &editor.clickCursorX, &editor.clickCursorColumn);
