@@ -992,10 +992,10 @@ TEST(Scenario, ShortcutsFollowTheLayoutsLettersAndTheFrenchMinusKeyOnlyPlaysItsN
         SleepMs(200);
         const ScreenImage help = t.Screenshot();
         WritePng(ArtifactDir() + "/help_page_" + name + ".png", help);
-        EXPECT_EQ(ReadPanelText(help, t.Scale(), 4, 144, 12, kTextColour), "LOWER 2 ROWS") << "the help page";
+        EXPECT_EQ(ReadPanelText(help, t.Scale(), 4, 152, 12, kTextColour), "LOWER 2 ROWS") << "the help page, below its hint";
         t.Key("space");  // closes it and does nothing else: edit mode stays on
         SleepMs(200);
-        EXPECT_NE(ReadPanelText(t.Screenshot(), t.Scale(), 4, 144, 12, kTextColour), "LOWER 2 ROWS");
+        EXPECT_NE(ReadPanelText(t.Screenshot(), t.Scale(), 4, 152, 12, kTextColour), "LOWER 2 ROWS");
         t.Key("Home 24");
         EXPECT_EQ(t.LastStatus(), "NOTHING TO REDO");
         EXPECT_EQ(RowsOnScreen(t, {0})[0], c3) << "still in edit mode";
