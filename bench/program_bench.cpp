@@ -100,7 +100,7 @@ public:
     // Right Ctrl starts playback; the keyboard goes to the program's window first.
     void Play() const {
         std::string search = "xdotool search --sync --onlyvisible --pid " + std::to_string(pid) +
-                             " --name '^Quillharbour v1.0b' 2>/dev/null | tail -n 1";
+                             " --name '^Quillharbour v" QH_VERSION " ' 2>/dev/null | tail -n 1";
         std::string command = "w=$(" + search + ") && xdotool windowfocus --sync $w 2>/dev/null; xdotool key Control_R";
         if (std::system(command.c_str()) != 0) std::fprintf(stderr, "program_bench: xdotool failed\n");
     }

@@ -81,7 +81,7 @@ TEST(CommandLine, HelpVersionAndUsageErrorsNeedNoDisplay) {
 
     std::string version = RunHeadless("--version");
     EXPECT_EQ(StatusOf(version), 0);
-    EXPECT_EQ(version.substr(0, version.find('\n')), "quillharbour 1.0");
+    EXPECT_EQ(version.substr(0, version.find('\n')), "quillharbour " QH_VERSION) << "the project's version";
 
     for (const char* wrong : {"--no-such-option", "a.mod b.mod", "--export-wav only-one.mod"}) {
         SCOPED_TRACE(wrong);
@@ -205,8 +205,8 @@ TEST(CommandLine, AFileNamedAtStartUpWaitsForTheRecoveryOfferAndTemporariesBesid
     }();
     struct Case { const char* keys; const char* status; const char* title; };
     const Case cases[] = {
-        {"Return", "FILE NOT OPENED", "Quillharbour v1.0b by Vedra/Brindlecot - untitled *"},
-        {"alt+d", "ALL RIGHT", "Quillharbour v1.0b by Vedra/Brindlecot - song.mod"},
+        {"Return", "FILE NOT OPENED", "Quillharbour v" QH_VERSION " by Vedra/Brindlecot - untitled *"},
+        {"alt+d", "ALL RIGHT", "Quillharbour v" QH_VERSION " by Vedra/Brindlecot - song.mod"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keys);

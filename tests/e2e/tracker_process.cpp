@@ -194,7 +194,7 @@ bool TrackerProcess::FindWindowAgain() {
     // --all: both conditions, else any visible window of the program (a question shown by the
     // first update) would be taken for the panel's.
     std::string id = Shell("timeout 10 xdotool search --sync --all --onlyvisible --pid " + std::to_string(pid) +
-                           " --name '^Quillharbour v1.0b' 2>/dev/null | tail -n 1");
+                           " --name '^Quillharbour v" QH_VERSION " ' 2>/dev/null | tail -n 1");
     window = std::strtoul(id.c_str(), nullptr, 10);
     if (!window) return false;
     int w = 0, h = 0;

@@ -113,6 +113,7 @@ int c_MyApp::LoadModuleFile(const String& path) {
 // A failed write throws the stream write error and keeps the old file; the caller reports it.
 int c_MyApp::BuildModule(const String& path, int writeFile) {
     Song::BuildModule();
+    builtRevision = history.Revision();
     if (writeFile == 1) SaveBytes(moduleOut, path, moduleOut.Length());
     return 0;
 }
@@ -247,7 +248,7 @@ int c_MyApp::ClearCurrentSample() {
     return 0;
 }
 
-// >> Clear dialog (not modal: the rest of the panel stays active while it is shown)
+// >> Clear dialog (modal: while it is shown only its four answers act, input_dispatch.cpp)
 
 int c_MyApp::OpenClearDialog() {
     clearDialogOpen = 1;
@@ -282,8 +283,11 @@ int c_MyApp::ClearDialogAll() {
     return ClearSong();
 }
 
+// The song is one position long now: the shown position goes back inside it, or PLAY would start
+// past its end.
 int c_MyApp::ClearSong() {
     ClearPatterns();
+    songPosition = 0;
     speed = 6;
     songTitle = "____________________";
     BuildModule(String(), 0);

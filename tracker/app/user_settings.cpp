@@ -7,12 +7,13 @@
 //
 // The file is $XDG_CONFIG_HOME/quillharbour/config.ini, else ~/.config/quillharbour/config.ini.
 // It holds the shipped file's nine items in the same format (an empty or missing item means
-// "as shipped"), then eight of its own: 9 the stereo separation 0..2, 10 the song folder,
+// "as shipped"), then eleven of its own: 9 the stereo separation 0..2, 10 the song folder,
 // 11 the sample folder, 12 follow 0/1, 13 the edit step 0..16, 14 the MIDI port listened to
 // (empty: every port), 15 the MIDI note played as C-1 (0..92), 16 velocity written with MIDI
-// notes (0/1), 17 the song's output buffer and 18 the sound device's buffer, in milliseconds. Folder and port names are their own bytes with "%", ";", "," and every byte
-// outside printable ASCII written as %XX, so they survive the removal of spaces and line
-// breaks and come back exactly, whatever bytes the name holds.
+// notes (0/1), 17 whether letting go of a note key ends its preview (0/1), 18 the song's output
+// buffer and 19 the sound device's buffer, in milliseconds. Folder and port names are their own
+// bytes with "%", ";", "," and every byte outside printable ASCII written as %XX, so they survive
+// the removal of spaces and line breaks and come back exactly, whatever bytes the name holds.
 #include <algorithm>
 #include <cstdlib>
 #include <string>
@@ -37,9 +38,10 @@ const int kEditStepItem = 13;
 const int kMidiPortItem = 14;
 const int kMidiLowestCItem = 15;
 const int kMidiVelocityItem = 16;
-const int kSongBufferItem = 17;
-const int kDeviceBufferItem = 18;
-const int kUserItems = 19;
+const int kReleaseEndsPreviewItem = 17;
+const int kSongBufferItem = 18;
+const int kDeviceBufferItem = 19;
+const int kUserItems = 20;
 const int kPanelWidth = 340, kPanelHeight = 276;  // canvas, logical pixels
 
 // The largest scale at which the canvas fits w x h pixels, at least 1.
@@ -122,6 +124,7 @@ int c_MyApp::ReadUserSettings(const String& text) {
     sampleFolder = DecodeFolder(Item(userConfigItems, kSampleFolderItem));
     ReadNumberItem(kFollowItem, "follow", 0, 1, &follow);
     ReadMidiSettings();
+    ReadNumberItem(kReleaseEndsPreviewItem, "release ends preview", 0, 1, &releaseEndsPreview);
     ReadNumberItem(kSongBufferItem, "song buffer (ms)", 2, 250, &songBufferMs);
     ReadNumberItem(kDeviceBufferItem, "device buffer (ms)", 4, 250, &deviceBufferMs);
     return 0;
@@ -168,6 +171,7 @@ String c_MyApp::UserSettingsText() {
     items[kMidiPortItem] = EncodeFolder(midiPort);
     items[kMidiLowestCItem] = String::FromInt(midiLowestC);
     items[kMidiVelocityItem] = String::FromInt(midiVelocity);
+    items[kReleaseEndsPreviewItem] = String::FromInt(releaseEndsPreview);
     items[kSongBufferItem] = String::FromInt(songBufferMs);
     items[kDeviceBufferItem] = String::FromInt(deviceBufferMs);
     userConfigItems = items;
