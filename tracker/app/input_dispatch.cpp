@@ -273,8 +273,7 @@ int c_Editor::ResampleCurrentSample(int semitones) {
         statusText = result == kResampleFailed ? msg::kResampleFailed : msg::kNoSampleData;
         return 0;  // nothing changed: the step is taken back when the history settles
     }
-    MakeSampleSounds(i);
-    BuildModule(String(), 0);
+    SlotDataChanged(i);
     if (result == kResampledCut) statusText = msg::kTooLongCut;
     else if (semitones == 1) statusText = msg::kSemitoneUp;
     else if (semitones == -1) statusText = msg::kSemitoneDown;
@@ -350,7 +349,7 @@ int c_Editor::HandleValueButtons() {
     }
 
     // Each change of length or loop rebuilds the slot's data and sounds.
-    if (HitSmallButton(panel::kLengthUp, 1) && sampleLength[i] <= sample_edit::kMaxLength - step) {
+    if (HitSmallButton(panel::kLengthUp, 1) && sampleLength[i] <= Song::kMaxSampleBytes - step) {
         history.Slot(*this, msg::kStepLength, i);
         sampleLength[i] += step;
         RefreshSampleData(i);

@@ -59,8 +59,7 @@ int c_Editor::SampleEdited(int outcome, const char* done) {
     default: statusText = done; break;
     }
     StopSampleChannels();  // a preview of the old bytes would go on with their loop
-    MakeSampleSounds(i);
-    BuildModule(String(), 0);
+    SlotDataChanged(i);
     sampleEditor.Follow(i, sampleLength[i]);
     return 0;
 }

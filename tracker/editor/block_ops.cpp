@@ -15,7 +15,6 @@
 namespace {
 
 constexpr int kKeyA = 'A', kKeyC = 'C', kKeyD = 'D', kKeyI = 'I', kKeyM = 'M', kKeyT = 'T', kKeyV = 'V', kKeyX = 'X';
-constexpr int kKeyPadPlus = 107, kKeyPadMinus = 109;
 
 bool Pressed(int code) { return inputDevice->KeyHit(code) > 0; }
 bool Held(int code) { return inputDevice->KeyDown(code) != 0; }
