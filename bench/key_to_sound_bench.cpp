@@ -92,7 +92,7 @@ c_Editor* App() {
                                      1, 0, 1, 0, 0xD0, 0x20, 0, 0, 0xD0, 0x20, 0, 0, 1, 0, 8, 0, 'd', 'a', 't', 'a'};
         a->wavHeaderTemplate = String::FromBytes(reinterpret_cast<const char*>(h), sizeof h);
         a->sampleRepeatLength[1] = 2;  // the preview plays the slot's sample once
-        a->MakeSampleSounds(1);
+        a->Sounds().MakeSampleSounds(1);
         a->moduleName = "largest";
         return a;
     }();

@@ -93,7 +93,7 @@ struct Rig {
         app->sampleLength[1] = int(tone.size());
         app->sampleVolume[1] = 64;
         app->sampleData[1] = String::FromFileName(tone);
-        app->MakeSampleSounds(1);
+        app->Sounds().MakeSampleSounds(1);
         app->currentSample = 1;
         stamps = new StampKeeper(MakeMidiInput());
         app->UseMidiInput(std::unique_ptr<MidiInput>(stamps));

@@ -33,7 +33,7 @@ namespace se = sample_edit;
 
 namespace {
 
-const int kLongest = se::kMaxLength;
+const int kLongest = Song::kMaxSampleBytes;
 
 double ThreadCpuMs() {
     timespec t;

@@ -116,7 +116,7 @@ TEST(BlockScenario, InterpolateCloneTransposeAndPastePatternsWithTheRealKeys) {
     int lowest = 0;
     for (int p : blocks::SongPatterns(*shipped))
         for (int c = 0; c < 4; ++c)
-            for (int r = 0; r < 64; ++r) lowest += shipped->GetCell(c, p * 64 + r).note == blocks::kLowestNote;
+            for (int r = 0; r < 64; ++r) lowest += shipped->GetCell(c, p * 64 + r).note == Song::kLowestNote;
     OnAnEmptyPattern(t);
     ASSERT_FALSE(HasFatalFailure());
     t.Key("Home Right Right Right");  // channel 1's effect column

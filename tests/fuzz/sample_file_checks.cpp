@@ -12,7 +12,7 @@ std::string CheckSampleFile(const uint8_t* bytes, size_t size) {
     String data = untouched;
     const WavVerdict verdict = sample_files::SampleFileToData(String::FromBytes(bytes, size), &data);
     if (verdict != WavVerdict::kPcm) return data == untouched ? "" : "a refused file changed the sample";
-    if (data.Length() > sample_files::kMaxSampleBytes) return "longer than a slot holds";
+    if (data.Length() > Song::kMaxSampleBytes) return "longer than a slot holds";
     for (int k = 0; k < data.Length(); ++k)
         if (data[k] > 255) return "a sample unit above one byte";
 

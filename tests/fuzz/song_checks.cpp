@@ -9,7 +9,6 @@
 
 namespace {
 
-const int kMaxSampleBytes = 131070;
 
 c_MyApp* App() {
     static c_MyApp* app = [] {
@@ -51,7 +50,7 @@ std::string CheckWavImport(const uint8_t* bytes, size_t size) {
     if (verdict != parsed) return "the import and the WAV reader disagree";
     if (verdict != WavVerdict::kPcm) return data == untouched ? "" : "a refused file changed the sample";
 
-    const int n = w.frames < size_t(kMaxSampleBytes) ? int(w.frames) : kMaxSampleBytes;
+    const int n = w.frames < size_t(Song::kMaxSampleBytes) ? int(w.frames) : Song::kMaxSampleBytes;
     if (data.Length() != n) return "the sample is not as long as the file's frames";
     for (int k = 0; k < n; ++k) {
         if (data[k] > 255) return "a sample unit above one byte";

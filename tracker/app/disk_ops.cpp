@@ -129,7 +129,7 @@ int c_MyApp::WriteWavFile(const String& header, const String& data, const String
 int c_MyApp::ReadSong(const String& bytes) {
     const int result = ReadModule(bytes);
     if (result < 0) return result;
-    MakeSlotSounds(kAllSlots);
+    Sounds().MakeSlotSounds(kAllSlots);
     history.Clear();
     speed = 6;
     tick = 0;
@@ -200,14 +200,7 @@ int c_MyApp::LoadSample() {
     case WavVerdict::kDamaged: statusText = msg::kDamagedFile; return 0;
     }
     const int i = currentSample;
-    history.Slot(*this, msg::kStepLoadSample, i, true);
-    sampleData[i] = loaded.data;
-    sampleLength[i] = loaded.data.Length();
-    sampleRepeatStart[i] = loaded.loopStart;
-    sampleRepeatLength[i] = loaded.loopLength;
-    ClampLoop(i);
-    MakeSampleSounds(i);
-    BuildModule(String(), 0);
+    ReplaceSlotData(i, msg::kStepLoadSample, loaded.data, loaded.loopStart, loaded.loopLength);
     statusText = loaded.cut ? msg::kTooLongCut : msg::kAllRight;
     if (loaded.cut) Print(CutReport(path, loaded));
     editMode = 0;

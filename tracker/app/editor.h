@@ -1,7 +1,7 @@
-// editor.h: c_Editor, the tracker's editor: the panel's keys and buttons, typing into the
-// pattern, blocks and transposition (tracker/editor's PatternEditor), and drawing the frame
-// (panel values, pattern view, meters, scopes, spectrum: tracker/view's drawers), each handed
-// this object's groups; it is the editor's PatternPointer, answering from the pattern view's
+// editor.h: c_Editor, the input dispatcher: it reads the panel's keys and buttons and calls the
+// operations of each concern (typing into the pattern, blocks and transposition: tracker/editor's
+// PatternEditor; playback: tracker/play's PlayControl), and runs the frame's drawers
+// (tracker/view's PanelView and MovingView), each handed this object's groups; it is the editor's PatternPointer, answering from the pattern view's
 // rows where the mouse is. It adds operations only: every field stays in c_MyApp and its
 // groups (the editor's cursor, modes and block buffer are EditorState's), so c_MyApp knows
 // nothing of the editor and the program (c_Tracker, tracker.h) runs both.

@@ -8,33 +8,21 @@
 #include "host/app.h"
 #include "host/key_codes.h"
 #include "tracker/app/editor.h"
+#include "tracker/app/key_input.h"
 #include "tracker/editor/key_repeat.h"
 #include "tracker/song/messages.h"
 #include "tracker/song/resample.h"
 #include "tracker/song/sample_edit.h"
 #include "tracker/view/panel_layout.h"
 
+using namespace keys;
+
 namespace {
 
-bool Pressed(int code) { return inputDevice->KeyHit(code) > 0; }
-bool Held(int code) { return inputDevice->KeyDown(code) != 0; }
-// Pressed in this update with exactly `mods` held at its press (kModShift, kModCtrl, ...).
-bool PressedWith(int code, int mods) { return inputDevice->HitMods(code) == mods; }
-constexpr int kEitherCtrl = kModCtrl | kModRightCtrl;
-// A key counts with the modifiers held when it went down, in its press and in its repeats, even
-// when one of them was let go or another pressed while the key stays down.
-bool PressedWithoutCtrl(int code) { return Pressed(code) && !(inputDevice->HitMods(code) & kEitherCtrl); }
-bool HeldWithoutCtrl(int code) {
-    const int mods = inputDevice->HeldMods(code);
-    return mods >= 0 && !(mods & kEitherCtrl);
-}
 // Left and Right with Ctrl and Shift are the starting speed's keys, not the cursor's.
 bool SpeedMods(int mods) { return (mods & kEitherCtrl) && (mods & kModShift); }
 bool ColumnPressed(int code) { return Pressed(code) && !SpeedMods(inputDevice->HitMods(code)); }
 bool ColumnHeld(int code) { return Held(code) && !SpeedMods(inputDevice->HeldMods(code)); }
-// A shortcut: the key the user's layout names `name` (a capital letter or a character) with the
-// left Ctrl, and Shift when asked.
-bool Shortcut(int name, int mods = kModCtrl) { return inputDevice->NamedHit(name, mods); }
 
 int WrapRow(int r) { return (r + 64) % 64; }
 
@@ -49,7 +37,7 @@ String PadTo(const String& text, int n) {
 // The panel's input steps, in their order; each sees the state the earlier ones left.
 int c_Editor::HandleInput(int ch, int key) {
     // Enter that ends a name being typed does nothing else.
-    const bool typing = titleEdit != 0 || sampleNameEdit != 0;
+    const bool typing = Typing();
     CopyMouse();
     // The clear dialog asks first: while it is open only its answers act, nothing behind it.
     if (clearDialogOpen == 1) {
@@ -63,7 +51,7 @@ int c_Editor::HandleInput(int ch, int key) {
     HandleAboutSwitch();
     if (Pressed(kKeyF4)) CycleStereoSeparation();
     if (Pressed(kKeyF3)) ExportWav();
-    if (Pressed(kKeyLeftOfOne) && titleEdit == 0 && sampleNameEdit == 0) ToggleInterpolation();
+    if (Pressed(kKeyLeftOfOne) && !Typing()) ToggleInterpolation();
     HandleScaleKeys();
     HandleSpectrumSwitch();
     HandleValueButtons();
@@ -157,7 +145,7 @@ String c_Editor::EditText(const String& name, int ch, int maxLength) {
 }
 
 int c_Editor::HandleTitleEntry(int ch) {
-    if (ClickedIn(panel::kTitleArea) && sampleNameEdit == 0 && titleEdit == 0) {
+    if (ClickedIn(panel::kTitleArea) && !Typing()) {
         editMode = 0;
         titleEdit = 1;
         history.Seal();
@@ -176,7 +164,7 @@ int c_Editor::HandleTitleEntry(int ch) {
 
 int c_Editor::HandleSampleNameEntry(int ch) {
     if (ClickedIn(panel::kSampleNameArea) && sampleNameEdit == 0) {
-        if (titleEdit != 0) return 0;
+        if (Typing()) return 0;
         editMode = 0;
         sampleNameEdit = 1;
         history.Seal();
@@ -285,8 +273,7 @@ int c_Editor::ResampleCurrentSample(int semitones) {
         statusText = result == kResampleFailed ? msg::kResampleFailed : msg::kNoSampleData;
         return 0;  // nothing changed: the step is taken back when the history settles
     }
-    MakeSampleSounds(i);
-    BuildModule(String(), 0);
+    SlotDataChanged(i);
     if (result == kResampledCut) statusText = msg::kTooLongCut;
     else if (semitones == 1) statusText = msg::kSemitoneUp;
     else if (semitones == -1) statusText = msg::kSemitoneDown;
@@ -362,7 +349,7 @@ int c_Editor::HandleValueButtons() {
     }
 
     // Each change of length or loop rebuilds the slot's data and sounds.
-    if (HitSmallButton(panel::kLengthUp, 1) && sampleLength[i] <= sample_edit::kMaxLength - step) {
+    if (HitSmallButton(panel::kLengthUp, 1) && sampleLength[i] <= Song::kMaxSampleBytes - step) {
         history.Slot(*this, msg::kStepLength, i);
         sampleLength[i] += step;
         RefreshSampleData(i);
@@ -520,7 +507,7 @@ int c_Editor::HandleRowMovement() {
 
 // While playing it stops playback and keeps edit mode; while stopped it toggles edit mode.
 int c_Editor::HandleEditSwitch() {
-    const bool idle = titleEdit == 0 && sampleNameEdit == 0;
+    const bool idle = !Typing();
     const bool space = Pressed(kKeySpace);
     if (!(space ? idle : idle && HitButton(panel::kEditMode))) return 0;
     if (playing == 1) {
@@ -593,7 +580,7 @@ int c_Editor::HandleEditKeys() {
         editStep -= 1;
         SaveUserSettings();
     }
-    if (titleEdit != 0 || sampleNameEdit != 0) return 0;
+    if (Typing()) return 0;
     if (Shortcut('Z')) UndoStep();
     if (Shortcut('Y') || Shortcut('Z', kModCtrl | kModShift)) RedoStep();
     // The pattern is hidden under the sample editor: its rows are not for editing there.
@@ -614,7 +601,7 @@ int c_Editor::HandleVelocityKey() {
 int c_Editor::HandlePreview() {
     // In the sample editor every note key auditions, whatever column the hidden cursor is on.
     const bool column = cursorColumn == 0 || sampleEditor.shown != 0;
-    if (updateNote > 0 && titleEdit == 0 && sampleNameEdit == 0 && column) {
+    if (updateNote > 0 && !Typing() && column) {
         PreviewNote(updateNote);
         previewKeyCode = PatternEditor::NoteKeyCodePressed();
         previewKeyChannel = cursorChannel;

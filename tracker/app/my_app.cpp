@@ -72,3 +72,21 @@ int c_MyApp::StepToFinding(int step) {
     statusText = CompatText(f);
     return 0;
 }
+
+// >> A slot's sample changed
+
+int c_MyApp::SlotDataChanged(int slot) {
+    Sounds().MakeSampleSounds(slot);
+    BuildModule(String(), 0);
+    return 0;
+}
+
+int c_MyApp::ReplaceSlotData(int slot, const char* step, const String& data, int loopStart, int loopLength) {
+    history.Slot(*this, step, slot, true);
+    sampleData[slot] = data;
+    sampleLength[slot] = data.Length();
+    sampleRepeatStart[slot] = loopStart;
+    sampleRepeatLength[slot] = loopLength;
+    ClampLoop(slot);
+    return SlotDataChanged(slot);
+}

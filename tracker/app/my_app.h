@@ -90,6 +90,14 @@ public:
     // To the next (1) or previous (-1) finding: the cursor to its position, row and channel (a
     // slot's: that sample chosen), its text on the status line.
     int StepToFinding(int step);
+    // After slot 1..31's bytes, length or loop changed in the song (the history already holding
+    // the slot as it was): its sounds and the module image built again within the same update,
+    // so a note key pressed next plays what the panel shows. The one caller of MakeSampleSounds
+    // above tracker/play.
+    int SlotDataChanged(int slot);
+    // A new sample in slot 1..31 (a loaded file): one undo step named `step`, the bytes and the
+    // loop written, the loop kept inside the sample, then SlotDataChanged.
+    int ReplaceSlotData(int slot, const char* step, const String& data, int loopStart, int loopLength);
 
     // ---- sample_sounds.cpp (tracker/play): SlotSounds', over this object's groups ------
     SlotSounds Sounds() {
@@ -102,9 +110,6 @@ public:
     int RefreshSampleData(int slot) { return Sounds().RefreshSampleData(slot); }
     // The song's, then the sounds of the slots cut again.
     void CutSampleData(int changedSlot = 0) { Sounds().CutSampleData(changedSlot); }
-    // MakeSampleSounds of each slot i whose bit i is set.
-    int MakeSlotSounds(uint32_t slots) { return Sounds().MakeSlotSounds(slots); }
-    int MakeSampleSounds(int i) { return Sounds().MakeSampleSounds(i); }
     // Note 13..48 (C-1..B-3): the current sample at its pitch.
     int PreviewNote(int note) { return Sounds().PreviewNote(note); }
     // The same on preview channel 0..3.
@@ -287,18 +292,3 @@ private:
     gc_object* SlotObject(int slot, int k) override;  // k 0 preview, 1 loop
     void SetSlotObject(int slot, int k, gc_object* object) override;
 };
-
-// The tracks of one channel, so logic loops over channels instead of naming fields 1..4:
-// kChannelFields[k] is channel k + 1.
-struct ChannelFields {
-    Array<int> c_MyApp::*note;
-    Array<int> c_MyApp::*sample;
-    Array<int> c_MyApp::*effect;
-    Array<int> c_MyApp::*param;
-};
-
-#define QH_CHANNEL_FIELDS(n) \
-    {&c_MyApp::chan##n##Note, &c_MyApp::chan##n##Sample, &c_MyApp::chan##n##Effect, &c_MyApp::chan##n##Param}
-inline constexpr ChannelFields kChannelFields[4] = {
-    QH_CHANNEL_FIELDS(1), QH_CHANNEL_FIELDS(2), QH_CHANNEL_FIELDS(3), QH_CHANNEL_FIELDS(4)};
-#undef QH_CHANNEL_FIELDS

@@ -14,22 +14,19 @@
 #include "host/app.h"
 #include "host/key_codes.h"
 #include "tracker/app/editor.h"
+#include "tracker/app/key_input.h"
 #include "tracker/song/messages.h"
 #include "tracker/song/sample_edit.h"
 #include "tracker/view/panel_layout.h"
 
 namespace se = sample_edit;
+using namespace keys;
 
 namespace {
 
-bool Pressed(int code) { return inputDevice->KeyHit(code) > 0; }
-bool Held(int code) { return inputDevice->KeyDown(code) != 0; }
 // A modifier counts while held and in the update it went down: a quick Ctrl+X may go down and up
 // again between two updates.
 bool Modifier(int code) { return Held(code) || Pressed(code); }
-// The editor's shortcuts: the key the user's layout names `letter`, with the modifiers held at
-// its press (the left Ctrl, and Shift when asked).
-bool Ctrl(int letter, int mods = kModCtrl) { return inputDevice->NamedHit(letter, mods); }
 
 const int kAmplifyDigits = 3;  // up to 999 %
 
@@ -43,7 +40,7 @@ int c_Editor::HandleSampleEditor(int ch) {
     if (i == 0) return 0;
     if (e.amplifyEntry) return AmplifyEntry(ch);
     if (Modifier(kKeyCtrl)) updateNote = 0;  // a shortcut's letter is no note
-    if (titleEdit == 0 && sampleNameEdit == 0) SampleEditorKeys();
+    if (!Typing()) SampleEditorKeys();
     if (clearDialogOpen == 0) SampleEditorMouse();
     return 0;
 }
@@ -62,8 +59,7 @@ int c_Editor::SampleEdited(int outcome, const char* done) {
     default: statusText = done; break;
     }
     StopSampleChannels();  // a preview of the old bytes would go on with their loop
-    MakeSampleSounds(i);
-    BuildModule(String(), 0);
+    SlotDataChanged(i);
     sampleEditor.Follow(i, sampleLength[i]);
     return 0;
 }
@@ -74,7 +70,7 @@ int c_Editor::SampleEditorKeys() {
     const se::Span span = se::Target(*this, i, se::Span{e.selFrom, e.selTo});
     if (Pressed(kKeyEscape)) e.selFrom = e.selTo = e.cursor;
     if (Pressed(kKeyDelete)) SampleEdited(se::Silence(*this, history, i, span), msg::kSilenced);
-    if (Ctrl('X')) {
+    if (Shortcut('X')) {
         String clip;
         const int outcome = se::Cut(*this, history, i, span, &clip);
         if (outcome == se::kChanged) {
@@ -83,35 +79,35 @@ int c_Editor::SampleEditorKeys() {
         }
         SampleEdited(outcome, msg::kSampleCut);
     }
-    if (Ctrl('C')) {
+    if (Shortcut('C')) {
         String clip = se::Copy(*this, i, span);
         if (!clip.IsEmpty()) e.clipboard = clip;
         statusText = clip.IsEmpty() ? msg::kNothingChanged : msg::kSampleCopied;
     }
-    if (Ctrl('V')) {
+    if (Shortcut('V')) {
         int pasted = 0;
         const int at = se::Snap(e.cursor, sampleLength[i]);
         const int outcome = se::Paste(*this, history, i, at, e.clipboard, &pasted);
         SampleEdited(outcome, msg::kSamplePasted);
         if (pasted > 0) e.selFrom = e.cursor = at, e.selTo = at + pasted;  // what came in, selected
     }
-    if (Ctrl('E')) {
+    if (Shortcut('E')) {
         const int outcome = se::Crop(*this, history, i, span);
         SampleEdited(outcome, msg::kSampleCropped);
         if (outcome == se::kChanged) e.selFrom = e.selTo = e.cursor = 0, e.ShowAll();
     }
-    if (Ctrl('R')) SampleEdited(se::Reverse(*this, history, i, span), msg::kReversed);
-    if (Ctrl('N')) SampleEdited(se::Normalise(*this, history, i, span), msg::kNormalised);
-    if (Ctrl('U', kModCtrl | kModShift)) SampleEdited(se::FadeOut(*this, history, i, span), msg::kFadedOut);
-    if (Ctrl('U')) SampleEdited(se::FadeIn(*this, history, i, span), msg::kFadedIn);
-    if (Ctrl('L')) SampleEdited(se::SetLoop(*this, history, i, span), msg::kLoopSet);
-    if (Ctrl('G')) {
+    if (Shortcut('R')) SampleEdited(se::Reverse(*this, history, i, span), msg::kReversed);
+    if (Shortcut('N')) SampleEdited(se::Normalise(*this, history, i, span), msg::kNormalised);
+    if (Shortcut('U', kModCtrl | kModShift)) SampleEdited(se::FadeOut(*this, history, i, span), msg::kFadedOut);
+    if (Shortcut('U')) SampleEdited(se::FadeIn(*this, history, i, span), msg::kFadedIn);
+    if (Shortcut('L')) SampleEdited(se::SetLoop(*this, history, i, span), msg::kLoopSet);
+    if (Shortcut('G')) {
         e.amplifyEntry = 1;
         e.amplifyText = String();
         statusText = msg::kAmplifyHow;
     }
-    if (Ctrl('S')) e.ShowAll();
-    if (Ctrl('B')) PlaySelection();
+    if (Shortcut('S')) e.ShowAll();
+    if (Shortcut('B')) PlaySelection();
     return 0;
 }
 

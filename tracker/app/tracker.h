@@ -1,5 +1,6 @@
-// tracker.h: c_Tracker, the application the program runs: the song (c_MyApp) with its
-// editor (c_Editor), driven by the host's three handlers. Each handler is the ordered list
+// tracker.h: c_Tracker, the application the program runs: the application object (c_MyApp,
+// which holds the song and every other group) with its input dispatcher (c_Editor), driven by
+// the host's three handlers. Each handler is the ordered list
 // of song and editor steps of one start, one update or one frame, so what happens in an
 // update reads from tracker.cpp alone.
 #pragma once

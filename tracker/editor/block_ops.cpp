@@ -15,7 +15,6 @@
 namespace {
 
 constexpr int kKeyA = 'A', kKeyC = 'C', kKeyD = 'D', kKeyI = 'I', kKeyM = 'M', kKeyT = 'T', kKeyV = 'V', kKeyX = 'X';
-constexpr int kKeyPadPlus = 107, kKeyPadMinus = 109;
 
 bool Pressed(int code) { return inputDevice->KeyHit(code) > 0; }
 bool Held(int code) { return inputDevice->KeyDown(code) != 0; }
@@ -39,7 +38,7 @@ const char* const kScopeTexts[] = {msg::kScopeSelection, msg::kScopeChannel, msg
 bool PatternEditor::ShortcutHit(int letter, int mods) { return inputDevice->NamedHit(letter, mods); }
 
 int PatternEditor::BlockOperations() {
-    if (editor.titleEdit != 0 || editor.sampleNameEdit != 0) return 0;
+    if (editor.Typing()) return 0;
     const int pattern = song.CurrentPattern();
     const blocks::Area selection = blocks::SelectionArea(editor);
 
@@ -112,7 +111,7 @@ int PatternEditor::BlockOperations() {
 
 // With Shift held a move never wraps: the rectangle stops at the pattern's edges.
 int PatternEditor::HandleSelection(int fromRow, int fromX, int fromColumn) {
-    if (editor.titleEdit != 0 || editor.sampleNameEdit != 0) return 0;
+    if (editor.Typing()) return 0;
     if (ShiftMove()) {
         const bool jumped = Pressed(kKeyHome) || Pressed(kKeyEnd) || Pressed(kKeyPageUp) || Pressed(kKeyPageDown);
         if (!jumped && (play.currentRow - fromRow == 63 || fromRow - play.currentRow == 63))
@@ -177,7 +176,7 @@ int PatternEditor::PlaceClickedCursor() {
 // >> Transposition
 
 int PatternEditor::HandleTransposeKeys() {
-    if (editor.titleEdit != 0 || editor.sampleNameEdit != 0) return 0;
+    if (editor.Typing()) return 0;
     for (int key : {kKeyPadPlus, kKeyPadMinus}) {
         if (!Pressed(key) || PressedWithCtrl(key)) continue;
         const int octave = inputDevice->HitMods(key) & kModShift ? 12 : 1;

@@ -54,6 +54,9 @@ struct EditorState {
     EditorState();
     void Mark();                      // nothing collected is held here
     bool RepeatDue(int delay, int interval);  // one held update; timings in key_repeat.h
+    // A name is being typed: the keys are its characters, so no shortcut, note or Enter acts.
+    // Every text entry counts here, so a new one stops them all at once.
+    bool Typing() const { return titleEdit != 0 || sampleNameEdit != 0; }
 };
 
 // The text of a song title or sample name as it is typed: the name without its trailing padding,

@@ -4,8 +4,8 @@
 namespace midi {
 
 int TrackerNote(int midiNote, int lowestC) {
-    const int note = midiNote - lowestC + kLowestNote;
-    return note >= kLowestNote && note <= kHighestNote ? note : 0;
+    const int note = midiNote - lowestC + Song::kLowestNote;
+    return note >= Song::kLowestNote && note <= Song::kHighestNote ? note : 0;
 }
 
 int VelocityVolume(int velocity) {

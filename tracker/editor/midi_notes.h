@@ -4,10 +4,10 @@
 // Pure logic over plain numbers; the editor's MIDI steps (midi_entry.cpp) apply it to the song.
 #pragma once
 
+#include "tracker/song/song.h"
+
 namespace midi {
 
-constexpr int kLowestNote = 13;           // C-1, the lowest note a cell holds
-constexpr int kHighestNote = 48;          // B-3
 constexpr int kDefaultLowestC = 48;       // MIDI note number played as C-1 unless set otherwise
 
 // Tracker note 13..48 of MIDI note 0..127 when `lowestC` plays C-1; 0 outside C-1..B-3.

@@ -254,7 +254,7 @@ TransposeCount Transpose(Song& song, SongHistory& history, const char* label, co
                 const Cell cell = song.GetCell(c, Base(p) + r);
                 if (cell.note <= 0 || (sample > 0 && cell.sample != sample)) continue;
                 const int to = cell.note + semitones;
-                if (to < kLowestNote || to > kHighestNote) {
+                if (to < Song::kLowestNote || to > Song::kHighestNote) {
                     count.stayed += 1;
                     continue;
                 }
@@ -267,7 +267,7 @@ TransposeCount Transpose(Song& song, SongHistory& history, const char* label, co
                 Cell cell = song.GetCell(c, Base(p) + r);
                 if (cell.note <= 0 || (sample > 0 && cell.sample != sample)) continue;
                 const int to = cell.note + semitones;
-                if (to < kLowestNote || to > kHighestNote) continue;
+                if (to < Song::kLowestNote || to > Song::kHighestNote) continue;
                 cell.note = to;
                 cell.period = 0;  // from the nearest note: the file's own period goes
                 song.SetCell(c, Base(p) + r, cell);

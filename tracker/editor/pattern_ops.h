@@ -19,7 +19,6 @@ namespace blocks {
 
 constexpr int kFields = 4;    // note, sample, effect, parameter
 constexpr int kColumns = 16;  // field columns of a pattern
-constexpr int kLowestNote = 13, kHighestNote = 48;  // C-1, B-3
 constexpr int kMostPatterns = 100;  // pattern numbers the editor gives out: 0..99
 
 struct Area {

@@ -16,12 +16,12 @@
 #include "audio/audio_device.h"
 #include "audio/mod_player.h"
 #include "tracker/song/messages.h"
+#include "tracker/song/mod_effects.h"
 #include "tracker/song/starting_tempo.h"
 
 namespace {
 
 const int kPreviewChannels = 4;  // sample channels 0..3 play the keyboard previews
-const double kMiddleCHz = 8363;  // the player's C-2 at finetune 0
 
 // The MOD layout the loop's hand-overs read: slot headers, order list, patterns.
 const int kHeader = 1084, kSlotHeaders = 20, kSlotHeader = 30, kPatternBytes = 1024, kOrders = 952;
@@ -64,7 +64,7 @@ std::string_view Bytes(const std::string& image, size_t at, size_t n) {
 }
 
 // Note number of a frequency in semitones (25 = C-2); fractions are slides and finetune.
-double NoteOfFrequency(double hz) { return 25 + 12 * std::log2(hz / kMiddleCHz); }
+double NoteOfFrequency(double hz) { return 25 + 12 * std::log2(hz / Song::kC2Rate); }
 
 // The player's snapshot of one channel, copied in as it comes out. finetunes: the slots'.
 void FollowChannel(PlayChannel& ch, const PlayerChannel& c, const Array<int>& finetunes) {
@@ -353,7 +353,7 @@ int PlayControl::ChangeStartingTempo(int tempoCommand, int delta) {
     const int index = song.orderList[0] * Song::kRows;
     history.Cells(song, tempoCommand ? msg::kStepTempo : msg::kStepSpeed, ch, index, 1, true);
     Cell cell = song.GetCell(ch, index);
-    cell.effect = 0xF;
+    cell.effect = kEffectSetSpeed;
     cell.param = value;
     song.SetCell(ch, index, cell);
     history.Seal();

@@ -11,6 +11,7 @@
 #include <iterator>
 
 #include "tracker/song/messages.h"
+#include "tracker/song/mod_effects.h"
 
 static_assert(std::size(msg::kFindingCodes) == kRuleCount, "a status code for every rule");
 
@@ -32,19 +33,16 @@ struct Track {
 };
 
 Track TrackOf(const Song& song, int channel) {
-    const Array<int>* fields[4][4] = {{&song.chan1Note, &song.chan1Sample, &song.chan1Effect, &song.chan1Param},
-                                      {&song.chan2Note, &song.chan2Sample, &song.chan2Effect, &song.chan2Param},
-                                      {&song.chan3Note, &song.chan3Sample, &song.chan3Effect, &song.chan3Param},
-                                      {&song.chan4Note, &song.chan4Sample, &song.chan4Effect, &song.chan4Param}};
-    const Array<int>* const* f = fields[channel];
-    return {f[0]->begin(), f[1]->begin(), f[2]->begin(), f[3]->begin(),
+    return {song.Track(channel, Song::kNoteTrack).begin(), song.Track(channel, Song::kSampleTrack).begin(),
+            song.Track(channel, Song::kEffectTrack).begin(), song.Track(channel, Song::kParamTrack).begin(),
             song.keptPeriods.begin() + channel * Song::kTrackCells};
 }
 
 // The rule a zero parameter of each effect breaks; -1 none.
 const int8_t kZeroRules[16] = {-1, kRuleZeroSlide, kRuleZeroSlide, -1, -1, kRuleZeroVolumeSlide, kRuleZeroVolumeSlide,
                                -1, -1, -1, kRuleZeroSlide, -1, -1, -1, -1, -1};
-const unsigned kRareEffects = 1u << 0x8 | 1u << 0xE | 1u << 0xF;  // looked at one by one
+// Looked at one by one.
+const unsigned kRareEffects = 1u << kEffectPanning | 1u << kEffectExtended | 1u << kEffectSetSpeed;
 
 // Words, as a file stores them.
 int LengthWords(int bytes) { return bytes <= 0 ? 0 : bytes / 2 + (bytes & 1); }
@@ -173,21 +171,21 @@ void CompatCheck::LookAtCells(const Song& song, int pattern) {
             const Track& t = tracks[c];
             const int e = t.effect[k] & 15, x = t.param[k];
             if (x == 0 && kZeroRules[e] >= 0) add(kZeroRules[e], row, c, e, x);
-            jumpChannel = e == 0xB ? c : jumpChannel;
-            breakChannel = e == 0xD ? c : breakChannel;
+            jumpChannel = e == kEffectPositionJump ? c : jumpChannel;
+            breakChannel = e == kEffectPatternBreak ? c : breakChannel;
             if (kRareEffects >> e & 1) {
                 switch (e) {
-                    case 0x8: add(kRulePanning, row, c, e, x); break;
-                    case 0xE:
+                    case kEffectPanning: add(kRulePanning, row, c, e, x); break;
+                    case kEffectExtended:
                         switch (x >> 4) {
-                            case 0x6: loopChannel = c; repeated = repeated || (x & 15) != 0; break;
-                            case 0x8: add(kRuleFinePanning, row, c, e, x); break;
-                            case 0x9: if ((x & 15) == 0) add(kRuleRetrigZero, row, c, e, x); break;
-                            case 0xE: repeated = repeated || (x & 15) != 0; break;
-                            case 0xF: add(kRuleInvertLoop, row, c, e, x); break;
+                            case kExtendedPatternLoop: loopChannel = c; repeated = repeated || (x & 15) != 0; break;
+                            case kExtendedFinePanning: add(kRuleFinePanning, row, c, e, x); break;
+                            case kExtendedRetrigger: if ((x & 15) == 0) add(kRuleRetrigZero, row, c, e, x); break;
+                            case kExtendedPatternDelay: repeated = repeated || (x & 15) != 0; break;
+                            case kExtendedInvertLoop: add(kRuleInvertLoop, row, c, e, x); break;
                         }
                         break;
-                    case 0xF:
+                    case kEffectSetSpeed:
                         if (x == 0x20) add(kRuleF20, row, c, e, x);
                         else if (x > 0x20) add(kRuleTempo, row, c, e, x);
                         if (x > 0 && x < 0x20) speedChannel = c;
@@ -198,7 +196,7 @@ void CompatCheck::LookAtCells(const Song& song, int pattern) {
                 }
             }
             const int note = t.note[k], kept = t.kept[k];
-            const bool portamento = e == 0x3 || e == 0x5;
+            const bool portamento = e == kEffectPortamento || e == kEffectPortaVolume;
             if ((note | kept) != 0) {
                 const int notePeriod = kept != 0 ? kept : periodOfNote[note & 63];
                 const bool inTable = notePeriod >= kTableLowest && notePeriod <= kTableHighest;
@@ -210,17 +208,18 @@ void CompatCheck::LookAtCells(const Song& song, int pattern) {
             }
 
             if (!playing) continue;
-            if (e == 0x1 || e == 0x2) {
+            if (e == kEffectSlideUp || e == kEffectSlideDown) {
                 result.speedMatters = true;
                 if (x == 0) nextStart[c] = 0;  // players disagree on what it slides by
-                else event(kCoarseSlide, row, c, e == 0x1 ? -x : x, e, x);
-            } else if (e == 0xE && ((x >> 4) == 0x1 || (x >> 4) == 0x2) && (x & 15) != 0) {
-                event(kFineSlide, row, c, (x >> 4) == 0x1 ? -(x & 15) : x & 15, e, x);
+                else event(kCoarseSlide, row, c, e == kEffectSlideUp ? -x : x, e, x);
+            } else if (e == kEffectExtended && ((x >> 4) == kExtendedFineSlideUp || (x >> 4) == kExtendedFineSlideDown) &&
+                       (x & 15) != 0) {
+                event(kFineSlide, row, c, (x >> 4) == kExtendedFineSlideUp ? -(x & 15) : x & 15, e, x);
             }
         }
 
         if (playing && rowSpeed >= 0) {
-            const SlideEvent speedEvent{static_cast<int16_t>(row), -1, kSpeedEvent, -1, rowSpeed, 0xF, 0};
+            const SlideEvent speedEvent{static_cast<int16_t>(row), -1, kSpeedEvent, -1, rowSpeed, kEffectSetSpeed, 0};
             result.events.insert(result.events.begin() + static_cast<std::ptrdiff_t>(rowEvents), speedEvent);
             result.speedOut = rowSpeed;
         }
@@ -228,14 +227,14 @@ void CompatCheck::LookAtCells(const Song& song, int pattern) {
         // Row findings stand at the channel whose effect meets the other's.
         if (speedChannel >= 0 && tempoChannel >= 0) {
             const int c = std::max(speedChannel, tempoChannel);
-            add(kRuleSpeedAndTempo, row, c, 0xF, tracks[c].param[k]);
+            add(kRuleSpeedAndTempo, row, c, kEffectSetSpeed, tracks[c].param[k]);
         }
         if (breakChannel >= 0 && jumpChannel >= 0) {
             const int c = std::max(breakChannel, jumpChannel);
             add(kRuleBreakAndJump, row, c, tracks[c].effect[k], tracks[c].param[k]);
         }
         if (loopChannel >= 0 && (breakChannel >= 0 || jumpChannel >= 0))
-            add(kRuleLoopAndBreak, row, loopChannel, 0xE, tracks[loopChannel].param[k]);
+            add(kRuleLoopAndBreak, row, loopChannel, kEffectExtended, tracks[loopChannel].param[k]);
         // In channel order within the row; the row's own came last.
         for (size_t i = rowStart + 1; i < result.local.size(); ++i)
             for (size_t j = i; j > rowStart && result.local[j].channel < result.local[j - 1].channel; --j)

@@ -10,7 +10,6 @@
 
 namespace {
 
-const int kMaxSampleBytes = 131070;
 
 // Nearest even number: a module stores lengths and loops in 16-bit words.
 int Even(double x) { return 2 * int(std::lround(x / 2.0)); }
@@ -30,8 +29,8 @@ int ResampleSlot(Song& song, int slot, int semitones) {
     const double ratio = std::pow(2.0, -semitones / 12.0);
     int n = Even(length * ratio);
     if (n < 2) n = 2;
-    const bool cut = n > kMaxSampleBytes;
-    if (cut) n = kMaxSampleBytes;
+    const bool cut = n > Song::kMaxSampleBytes;
+    if (cut) n = Song::kMaxSampleBytes;
 
     std::vector<float> in(static_cast<size_t>(length)), out;
     for (int k = 0; k < length; ++k) in[size_t(k)] = float(int8_t(data[k] & 255)) / 128.0f;

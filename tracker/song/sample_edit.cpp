@@ -43,7 +43,7 @@ bool Workable(const Song& song, int slot, const Span& span) {
 template <class Move>
 int Replace(Song& song, SongHistory& history, int slot, const char* label, Units bytes, Move moveLoop, bool fresh = true) {
     if (bytes.size() & 1) bytes.push_back(0);
-    if (bytes.size() > size_t(kMaxLength)) bytes.resize(kMaxLength);
+    if (bytes.size() > size_t(Song::kMaxSampleBytes)) bytes.resize(Song::kMaxSampleBytes);
     String data = ToString(bytes);
     int& S = song.sampleRepeatStart[slot];
     int& R = song.sampleRepeatLength[slot];
@@ -133,7 +133,7 @@ int Paste(Song& song, SongHistory& history, int slot, int at, const String& clip
     Units u = SlotUnits(song, slot);
     const int L = static_cast<int>(u.size());
     at = Snap(at, L);
-    const int room = EvenDown(kMaxLength - L - (L & 1));
+    const int room = EvenDown(Song::kMaxSampleBytes - L - (L & 1));
     if (room <= 0) return kFull;
     const int n = std::min(clip.Length() + (clip.Length() & 1), room);
     Units in(clip.Data(), clip.Data() + std::min(n, clip.Length()));

@@ -3,7 +3,7 @@
 //
 // Each one that changes the slot records it in the song's history first, as one step of its
 // own (a pencil stroke or a dragged loop line: one step until the history is sealed), and
-// leaves the slot as the song's slot rules want it: an even length of at most kMaxLength
+// leaves the slot as the song's slot rules want it: an even length of at most Song::kMaxSampleBytes
 // bytes, and a loop inside the sample (Song::ClampLoop). Nothing here builds sounds or the
 // module image; the application does that after an operation that changed the slot.
 //
@@ -14,13 +14,11 @@
 #pragma once
 
 #include "runtime/string.h"
+#include "tracker/song/song.h"
 
-struct Song;
 class SongHistory;
 
 namespace sample_edit {
-
-constexpr int kMaxLength = 131070;  // 65,535 words: the most a module's sample header can announce
 
 // Bytes [from, to) of a slot; empty when to <= from.
 struct Span {
@@ -34,8 +32,8 @@ struct Span {
 enum Outcome {
     kChanged = 0,     // the slot changed: one undo step, sounds to build again
     kUnchanged = 1,   // nothing to do (empty slot or range, a normalised sample, a loop as it was)
-    kPasteCut = 2,    // pasted, but only the part that fits under kMaxLength
-    kFull = 3,        // nothing pasted: the sample is already kMaxLength long
+    kPasteCut = 2,    // pasted, but only the part that fits under Song::kMaxSampleBytes
+    kFull = 3,        // nothing pasted: the sample is already Song::kMaxSampleBytes long
     kNoClip = 4,      // nothing pasted: the clipboard is empty
 };
 

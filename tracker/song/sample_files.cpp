@@ -84,9 +84,9 @@ public:
     size_t Start(int rate) {
         rate_ = rate;
         if (rate < 1 || rate > kHighestRate) return 0;
-        if (!Resampled(rate)) return size_t(kMaxSampleBytes);
-        converter_.reset(new DownConverter(rate, kC2Rate));
-        return size_t(std::ceil((kMaxSampleBytes + kFilterMargin) * rate / kC2Rate));
+        if (!Resampled(rate)) return size_t(Song::kMaxSampleBytes);
+        converter_.reset(new DownConverter(rate, Song::kC2Rate));
+        return size_t(std::ceil((Song::kMaxSampleBytes + kFilterMargin) * rate / Song::kC2Rate));
     }
     void Take(const int32_t* frames, size_t n) override {
         read_ += n;
@@ -97,29 +97,29 @@ public:
     bool Finish(String* data, bool* whole) {
         if (!converter_) {
             *data = kept_.ToString();
-            *whole = read_ <= size_t(kMaxSampleBytes);
+            *whole = read_ <= size_t(Song::kMaxSampleBytes);
             return true;
         }
         const double bytes = std::floor(double(read_) * Ratio());
-        size_t out = bytes > kMaxSampleBytes ? size_t(kMaxSampleBytes) : size_t(bytes);
+        size_t out = bytes > Song::kMaxSampleBytes ? size_t(Song::kMaxSampleBytes) : size_t(bytes);
         if (out == 0) out = 1;  // a click shorter than one frame at C-2's rate is still a sound
         std::vector<float> converted;
         if (!converter_->Finish(out, &converted)) return false;
         StringBuilder b(int(converted.size()));
         for (float x : converted) b.Append(FloatByte(x));
         *data = b.ToString();
-        *whole = bytes <= kMaxSampleBytes;
+        *whole = bytes <= Song::kMaxSampleBytes;
         return true;
     }
     // Bytes of the result per frame of the file.
-    double Ratio() const { return converter_ ? double(kC2Rate) / rate_ : 1.0; }
-    double BytesPerSecond() const { return converter_ ? kC2Rate : rate_; }
+    double Ratio() const { return converter_ ? double(Song::kC2Rate) / rate_ : 1.0; }
+    double BytesPerSecond() const { return converter_ ? Song::kC2Rate : rate_; }
 
 private:
     int rate_ = 0;
     size_t read_ = 0;
     std::unique_ptr<DownConverter> converter_;
-    TopBytes kept_{kMaxSampleBytes};
+    TopBytes kept_{Song::kMaxSampleBytes};
 };
 
 WavVerdict VerdictOf(SoundFileVerdict v) {
@@ -226,8 +226,8 @@ String EightSvxBytes(const Song& song, int slot) {
     AppendBe32(b, uint32_t(loops ? start : length));  // oneShotHiSamples
     AppendBe32(b, uint32_t(loops ? loop : 0));        // repeatHiSamples
     AppendBe32(b, 0);                                 // samplesPerHiCycle: not a tuned waveform
-    b.Append(kC2Rate >> 8);                           // samplesPerSec, 16 bits
-    b.Append(kC2Rate & 255);
+    b.Append(Song::kC2Rate >> 8);                           // samplesPerSec, 16 bits
+    b.Append(Song::kC2Rate & 255);
     b.Append(1);                                      // ctOctave: one octave of data
     b.Append(0);                                      // sCompression: none
     const int volume = song.sampleVolume[slot] < 0 ? 0 : song.sampleVolume[slot] > 64 ? 64 : song.sampleVolume[slot];

@@ -6,28 +6,25 @@
 // each value kept. A file recorded more than an octave above C-2's rate is first brought to that
 // rate, so its note sounds at its own pitch when played at C-2 with finetune 0; a file at 16,726
 // frames a second or less keeps every frame as it is. A file is read only as far as a slot can
-// use it, whatever its size: a long recording is cut after kMaxSampleBytes of the result.
+// use it, whatever its size: a long recording is cut after Song::kMaxSampleBytes of the result.
 #pragma once
 
 #include "platform/byte_source.h"
 #include "platform/mono_frames.h"
 #include "platform/wav_format.h"
 #include "runtime/string.h"
-
-struct Song;
+#include "tracker/song/song.h"
 
 namespace sample_files {
 
-constexpr int kC2Rate = 8363;                // frames a second of a sample played at C-2, finetune 0
-constexpr int kKeptRateLimit = 2 * kC2Rate;  // the highest rate loaded frame for frame (an octave above)
-constexpr int kMaxSampleBytes = 131070;      // 65535 words, the most a module's sample header can announce
+constexpr int kKeptRateLimit = 2 * Song::kC2Rate;  // the highest rate loaded frame for frame (an octave above)
 // No recording is made at 0 frames a second, or at more than 256 times C-2's rate (about
 // 2.14 MHz, where a slot would hold 61 ms): a file that says so is damaged, whatever its kind.
-constexpr int kHighestRate = 256 * kC2Rate;
+constexpr int kHighestRate = 256 * Song::kC2Rate;
 
 // A sample file as a slot takes it.
 struct SampleFile {
-    String data;                        // signed 8-bit mono, 1 to kMaxSampleBytes bytes
+    String data;                        // signed 8-bit mono, 1 to Song::kMaxSampleBytes bytes
     int loopStart = 0, loopLength = 2;  // the file's own loop in bytes of data, even; 0, 2: none
     bool cut = false;                   // the file holds more sound than data: the rest was left out
     int rate = 0;                       // the file's frames a second

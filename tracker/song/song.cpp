@@ -35,17 +35,11 @@ const char* const kNoteNames[Song::kNotes] = {
 
 Array<String> StringArray(int n) { return Array<String>(n); }
 
-// The four tracks of channel k + 1, so logic loops over channels instead of naming fields 1..4.
-struct Tracks {
-    Array<int> Song::*note;
-    Array<int> Song::*sample;
-    Array<int> Song::*effect;
-    Array<int> Song::*param;
-};
-const Tracks kTracks[4] = {{&Song::chan1Note, &Song::chan1Sample, &Song::chan1Effect, &Song::chan1Param},
-                           {&Song::chan2Note, &Song::chan2Sample, &Song::chan2Effect, &Song::chan2Param},
-                           {&Song::chan3Note, &Song::chan3Sample, &Song::chan3Effect, &Song::chan3Param},
-                           {&Song::chan4Note, &Song::chan4Sample, &Song::chan4Effect, &Song::chan4Param}};
+// The one table from a channel to its tracks: kTracks[k][field] is channel k + 1's.
+Array<int> Song::* const kTracks[4][4] = {{&Song::chan1Note, &Song::chan1Sample, &Song::chan1Effect, &Song::chan1Param},
+                                          {&Song::chan2Note, &Song::chan2Sample, &Song::chan2Effect, &Song::chan2Param},
+                                          {&Song::chan3Note, &Song::chan3Sample, &Song::chan3Effect, &Song::chan3Param},
+                                          {&Song::chan4Note, &Song::chan4Sample, &Song::chan4Effect, &Song::chan4Param}};
 
 }  // namespace
 
@@ -60,8 +54,9 @@ Song::Song() {
     sampleRepeatLength = Array<int>(kSlots);
     sampleData = StringArray(kSlots);
 
-    for (const Tracks& ch : kTracks)
-        for (Array<int> Song::*track : {ch.note, ch.sample, ch.effect, ch.param}) this->*track = Array<int>(kTrackCells);
+    for (int c = 0; c < 4; ++c)
+        for (int field = kNoteTrack; field <= kParamTrack; ++field)
+            Track(c, TrackField(field)) = Array<int>(kTrackCells);
     keptPeriods = Array<int>(4 * kTrackCells);
 
     periodTable = Array<int>(kFinetunes * kNotes);
@@ -88,8 +83,8 @@ void Song::Mark() {
     MarkObject(sampleRepeatStart);
     MarkObject(sampleRepeatLength);
     MarkObject(sampleData);
-    for (const Tracks& ch : kTracks)
-        for (Array<int> Song::*track : {ch.note, ch.sample, ch.effect, ch.param}) MarkObject(this->*track);
+    for (int c = 0; c < 4; ++c)
+        for (int field = kNoteTrack; field <= kParamTrack; ++field) MarkObject(Track(c, TrackField(field)));
     MarkObject(keptPeriods);
     MarkObject(periodTable);
     MarkObject(noteNumbers);
@@ -156,7 +151,7 @@ int Song::FinetuneRow(int finetune) { return finetune & 15; }
 namespace {
 
 // Any channel number past 3 reads and writes channel 4.
-const Tracks& FieldsOf(int channel) { return kTracks[channel >= 0 && channel <= 2 ? channel : 3]; }
+int ChannelRow(int channel) { return channel >= 0 && channel <= 2 ? channel : 3; }
 int KeptIndex(int channel, int index) { return (channel >= 0 && channel <= 2 ? channel : 3) * Song::kTrackCells + index; }
 
 }  // namespace
@@ -173,17 +168,19 @@ int Song::CurrentPattern() const {
     return orderList[songPosition < 0 ? 0 : songPosition > last ? last : songPosition];
 }
 
+Array<int>& Song::Track(int channel, TrackField field) { return this->*kTracks[ChannelRow(channel)][field]; }
+
+const Array<int>& Song::Track(int channel, TrackField field) const { return this->*kTracks[ChannelRow(channel)][field]; }
+
 Cell Song::GetCell(int channel, int index) const {
-    const Tracks& ch = FieldsOf(channel);
-    return {(this->*ch.note)[index], (this->*ch.sample)[index], (this->*ch.effect)[index], (this->*ch.param)[index],
-            keptPeriods[KeptIndex(channel, index)]};
+    return {Track(channel, kNoteTrack)[index], Track(channel, kSampleTrack)[index], Track(channel, kEffectTrack)[index],
+            Track(channel, kParamTrack)[index], keptPeriods[KeptIndex(channel, index)]};
 }
 
 void Song::SetCell(int channel, int index, const Cell& c) {
-    const Tracks& ch = FieldsOf(channel);
-    (this->*ch.note)[index] = c.note;
-    (this->*ch.sample)[index] = c.sample;
-    (this->*ch.effect)[index] = c.effect;
-    (this->*ch.param)[index] = c.param;
+    Track(channel, kNoteTrack)[index] = c.note;
+    Track(channel, kSampleTrack)[index] = c.sample;
+    Track(channel, kEffectTrack)[index] = c.effect;
+    Track(channel, kParamTrack)[index] = c.param;
     keptPeriods[KeptIndex(channel, index)] = c.period;
 }

@@ -30,6 +30,10 @@ struct Song {
     static const int kTrackCells = 80000;    // cells per track: room for 1250 patterns
     static const int kRows = 64;             // rows per pattern
     static const int kNotes = 36;            // C-1..B-3
+    static constexpr int kLowestNote = 13;      // C-1, the lowest note a cell holds
+    static constexpr int kHighestNote = 48;     // B-3
+    static constexpr int kMaxSampleBytes = 131070;  // bytes: 65,535 words, the most a module's sample header can announce
+    static constexpr int kC2Rate = 8363;        // frames a second of a sample played at C-2, finetune 0
     static const int kFinetunes = 16;        // period table rows
 
     // ---- Song header and order list ----------------------------------------------
@@ -92,6 +96,11 @@ struct Song {
     static float FinetuneSemitones(int finetune);  // -1..+7/8: eighths of a semitone
     int CurrentPattern() const;            // pattern at songPosition, read within the order list
     Cell GetCell(int channel, int index) const;      // channel 0..3, index p*64 + r
+    // One track of channel 0..3 (any number past 3 is channel 4), so logic loops over channels
+    // instead of naming the fields chan1Note..chan4Param.
+    enum TrackField { kNoteTrack, kSampleTrack, kEffectTrack, kParamTrack };
+    Array<int>& Track(int channel, TrackField field);
+    const Array<int>& Track(int channel, TrackField field) const;
     void SetCell(int channel, int index, const Cell& cell);
     // Slot 1..31's loop kept inside its sample: one running past the end is cut at the end; one
     // that would keep 2 bytes or fewer becomes no loop (start 0, length 2). Every change of a
@@ -113,7 +122,7 @@ struct Song {
     // The most bytes of a module file the reader can use: 256 patterns of eight channels (which
     // only their size tells apart) and 31 samples of 131,070 bytes. A file is read that far and
     // one byte more, which already tells it from every module; the rest is no part of one.
-    static constexpr int kLargestModuleFile = 1084 + 256 * 2048 + 31 * 131070;
+    static constexpr int kLargestModuleFile = 1084 + 256 * 2048 + 31 * kMaxSampleBytes;
     // After slot 1..31's length or loop changed: the slots whose data was cut again, as
     // CutSampleData says.
     uint32_t RefreshSampleData(int slot);
@@ -131,7 +140,7 @@ struct Song {
     bool CheckWavHeaderTemplate() const;  // false, and a console line, when the built-in header stands in
     String WavHeader(int n) const;         // template's 40 bytes + n, 32-bit little-endian
     // Signed 8-bit mono from any PCM WAV (integer 8..32-bit or float, any channels), frame for
-    // frame whatever its rate, at most 131070 bytes: the codec of the program's own WAV files.
+    // frame whatever its rate, at most kMaxSampleBytes: the codec of the program's own WAV files.
     // LOAD SMP goes through sample_files::ReadSampleFile, which applies the rate rule to every
     // file. data is written only when the verdict is kPcm.
     static WavVerdict WavToSampleData(const String& wav, String* data);

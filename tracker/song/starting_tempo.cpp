@@ -1,16 +1,16 @@
 // starting_tempo.cpp: reading and placing the F commands of a song's first row.
 #include "tracker/song/starting_tempo.h"
 
-namespace {
+#include "tracker/song/mod_effects.h"
 
-const int kSetSpeed = 0xF;  // Fxx
+namespace {
 
 // Cell index of row 0 of the first position's pattern.
 int FirstRow(const Song& song) { return song.orderList[0] * Song::kRows; }
 
-bool IsTempoCommand(const Cell& c) { return c.effect == kSetSpeed && c.param >= kMinTempo; }
+bool IsTempoCommand(const Cell& c) { return c.effect == kEffectSetSpeed && c.param >= kMinTempo; }
 // F00 stops some players and is left to them: it sets no speed here.
-bool IsSpeedCommand(const Cell& c) { return c.effect == kSetSpeed && c.param >= kMinSpeed && c.param < kMinTempo; }
+bool IsSpeedCommand(const Cell& c) { return c.effect == kEffectSetSpeed && c.param >= kMinSpeed && c.param < kMinTempo; }
 
 }  // namespace
 

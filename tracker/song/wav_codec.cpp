@@ -16,7 +16,6 @@ namespace {
 const int kWavTemplateSize = 40;  // up to and including the "data" tag
 const int kWavHeaderSize = 44;    // template + 32-bit data size
 const int kSilence = 128;         // unsigned 8-bit zero level
-const int kMaxSampleBytes = 131070;  // 65535 words, the most a module's sample header can announce
 
 // What wavheader.dat holds when it is intact: 8-bit mono PCM at 8400 frames a second, up to
 // the "data" tag. Used in its place when the file is missing or not such a header, so a saved
@@ -75,8 +74,8 @@ WavVerdict Song::WavToSampleData(const String& wav, String* data) {
     WavLayout w;
     const WavVerdict verdict = ParseWav(source, &w);
     if (verdict != WavVerdict::kPcm) return verdict;
-    sample_files::TopBytes top(kMaxSampleBytes);
-    ReadWavFrames(source, w, size_t(kMaxSampleBytes), top);
+    sample_files::TopBytes top(Song::kMaxSampleBytes);
+    ReadWavFrames(source, w, size_t(Song::kMaxSampleBytes), top);
     *data = top.ToString();
     return WavVerdict::kPcm;
 }

@@ -3,8 +3,7 @@
 // settings file and its folders), and the drawing state that only a frame writes.
 //
 // c_MyApp derives from it, as from Song, PlayState and EditorState, so its fields keep their
-// names at every use. It belongs with the screen, not the song; it sits in the song's folder
-// only while the application object (my_app.h) does, and moves with it.
+// names at every use; the drawers (panel_view.h) read it const.
 #pragma once
 
 #include "graphics/graphics_context.h"

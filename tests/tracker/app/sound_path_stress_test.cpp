@@ -102,8 +102,8 @@ TEST(SoundPathStress, TransportActionsInRandomOrderWhileTheOutputMixesNeverHang)
         case 5:  // a changed sample, handed to a looping pattern at its next pass
             if (app.playing == 1 && app.loopingPattern == 1) ++handOvers;
             sample_edit::Reverse(app, app.history, 1 + int(random() % 2), sample_edit::Span{});
-            app.MakeSampleSounds(1);
-            app.MakeSampleSounds(2);
+            app.Sounds().MakeSampleSounds(1);
+            app.Sounds().MakeSampleSounds(2);
             break;
         case 6: app.ToggleMute(1 + int(random() % 4)); break;
         case 7: app.ToggleSolo(1 + int(random() % 4)); break;

@@ -48,7 +48,7 @@ TEST_F(MidiOnDevice, ANoteOffStopsItsOwnAuditionWhileTheSampleWouldGoOn) {
     f.app.sampleLength[1] = int(data.size());
     f.app.sampleVolume[1] = 64;
     f.app.sampleData[1] = String::FromBytes(data.data(), data.size());
-    f.app.MakeSampleSounds(1);
+    f.app.Sounds().MakeSampleSounds(1);
     f.app.currentSample = 1;
     auto* keyboard = new FakeMidiInput();
     keyboard->ports = {"keys:out"};
@@ -97,7 +97,7 @@ TEST_F(MidiOnDevice, AReleasedNoteKeyEndsItsPreviewWhenTheSettingSaysSo) {
         f.app.sampleData[1] = String::FromBytes(data.data(), data.size());
         f.app.sampleRepeatStart[1] = c.loopLength > 2 ? 16000 : 0;
         f.app.sampleRepeatLength[1] = c.loopLength;
-        f.app.MakeSampleSounds(1);
+        f.app.Sounds().MakeSampleSounds(1);
         f.app.currentSample = 1;
         f.app.releaseEndsPreview = c.setting;
         f.Down(81);  // Q: C-3

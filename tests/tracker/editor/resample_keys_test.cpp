@@ -30,7 +30,7 @@ void FillSlot(c_Tracker& app, int i) {
     app.sampleLength[i] = 10000;
     app.sampleRepeatStart[i] = 2000;
     app.sampleRepeatLength[i] = 8000;
-    app.MakeSampleSounds(i);
+    app.Sounds().MakeSampleSounds(i);
 }
 
 void CtrlShift(EditorFixture& f, int key) { f.Chord({kKeyLeftCtrl, kKeyShift}, key); }

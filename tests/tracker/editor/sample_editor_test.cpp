@@ -233,7 +233,7 @@ TEST(SampleEditor, RandomEditingKeepsTheRulesAndUndoesToTheIdenticalSlot) {
         }
         const int n = f.app.sampleLength[kSlot], S = f.app.sampleRepeatStart[kSlot], R = f.app.sampleRepeatLength[kSlot];
         ASSERT_EQ(n % 2, 0) << "step " << step;
-        ASSERT_LE(n, sample_edit::kMaxLength);
+        ASSERT_LE(n, Song::kMaxSampleBytes);
         ASSERT_EQ(f.Data().Length(), n);
         ASSERT_TRUE((S == 0 && R == 2) || (R > 2 && S >= 0 && S + R <= n)) << "step " << step << ": loop " << S << "+" << R
                                                                             << " in " << n << " after " << L;

@@ -199,18 +199,18 @@ TEST(SampleEdit, CutGivesTheClipboardItsBytesAndPasteInsertsThemBack) {
 }
 
 TEST(SampleEdit, APasteStopsAtTheLongestSampleAndSaysSo) {
-    SongWithHistory& a = SongWith(std::vector<int>(se::kMaxLength - 100, 5), 0, 2);
+    SongWithHistory& a = SongWith(std::vector<int>(Song::kMaxSampleBytes - 100, 5), 0, 2);
     int pasted = 0;
     EXPECT_EQ(se::Paste(a, a.history, kSlot, 0, Bytes(std::vector<int>(300, -7)), &pasted), se::kPasteCut);
     EXPECT_EQ(pasted, 100);
-    EXPECT_EQ(a.sampleLength[kSlot], se::kMaxLength);
-    EXPECT_EQ(a.sampleData[kSlot].Length(), se::kMaxLength);
+    EXPECT_EQ(a.sampleLength[kSlot], Song::kMaxSampleBytes);
+    EXPECT_EQ(a.sampleData[kSlot].Length(), Song::kMaxSampleBytes);
     EXPECT_EQ(se::Signed(a.sampleData[kSlot][99]), -7);
     EXPECT_EQ(se::Signed(a.sampleData[kSlot][100]), 5);
     EXPECT_EQ(se::Paste(a, a.history, kSlot, 0, Bytes({1, 2}), &pasted), se::kFull);
     EXPECT_EQ(pasted, 0);
     EXPECT_EQ(se::Paste(a, a.history, kSlot, 0, String(), &pasted), se::kNoClip);
-    EXPECT_EQ(a.sampleLength[kSlot], se::kMaxLength);
+    EXPECT_EQ(a.sampleLength[kSlot], Song::kMaxSampleBytes);
 }
 
 TEST(SampleEdit, RangesSnapToEvenBytesInsideTheSampleAndEmptyMeansAll) {

@@ -45,7 +45,7 @@ protected:
         app.sampleData[1] = String::FromBytes(data.data(), data.size());
         app.sampleRepeatStart[1] = repeatStart;
         app.sampleRepeatLength[1] = repeatLength;
-        app.MakeSampleSounds(1);
+        app.Sounds().MakeSampleSounds(1);
         return app;
     }
 

@@ -154,7 +154,7 @@ TEST(PreviewWithoutDevice, SlotsGetNoSoundsAndStateStillFollowsTheKey) {
     c_MyApp& app = NewApp();
     app.sampleLength[1] = 100;
     app.sampleData[1] = Bytes(std::string(100, 'a'));
-    app.MakeSampleSounds(1);
+    app.Sounds().MakeSampleSounds(1);
     EXPECT_EQ(app.previewSounds[1].get(), nullptr);
     EXPECT_EQ(app.loopSounds[1].get(), nullptr);
 
