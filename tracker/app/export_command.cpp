@@ -30,11 +30,12 @@ int ExportCommand(const std::string& input, const std::string& output) {
     song.ClearSamples();
     song.ClearPatterns();
     // Mixed as a started panel plays: no channel muted, smooth replay, and the stereo
-    // separation the user left the panel at.
+    // separation and output filter model the user left the panel at.
     const int noneMuted[4] = {0, 0, 0, 0};
-    const String settings = c_MyApp::UserSettingsPath();
+    const String settingsPath = c_MyApp::UserSettingsPath();
+    const String settings = settingsPath.Length() > 0 ? LoadString(settingsPath) : String();
     const RenderSettings mix =
-        SongExport::Mix(settings.Length() > 0 ? c_MyApp::SeparationIn(LoadString(settings)) : 0, noneMuted, 1);
+        SongExport::Mix(c_MyApp::SeparationIn(settings), noneMuted, 1, c_MyApp::FilterModelIn(settings));
     String bytes;
     const int loaded = c_MyApp::ReadChosenFile(String::FromFileName(input), &bytes) ? song.ReadModule(bytes)
                                                                                      : c_MyApp::kUnreadableFile;

@@ -172,6 +172,7 @@ public:
     void ReadNumberItem(int k, const char* what, int lo, int hi, int* field);  // a plain whole number lo..hi, or named and dropped
     static constexpr int kMaxMidiLowestC = 92;  // C-1 at MIDI note 92 puts B-3 on the last one, 127
     static int SeparationIn(const String& text);  // the user's file's separation 0..2; 0 when it names no usable one
+    static int FilterModelIn(const String& text);  // the user's file's filter model 0..2; 0 when it names no usable one
     String UserSettingsText();             // the user's file as the next save writes it
     int SaveUserSettings();                // writes the user's file; nothing when userSettingsPath is ""
     int RememberFolder(int kind, const String& chosen);  // kind 0 songs, 1 samples; saved when it changed
@@ -234,6 +235,8 @@ public:
     int CycleStereoSeparation() { Control().CycleStereoSeparation(); SaveUserSettings(); return 0; }
     // Smooth or crisp replay, said on the status line.
     int ToggleInterpolation() { return Control().ToggleInterpolation(); }
+    // The output filter model off, earlier boards, later boards in turn, remembered in the settings.
+    int CycleFilterModel() { Control().CycleFilterModel(); SaveUserSettings(); return 0; }
 
     // ---- safekeeping.cpp -----------------------------------------------------------
     int UndoStep();                        // the status line says what was undone

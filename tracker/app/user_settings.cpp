@@ -10,7 +10,8 @@
 // "as shipped"), then eight of its own: 9 the stereo separation 0..2, 10 the song folder,
 // 11 the sample folder, 12 follow 0/1, 13 the edit step 0..16, 14 the MIDI port listened to
 // (empty: every port), 15 the MIDI note played as C-1 (0..92), 16 velocity written with MIDI
-// notes (0/1), 17 the song's output buffer and 18 the sound device's buffer, in milliseconds. Folder and port names are their own bytes with "%", ";", "," and every byte
+// notes (0/1), 17 the song's output buffer and 18 the sound device's buffer, in milliseconds,
+// 19 the output filter model (0 off, 1 the earlier boards', 2 the later boards'). Folder and port names are their own bytes with "%", ";", "," and every byte
 // outside printable ASCII written as %XX, so they survive the removal of spaces and line
 // breaks and come back exactly, whatever bytes the name holds.
 #include <algorithm>
@@ -18,6 +19,7 @@
 #include <string>
 
 #include "audio/mod_player.h"
+#include "audio/output_filter.h"
 #include "host/app.h"
 #include "host/game.h"
 #include "platform/files.h"
@@ -39,7 +41,8 @@ const int kMidiLowestCItem = 15;
 const int kMidiVelocityItem = 16;
 const int kSongBufferItem = 17;
 const int kDeviceBufferItem = 18;
-const int kUserItems = 19;
+const int kFilterModelItem = 19;
+const int kUserItems = 20;
 const int kPanelWidth = 340, kPanelHeight = 276;  // canvas, logical pixels
 
 // The largest scale at which the canvas fits w x h pixels, at least 1.
@@ -124,6 +127,7 @@ int c_MyApp::ReadUserSettings(const String& text) {
     ReadMidiSettings();
     ReadNumberItem(kSongBufferItem, "song buffer (ms)", 2, 250, &songBufferMs);
     ReadNumberItem(kDeviceBufferItem, "device buffer (ms)", 4, 250, &deviceBufferMs);
+    ReadNumberItem(kFilterModelItem, "filter model", 0, kFilterModels - 1, &filterModel);
     return 0;
 }
 
@@ -151,10 +155,16 @@ void c_MyApp::ReadNumberItem(int k, const char* what, int lo, int hi, int* field
     settingsReplaced = 1;
 }
 
-int c_MyApp::SeparationIn(const String& text) {
-    const String separation = Item(ConfigTextItems(text), kSeparationItem);
-    return separation == "0" || separation == "1" || separation == "2" ? separation.ToInt() : 0;
+// The command line's export reads these two alone, without an application: an item it cannot
+// use counts as the shipped 0.
+static int ZeroToTwoItem(const String& text, int k) {
+    const String item = Item(c_MyApp::ConfigTextItems(text), k);
+    return item == "0" || item == "1" || item == "2" ? item.ToInt() : 0;
 }
+
+int c_MyApp::SeparationIn(const String& text) { return ZeroToTwoItem(text, kSeparationItem); }
+
+int c_MyApp::FilterModelIn(const String& text) { return ZeroToTwoItem(text, kFilterModelItem); }
 
 String c_MyApp::UserSettingsText() {
     Array<String> items(kUserItems);
@@ -170,6 +180,7 @@ String c_MyApp::UserSettingsText() {
     items[kMidiVelocityItem] = String::FromInt(midiVelocity);
     items[kSongBufferItem] = String::FromInt(songBufferMs);
     items[kDeviceBufferItem] = String::FromInt(deviceBufferMs);
+    items[kFilterModelItem] = String::FromInt(filterModel);
     userConfigItems = items;
     return Join(items, kUserItems);
 }

@@ -29,19 +29,20 @@ void WavHeader(unsigned char* h, long frames) {
 
 }  // namespace
 
-RenderSettings SongExport::Mix(int stereoSeparation, const int muted[4], int interpolation) {
+RenderSettings SongExport::Mix(int stereoSeparation, const int muted[4], int interpolation, int filterModel) {
     RenderSettings settings;
     const int separations[3] = {0, 64, 128};
     settings.separation = separations[stereoSeparation >= 0 && stereoSeparation <= 2 ? stereoSeparation : 0];
     for (int c = 0; c < 4; ++c) settings.muted[c] = muted[c] != 0;
     settings.interpolation = interpolation == 1;
+    settings.filterModel = filterModel;
     return settings;
 }
 
 RenderSettings SongExport::MixOf(const PlayState& play) {
     const int muted[4] = {play.channel[0].chanMuted, play.channel[1].chanMuted, play.channel[2].chanMuted,
                           play.channel[3].chanMuted};
-    return Mix(play.stereoSeparation, muted, play.interpolation);
+    return Mix(play.stereoSeparation, muted, play.interpolation, play.filterModel);
 }
 
 bool SongExport::Begin(Song& song, const RenderSettings& mix, const String& wavPath, std::string* error) {

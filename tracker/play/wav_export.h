@@ -27,9 +27,9 @@ public:
     ~SongExport() {
         if (running) AbandonReplace(&file);
     }
-    // The player's mix for a stereo separation 0, 1, 2, channel mutes 0/1 and replay setting
-    // (1 smooth), as the panel's fields hold them.
-    static RenderSettings Mix(int stereoSeparation, const int muted[4], int interpolation);
+    // The player's mix for a stereo separation 0, 1, 2, channel mutes 0/1, replay setting
+    // (1 smooth) and output filter model, as the panel's fields hold them.
+    static RenderSettings Mix(int stereoSeparation, const int muted[4], int interpolation, int filterModel = 0);
     static RenderSettings MixOf(const PlayState& play);  // the panel's own
     // Starts writing the song, mixed as `mix` says, to wavPath (replaced only when the export
     // completes). False, with a one-line reason in *error, when the file or the player cannot start.

@@ -52,6 +52,9 @@ constexpr int kStatusWidth = 17;  // characters of the status field at panel (88
     X(kPlayFailed, "PLAY FAILED...")                                                            \
     X(kSmoothReplay, "SMOOTH REPLAY...")                                                        \
     X(kCrispReplay, "CRISP REPLAY...")                                                          \
+    X(kFilterOff, "FILTER OFF...")       /* the output filter model, Shift+F4 */                \
+    X(kFilterEarlyBoards, "FILTER 4.4 KHZ")                                                     \
+    X(kFilterLaterBoards, "FILTER 34 KHZ")                                                      \
     X(kNotOverTheSong, "NOT OVER THE SONG")                                                     \
     X(kExportFailed, "EXPORT FAILED...")                                                        \
     X(kExportStopped, "EXPORT STOPPED")                                                         \

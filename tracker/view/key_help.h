@@ -67,6 +67,7 @@ inline constexpr KeyHelp kKeyHelp[] = {
     {"CTRL+SHIFT+U/D", "START TEMPO +1 / -1"},
     {"F9 - F12", "MUTE CHANNEL 1 - 4"},
     {"F4", "STEREO SEPARATION"},
+    {"SHIFT+F4", "OUTPUT FILTER MODEL"},
     {"KEY LEFT OF 1", "SMOOTH / CRISP REPLAY"},
     {nullptr, "FILES AND VIEWS"},
     {"F5", "LOAD A SONG"},

@@ -650,6 +650,23 @@ TEST(MutesAndStereo, FunctionKeysReachThePlayer) {
     EXPECT_EQ(separation, (std::vector<int>{1064, 2128, 0}));
 }
 
+// Shift+F4 steps through the output filter models and leaves the separation alone; F4 alone
+// leaves the model alone.
+TEST(MutesAndStereo, ShiftF4CyclesTheFilterModelsAndF4StaysTheSeparation) {
+    EditorFixture f;
+    ASSERT_EQ(f.app.filterModel, 0);
+    std::vector<std::string> said;
+    for (int i = 0; i < 3; ++i) {
+        f.Chord({kKeyShift}, kKeyF4);
+        said.push_back(std::to_string(f.app.filterModel) + " " + f.app.statusText.EncodeUtf8());
+    }
+    EXPECT_EQ(said, (std::vector<std::string>{"1 FILTER 4.4 KHZ", "2 FILTER 34 KHZ", "0 FILTER OFF..."}));
+    EXPECT_EQ(f.app.stereoSeparation, 0);
+    f.Tap(kKeyF4);
+    EXPECT_EQ(f.app.stereoSeparation, 1);
+    EXPECT_EQ(f.app.filterModel, 0);
+}
+
 TEST(MutesAndStereo, TheKeyLeftOfOneSwitchesSmoothAndCrispReplayButNotInAName) {
     EditorFixture f;
     ASSERT_EQ(f.app.interpolation, 1);
