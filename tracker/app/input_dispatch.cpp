@@ -49,7 +49,7 @@ int c_Editor::HandleInput(int ch, int key) {
     // F4 the stereo separation, Shift+F4 the output filter model: the two settings of the sound's way out.
     if (Pressed(kKeyF4) && (inputDevice->HitMods(kKeyF4) & kModShift) == 0) CycleStereoSeparation();
     if (PressedWith(kKeyF4, kModShift)) CycleFilterModel();
-    if (Pressed(kKeyF3)) ExportWav();
+    if (Pressed(kKeyF3)) ExportWav((inputDevice->HitMods(kKeyF3) & kModShift) != 0);  // Shift: one file per channel
     if (Pressed(kKeyLeftOfOne) && titleEdit == 0 && sampleNameEdit == 0) ToggleInterpolation();
     HandleScaleKeys();
     HandleSpectrumSwitch();

@@ -279,7 +279,7 @@ public:
     int ReadSong(const String& bytes);     // 0 read, new history; -1 refused, the song untouched
 
     // ---- wav_export.cpp (the rendering: tracker/play's SongExport) -------------------
-    int ExportWav();                       // F3: choose a file and start the export
+    int ExportWav(int stems = 0);          // F3: choose a file and start the export; Shift+F3 (stems 1): one file per channel
     int ExportStep();                      // one update of a running export; Escape stops it
 
 private:

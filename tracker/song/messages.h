@@ -187,6 +187,7 @@ inline constexpr const char* kFindingCodes[] = {QH_FINDING_CODES(QH_LIST_TEXT)};
 #undef QH_STATUS_TEXTS
 
 String Exporting(int percent);      // "EXPORTING 42%": an export under way
+String ExportingStem(int channel, int percent);  // "CHANNEL 2: 42%": stems under way, 42 % of all four
 String Stayed(int notes);           // "3 NOTES STAYED": notes a transposition could not move
 String Solo(int channel);           // "SOLO CHANNEL 2": channel 1..4 alone is heard
 String Speed(int speed);            // "SPEED 07": the song's starting speed was set

@@ -699,7 +699,8 @@ TEST(DiskButtons, EachAsksWithItsTitleFilterAndFolder) {
         {[](EditorFixture& f) { f.ClickWide(244, 22); }, "Enter Filename to save file!", "WAV", {"*.wav"}, true},
         {[](EditorFixture& f) { f.ClickWide(287, 111); }, "Select a File to Load!", "Samples",
          {"*.wav", "*.aif", "*.aiff", "*.aifc", "*.flac", "*.ogg", "*.oga", "*.mp3", "*.8svx", "*.iff", "*.svx"}, false},
-        {[](EditorFixture& f) { f.Tap(kKeyF3); }, "Export the Song as WAV!", "Files", {"*.wav"}, true},
+        {[](EditorFixture& f) { f.Tap(kKeyF3); }, "Export the Song!", "WAV", {"*.wav"}, true},
+        {[](EditorFixture& f) { f.Chord({kKeyShift}, kKeyF3); }, "Export the Song's Channels!", "WAV", {"*.wav"}, true},
     };
     // The first time every chooser opens in the home folder (there is no Music folder in it).
     TempFolder home;
@@ -719,6 +720,14 @@ TEST(DiskButtons, EachAsksWithItsTitleFilterAndFolder) {
         ASSERT_FALSE(r.filters.empty());
         EXPECT_EQ(r.filters[0].name, c.filterName);
         EXPECT_EQ(r.filters[0].patterns, c.patterns);
+        if (std::string(c.title).rfind("Export", 0) == 0) {
+            // Every kind the export writes, and a name after the song.
+            ASSERT_EQ(r.filters.size(), 4u);
+            EXPECT_EQ(r.filters[1].patterns, std::vector<std::string>{"*.flac"});
+            EXPECT_EQ(r.filters[2].patterns, std::vector<std::string>{"*.ogg"});
+            EXPECT_EQ(r.filters[3].patterns, std::vector<std::string>{"*.mp3"});
+            EXPECT_EQ(r.name, "untitled");
+        }
     }
     if (oldHome) setenv("HOME", savedHome.c_str(), 1);
 }

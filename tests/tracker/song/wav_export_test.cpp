@@ -15,7 +15,7 @@
 #include "tests/support/console_capture.h"
 #include "tests/tracker/song/fake_dialogs.h"
 #include "tracker/app/my_app.h"
-#include "tracker/play/wav_export.h"
+#include "tracker/play/song_export.h"
 
 namespace {
 
