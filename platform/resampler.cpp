@@ -1,9 +1,11 @@
-// resampler.cpp: libsamplerate's best sinc converter over one channel.
+// resampler.cpp: libsamplerate's sinc converters over one channel.
 #include "platform/resampler.h"
 
 #include <samplerate.h>
 
-bool ResampleBest(const std::vector<float>& in, double ratio, size_t outFrames, std::vector<float>* out) {
+namespace {
+
+bool Resample(const std::vector<float>& in, double ratio, size_t outFrames, std::vector<float>* out, int converter) {
     if (!src_is_valid_ratio(ratio)) return false;
     std::vector<float> result(outFrames, 0.0f);
     if (!in.empty() && outFrames > 0) {
@@ -14,8 +16,18 @@ bool ResampleBest(const std::vector<float>& in, double ratio, size_t outFrames, 
         d.output_frames = long(outFrames);
         d.src_ratio = ratio;
         d.end_of_input = 1;
-        if (src_simple(&d, SRC_SINC_BEST_QUALITY, 1) != 0) return false;
+        if (src_simple(&d, converter, 1) != 0) return false;
     }
     *out = std::move(result);
     return true;
+}
+
+}  // namespace
+
+bool ResampleBest(const std::vector<float>& in, double ratio, size_t outFrames, std::vector<float>* out) {
+    return Resample(in, ratio, outFrames, out, SRC_SINC_BEST_QUALITY);
+}
+
+bool ResampleFast(const std::vector<float>& in, double ratio, size_t outFrames, std::vector<float>* out) {
+    return Resample(in, ratio, outFrames, out, SRC_SINC_FASTEST);
 }

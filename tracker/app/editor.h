@@ -53,6 +53,7 @@ public:
     int HandleSampleViewSwitch();
     int HandleResampleKeys();              // Ctrl+Shift+Up/Down, Page Up/Down while the sample view is shown
     int ResampleCurrentSample(int semitones);  // one undo step; the status line names it
+    int HandleBounceKey();                 // Ctrl+Shift+B: the selection, or the shown pattern, into the current slot
     int HandlePreview();
     int HandleScaleKeys();                 // Ctrl+plus and Ctrl+minus, keypad "*" and "/": the display scale
     int InsertPosition();

@@ -9,6 +9,7 @@
 #include "host/key_codes.h"
 #include "tracker/app/editor.h"
 #include "tracker/editor/key_repeat.h"
+#include "tracker/editor/pattern_ops.h"
 #include "tracker/song/messages.h"
 #include "tracker/song/resample.h"
 #include "tracker/song/sample_edit.h"
@@ -67,6 +68,7 @@ int c_Editor::HandleInput(int ch, int key) {
     if (sampleEditor.shown == 0) {
         HandleSelection(fromRow, fromX, fromColumn);
         HandleTransposeKeys();
+        if (!typing) HandleBounceKey();
     }
     HandleEditKeys();
     HandleResampleKeys();
@@ -246,6 +248,19 @@ int c_Editor::HandleResampleKeys() {
     if (PressedWith(kKeyPageUp, both)) ResampleCurrentSample(12);
     if (PressedWith(kKeyPageDown, both)) ResampleCurrentSample(-12);
     return 0;
+}
+
+int c_Editor::HandleBounceKey() {
+    if (!ShortcutHit('B', kModCtrl | kModShift)) return 0;
+    blocks::Area rows = blocks::SelectionArea(*this);
+    if (rows.Empty()) rows = blocks::WholePattern();
+    BounceArea area;
+    area.position = songPosition;
+    area.firstRow = rows.top;
+    area.lastRow = rows.bottom;
+    area.firstChannel = rows.FirstChannel();
+    area.lastChannel = rows.LastChannel();
+    return Bounce(area);
 }
 
 int c_Editor::ResampleCurrentSample(int semitones) {

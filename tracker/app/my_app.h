@@ -32,6 +32,7 @@
 #include "tracker/app/safekeeping_state.h"
 #include "tracker/editor/editor_state.h"
 #include "tracker/play/play_state.h"
+#include "tracker/play/bounce.h"
 #include "tracker/play/playback.h"
 #include "tracker/play/sample_sounds.h"
 #include "tracker/play/status_line.h"
@@ -235,6 +236,8 @@ public:
     int CycleStereoSeparation() { Control().CycleStereoSeparation(); SaveUserSettings(); return 0; }
     // Smooth or crisp replay, said on the status line.
     int ToggleInterpolation() { return Control().ToggleInterpolation(); }
+    // Rows of the shown pattern rendered into the current slot (asks before replacing its data).
+    int Bounce(const BounceArea& area) { return BounceControl{Control(), Sounds()}.Bounce(area, currentSample); }
     // The output filter model off, earlier boards, later boards in turn, remembered in the settings.
     int CycleFilterModel() { Control().CycleFilterModel(); SaveUserSettings(); return 0; }
 

@@ -43,6 +43,7 @@ inline constexpr KeyHelp kKeyHelp[] = {
     {"CTRL+SHIFT+DEL", "CLEAR THE PATTERN"},
     {"CTRL+D", "CLONE THE PATTERN"},
     {"CTRL+I", "INTERPOLATE"},
+    {"CTRL+SHIFT+B", "BOUNCE INTO THE SAMPLE"},
     {"KEYPAD + / -", "TRANSPOSE A SEMITONE"},
     {"SHIFT+KEYPAD +-", "TRANSPOSE AN OCTAVE"},
     {"CTRL+T", "TRANSPOSE SCOPE"},

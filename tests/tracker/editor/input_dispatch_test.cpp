@@ -650,6 +650,33 @@ TEST(MutesAndStereo, FunctionKeysReachThePlayer) {
     EXPECT_EQ(separation, (std::vector<int>{1064, 2128, 0}));
 }
 
+// Ctrl+Shift+B renders the selection's rows and channels, or the whole shown pattern, into the
+// current sample; not while a name is typed, nor from the sample editor.
+TEST(BounceKey, CtrlShiftBBouncesTheSelectionOrTheShownPattern) {
+    EditorFixture f;
+    std::string square(256, '\0');
+    for (int i = 0; i < 256; ++i) square[size_t(i)] = char((i / 8) % 2 ? -40 : 40);
+    f.app.sampleData[1] = String::FromBytes(square.data(), square.size());
+    f.app.sampleLength[1] = 256;
+    f.app.sampleRepeatLength[1] = 256;
+    f.app.SetCell(1, 2, {25, 1, 0, 0});
+    f.app.currentSample = 5;
+    f.app.selectionShown = 1;  // rows 2..5 of channels 2 and 3
+    f.app.selectionAnchorRow = 2, f.app.selectionAnchorColumn = 4;
+    f.app.selectionEndRow = 5, f.app.selectionEndColumn = 9;
+    f.app.titleEdit = 1;
+    f.Chord({kKeyLeftCtrl, kKeyShift}, 'B', 'B');
+    EXPECT_EQ(f.app.sampleLength[5], 0) << "typing the title";
+    f.app.titleEdit = 0;
+    f.Chord({kKeyLeftCtrl, kKeyShift}, 'B', 'B');
+    EXPECT_EQ(f.app.sampleNames[5].EncodeUtf8(), "BOUNCE P00 R02-05 C2-3");
+    EXPECT_EQ(f.app.sampleLength[5], 4014);  // 4 rows of 6 ticks: 21,168 frames at 44.1 kHz
+    f.app.selectionShown = 0;
+    f.app.currentSample = 6;
+    f.Chord({kKeyLeftCtrl, kKeyShift}, 'B', 'B');
+    EXPECT_EQ(f.app.sampleNames[6].EncodeUtf8(), "BOUNCE P00 R00-3F C1-4");
+}
+
 // Shift+F4 steps through the output filter models and leaves the separation alone; F4 alone
 // leaves the model alone.
 TEST(MutesAndStereo, ShiftF4CyclesTheFilterModelsAndF4StaysTheSeparation) {
