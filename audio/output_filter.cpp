@@ -61,7 +61,8 @@ Biquad OnePoleLowPass(double cutoffHz, double rate) {
 }
 
 // The circuit: |H(f)|^2 = 1 / ((1 - u^2)^2 + u^2 / q^2) with u = f / fc. The poles of the
-// impulse-invariant design; the gain matched at the cut-off, where the circuit's is q.
+// impulse-invariant design; the gain matched at the cut-off (where the circuit's is q) and at
+// half the rate. A cut-off above a quarter of the rate is matched at the quarter instead.
 Biquad TwoPoleLowPass(double cutoffHz, double q, double rate) {
     const double w0 = 2.0 * kPi * cutoffHz / rate;
     const double zeta = 1.0 / (2.0 * q);

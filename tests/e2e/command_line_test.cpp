@@ -181,6 +181,18 @@ TEST(CommandLine, ExportByTheEndingAndStemsPerChannel) {
         }
     }
 
+    // The filter model of the user's settings (item 19): the earlier boards' takes the square
+    // wave's edges down, so the file differs from the unfiltered one where it sounds.
+    Shell("mkdir -p " + dir + "/config/quillharbour && printf '2" + std::string(19, ';') + "1' > " + dir +
+          "/config/quillharbour/config.ini");
+    const std::string filtered = Shell("cd /tmp && env -u DISPLAY XDG_CONFIG_HOME=" + dir + "/config " + Program() +
+                                       " --export-wav " + in + " " + dir + "/filtered.wav 2>&1; echo \"status $?\"");
+    ASSERT_EQ(StatusOf(filtered), 0) << filtered;
+    const std::string plain = RunHeadless("--export-wav " + in + " " + dir + "/plain.wav");
+    ASSERT_EQ(StatusOf(plain), 0) << plain;
+    EXPECT_EQ(ReadFileBytes(dir + "/filtered.wav").size(), ReadFileBytes(dir + "/plain.wav").size());
+    EXPECT_NE(ReadFileBytes(dir + "/filtered.wav"), ReadFileBytes(dir + "/plain.wav"));
+
     // A stem that would take the song's place is refused before anything is written.
     WriteFile(dir + "/x-2.mod", FourChannelModule());
     const std::string refused = RunHeadless("--export-stems " + dir + "/x-2.mod " + dir + "/x.mod");

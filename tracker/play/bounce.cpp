@@ -10,6 +10,7 @@
 #include "audio/mod_player.h"
 #include "platform/dialogs.h"
 #include "platform/resampler.h"
+#include "runtime/error.h"
 #include "tracker/song/messages.h"
 #include "tracker/song/sample_files.h"
 
@@ -107,7 +108,7 @@ int BounceControl::Bounce(const BounceArea& area, int slot) {
     BounceSound sound;
     std::string error;
     if (!RenderBounce(song, control.play, area, &sound, &error)) {
-        std::printf("Bounce failed: %s\n", error.c_str());
+        Print(String("Bounce failed: ") + String(error.c_str()));
         control.status.statusText = msg::kBounceFailed;
         return 0;
     }
