@@ -130,7 +130,7 @@ BENCHMARK(BM_LoadModule2MB)->Unit(benchmark::kMillisecond)->Iterations(10)->Repe
 }  // namespace
 
 int main(int argc, char** argv) {
-    setenv("SDL_AUDIODRIVER", "dummy", 0);  // a real mixer thread, no sound card needed
+    // No OpenAL device here: the song's output mixes in real time and drops the frames.
     SetConsoleSink([](const char*) {});
     InitSoundSystem();
     benchmark::Initialize(&argc, argv);

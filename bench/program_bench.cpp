@@ -1,7 +1,7 @@
 // program_bench.cpp: the whole program as a user runs it, under the X server in DISPLAY (speed.sh
 // starts a private one): start-up time (exec to the end of start-up), and the CPU time the process
 // takes, as a share of one core, over 20 s stopped and 20 s playing. Sound is mixed for real
-// (libmikmod through SDL into /dev/null, OpenAL's null device). CPU time rather than wall time:
+// (the song and the previews through OpenAL's null device). CPU time rather than wall time:
 // other programs on the machine slow the process down far less than they stretch the clock.
 #include <benchmark/benchmark.h>
 #include <signal.h>
@@ -62,8 +62,6 @@ public:
             setenv("HOME", dir.c_str(), 1);
             setenv("TMPDIR", dir.c_str(), 1);
             setenv("ALSOFT_DRIVERS", "null", 1);
-            setenv("SDL_AUDIODRIVER", "disk", 1);
-            setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
             setenv("GSETTINGS_BACKEND", "memory", 1);
             setenv("QH_TEST_STATUS_FILE", status.c_str(), 1);
             if (chdir(dir.c_str()) != 0) _exit(96);
@@ -102,7 +100,7 @@ public:
     // Right Ctrl starts playback; the keyboard goes to the program's window first.
     void Play() const {
         std::string search = "xdotool search --sync --onlyvisible --pid " + std::to_string(pid) +
-                             " --name '^Quillharbour v1.0b' 2>/dev/null | tail -n 1";
+                             " --name '^Quillharbour v" QH_VERSION " ' 2>/dev/null | tail -n 1";
         std::string command = "w=$(" + search + ") && xdotool windowfocus --sync $w 2>/dev/null; xdotool key Control_R";
         if (std::system(command.c_str()) != 0) std::fprintf(stderr, "program_bench: xdotool failed\n");
     }

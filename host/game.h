@@ -193,6 +193,7 @@ public:
     bool joysticksListed = false;             // joystickIds has been filled
     bool pointerToRead = false;               // the cursor was hidden: the next poll reads its position
     std::string windowTitle;                  // the application's last title, given to every new window; "" = the program's name
+    String windowIcon;                        // the application's icon picture, given to every new window; "" = none
 
 private:
     unsigned long requestAtPoll = 0;  // the X connection's next request number after the last poll

@@ -28,7 +28,11 @@
 
 namespace {
 
-const char* const kWindowTitle = "Quillharbour v1.0b by Vedra/Brindlecot";
+const char* const kWindowTitle = "Quillharbour v" QH_VERSION " by Vedra/Brindlecot";
+// WM_CLASS: fixed, so a desktop finds the program's entry (its StartupWMClass) and icon whatever
+// the title says; without them GLFW takes the title, which changes with the song.
+const char* const kWindowClass = "Quillharbour";
+const char* const kWindowInstance = "quillharbour";
 constexpr int kMaxCatchUpUpdates = 4;
 
 BBGlfwGame* GlfwHost() { return static_cast<BBGlfwGame*>(currentHost); }
@@ -262,6 +266,8 @@ void BBGlfwGame::OpenWindow(int width, int height, int flags) {
     glfwWindowHint(GLFW_DOUBLEBUFFER, (flags & kWindowSingleBuffer) ? GLFW_FALSE : GLFW_TRUE);
     glfwWindowHint(GLFW_SAMPLES, 0);
     glfwWindowHint(GLFW_REFRESH_RATE, 60);
+    glfwWindowHintString(GLFW_X11_CLASS_NAME, kWindowClass);
+    glfwWindowHintString(GLFW_X11_INSTANCE_NAME, kWindowInstance);
     // A window opened again (a new scale) keeps what the application last called itself.
     const char* title = windowTitle.empty() ? kWindowTitle : windowTitle.c_str();
 
@@ -304,10 +310,12 @@ void BBGlfwGame::OpenWindow(int width, int height, int flags) {
     glfwSetWindowSizeCallback(window, OnWindowSize);
     glfwSetWindowRefreshCallback(window, OnWindowRefresh);
     dialogOwnerWindow = glfwGetX11Window(window);
+    if (!windowIcon.IsEmpty()) SetWindowIcon(windowIcon);  // a window opened again keeps its icon
     if (graphicsDevice) graphicsDevice->RedrawNextFrame();
 }
 
 void BBGlfwGame::SetWindowIcon(const String& path) {
+    windowIcon = path;
     if (!window) return;
     int w = 0, h = 0, depth = 0;
     unsigned char* pixels = LoadImageData(path, &w, &h, &depth);

@@ -83,6 +83,7 @@ c_InputDevice::c_InputDevice()
       hitQueue(kHitQueueSize),
       hitMods(kHitQueueSize),
       hitNames(kHitQueueSize),
+      downMods(kKeyCount),
       keyHits(kKeyCount),
       charQueue(kCharQueueSize),
       touchX(kFingers),
@@ -94,6 +95,7 @@ void c_InputDevice::Mark() {
     MarkObject(hitQueue);
     MarkObject(hitMods);
     MarkObject(hitNames);
+    MarkObject(downMods);
     MarkObject(keyHits);
     MarkObject(charQueue);
     MarkObject(touchX);
@@ -120,18 +122,22 @@ void c_InputDevice::RecordKeyDown(int code) {
     if (keyDown[code]) return;
     const int mods = ModsNow();  // of the other keys: a modifier's own press does not count itself
     keyDown[code] = true;
+    downMods[code] = mods;
     CountHit(code, mods, name);
     // The left button and finger 0 are one pointer: each reads as down as the other.
     if (code == kKeyMouseLeft) {
         keyDown[kKeyTouchFirst] = true;
+        downMods[kKeyTouchFirst] = mods;
         CountHit(kKeyTouchFirst, mods);
     } else if (code == kKeyTouchFirst) {
         keyDown[kKeyMouseLeft] = true;
+        downMods[kKeyMouseLeft] = mods;
         CountHit(kKeyMouseLeft, mods);
     }
     // Either control also reads as the one control code.
     if ((code == kKeyLeftCtrl || code == kKeyRightCtrl) && !keyDown[kKeyCtrl]) {
         keyDown[kKeyCtrl] = true;
+        downMods[kKeyCtrl] = mods;
         CountHit(kKeyCtrl, mods);
     }
 }
@@ -211,7 +217,8 @@ void c_InputDevice::BeginUpdate(JoystickPoll poll) {
             if (state->buttons[b]) {
                 if (!keyDown[key]) {
                     keyDown[key] = true;
-                    CountHit(key, ModsNow());
+                    downMods[key] = ModsNow();
+                    CountHit(key, downMods[key]);
                 }
             } else {
                 keyDown[key] = false;
@@ -236,6 +243,8 @@ int c_InputDevice::HitMods(int code) {
         if (hitQueue[i] == code) return hitMods[i];
     return -1;
 }
+
+int c_InputDevice::HeldMods(int code) { return KeyDown(code) ? downMods[code] : -1; }
 
 bool c_InputDevice::NamedHit(int name, int mods) {
     for (int i = 0; i < hitQueueCount; ++i)

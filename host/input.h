@@ -72,6 +72,9 @@ public:
     // The modifiers (kModShift, kModCtrl, kModRightCtrl) held when `code` last went down in
     // this update; -1 when it did not go down.
     int HitMods(int code);
+    // The modifiers held when `code`, down now, went down: a held key and its repeats count with
+    // them, whatever was let go or pressed since; -1 when it is not down.
+    int HeldMods(int code);
     // Whether a key the layout names `name` (a capital letter or a character) went down in this
     // update with exactly the modifiers `mods`.
     bool NamedHit(int name, int mods);
@@ -91,6 +94,7 @@ public:
     Array<int> hitQueue;           // 33: codes whose hit count rose since the last update
     Array<int> hitMods;            // 33: the modifiers held when each of them went down
     Array<int> hitNames;           // 33: each one's name in the layout (kEventKeyName), 0 for none
+    Array<int> downMods;           // 512: the modifiers held when each key now down went down
     int pendingName = 0;           // the name sent for the next key-down
     Array<int> keyHits;            // 512: key-downs since the last update
     int charGet = 0;               // read position in charQueue

@@ -4,6 +4,13 @@
 // Before RtMidi is asked, the system is looked at quietly: a JACK server is tried with libjack
 // itself, its messages silenced, and the ALSA sequencer's device file is tested. RtMidi would
 // otherwise print the JACK library's and its own complaints on every start without MIDI.
+//
+// A JACK server can stop while the program runs. RtMidi's clients then answer from a dead
+// connection (the old port list, ports that never open), and libjack misbehaves when such
+// clients are closed after new ones exist. So a client of our own, without ports, watches the
+// server: its shutdown callback (on libjack's thread) only raises a flag; the next Rescan closes
+// every RtMidi object at once and reports the loss, and the ones after it look for the server
+// (a client opened and kept as the new watcher) to start again with fresh RtMidi objects.
 #include "platform/midi_input.h"
 
 #include <jack/jack.h>
@@ -11,6 +18,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <chrono>
 #include <cstdio>
@@ -23,15 +31,12 @@ const char kClientName[] = "quillharbour";
 
 void Quiet(const char*) {}
 
-// A JACK server answers a client that may not start one.
-bool JackServerRuns() {
+// A client of a JACK server that runs, one that may not start a server; null when none runs.
+jack_client_t* JackClient() {
     jack_set_error_function(Quiet);
     jack_set_info_function(Quiet);
     jack_status_t status;
-    jack_client_t* client = jack_client_open(kClientName, JackNoStartServer, &status);
-    if (!client) return false;
-    jack_client_close(client);
-    return true;
+    return jack_client_open(kClientName, JackNoStartServer, &status);
 }
 
 bool AlsaSequencerThere() { return access("/dev/snd/seq", R_OK | W_OK) == 0; }
@@ -48,16 +53,23 @@ public:
     bool Open(const std::string& onlyPort) override {
         Close();
         wanted = onlyPort;
-        if (JackServerRuns()) api = RtMidi::UNIX_JACK;
-        else if (AlsaSequencerThere()) api = RtMidi::LINUX_ALSA;
-        else return false;
+        if (jack_client_t* client = JackClient()) {
+            api = RtMidi::UNIX_JACK;
+            Watch(client);
+        } else if (AlsaSequencerThere()) {
+            api = RtMidi::LINUX_ALSA;
+        } else {
+            return false;
+        }
         lister = NewInput();
-        if (!lister) api = RtMidi::UNSPECIFIED;
+        if (!lister) Close();
         return lister != nullptr;
     }
 
     std::vector<MidiPortChange> Rescan() override {
         std::vector<MidiPortChange> changes;
+        if (api == RtMidi::UNIX_JACK && serverGone) LoseServer(&changes);
+        if (api == RtMidi::UNIX_JACK && !watcher && !FindServer(&changes)) return changes;
         if (!lister) return changes;
         std::vector<std::string> names;
         try {
@@ -91,6 +103,7 @@ public:
     void Close() override {
         ports.clear();
         lister.reset();
+        Unwatch();
         api = RtMidi::UNSPECIFIED;
         std::lock_guard<std::mutex> lock(mutex);
         queue.clear();
@@ -107,6 +120,50 @@ private:
         std::string name;
         std::unique_ptr<RtMidiIn> in;
     };
+
+    // >> The JACK server's loss and return
+
+    void Watch(jack_client_t* client) {
+        serverGone = false;
+        watcher = client;
+        jack_on_shutdown(watcher, ServerStopped, this);
+    }
+
+    void Unwatch() {
+        if (watcher) jack_client_close(watcher);
+        watcher = nullptr;
+        serverGone = false;
+    }
+
+    // Runs on libjack's thread when the server stops: the flag, nothing more.
+    static void ServerStopped(void* self) { static_cast<RtMidiInput*>(self)->serverGone = true; }
+
+    // Every port is lost with the server, and said so before the server itself. The RtMidi
+    // objects go now, while no client of the next server exists in this process.
+    void LoseServer(std::vector<MidiPortChange>* changes) {
+        for (const auto& p : ports) changes->push_back({p->name, false, WorthSaying(p->name), false});
+        changes->push_back({SystemName(), false, true, true});
+        ports.clear();
+        lister.reset();
+        Unwatch();
+        std::lock_guard<std::mutex> lock(mutex);
+        queue.clear();  // what arrived from the dead server's keyboards is not played late
+    }
+
+    // The server back: said before its ports, which the same Rescan then opens. False while
+    // none runs, or when RtMidi cannot reach it yet (tried again at the next Rescan).
+    bool FindServer(std::vector<MidiPortChange>* changes) {
+        jack_client_t* client = JackClient();
+        if (!client) return false;
+        lister = NewInput();
+        if (!lister) {
+            jack_client_close(client);
+            return false;
+        }
+        Watch(client);
+        changes->push_back({SystemName(), true, true, true});
+        return true;
+    }
 
     // Runs on RtMidi's thread: the message is stamped and queued, nothing more.
     static void Arrived(double, std::vector<unsigned char>* message, void* data) {
@@ -168,6 +225,8 @@ private:
     }
 
     RtMidi::Api api = RtMidi::UNSPECIFIED;
+    jack_client_t* watcher = nullptr;  // our client of the JACK server in use; null while it is gone
+    std::atomic<bool> serverGone{false};  // set by libjack's thread when the server stopped
     std::string wanted;
     std::unique_ptr<RtMidiIn> lister;
     std::vector<std::unique_ptr<Port>> ports;

@@ -8,7 +8,9 @@
 //
 // Ports come and go while the program runs (a keyboard plugged in or pulled out, a program that
 // offers a port started or ended): Rescan, called now and then, opens the new ones and closes the
-// ones gone, and says which. Tests swap the system's input for a fake of the same interface.
+// ones gone, and says which. A JACK server can go too, taking every port with it: Rescan says so
+// and from then on looks for the server's return, to listen to it again as at the start. Tests
+// swap the system's input for a fake of the same interface.
 #pragma once
 
 #include <cstdint>
@@ -29,6 +31,9 @@ struct MidiPortChange {
     // False for the ALSA sequencer's own loopback port ("Midi Through"), which every such system
     // has and no keyboard is behind: it is listened to, but naming it tells the user nothing.
     bool worthSaying = true;
+    // The MIDI system itself rather than a port (name: SystemName()): its server stopped (opened
+    // false, after the loss of each port it had) or is back (opened true, before its ports).
+    bool system = false;
 };
 
 class MidiInput {
@@ -38,7 +43,8 @@ public:
     // "" listens to every port; otherwise only to the first port whose name contains it (case
     // ignored), as long as it is there. No port is opened yet: Rescan does that.
     virtual bool Open(const std::string& onlyPort) = 0;
-    // The ports listed again: each new one (that is wanted) opened, each one gone closed.
+    // The ports listed again: each new one (that is wanted) opened, each one gone closed; the
+    // server's loss and return too (MidiPortChange::system).
     virtual std::vector<MidiPortChange> Rescan() = 0;
     // The messages that arrived since the last poll, oldest first, appended to *events.
     virtual void Poll(std::vector<MidiEvent>* events) = 0;

@@ -1,5 +1,6 @@
-// sound_file.cpp: sound files decoded by libsndfile straight from memory, through its virtual
-// I/O: the bytes were read once, carefully, by the caller, and no temporary file is needed.
+// sound_file.cpp: sound files decoded by libsndfile through its virtual I/O over a ByteSource:
+// the decoder asks for the parts it needs by position, so a file of any size is read only as
+// far as the frames wanted, and no temporary file is needed.
 #include "platform/sound_file.h"
 
 #include <sndfile.h>
@@ -7,20 +8,21 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
-// The file's bytes as the decoder's stream. Reads stop at the end; seeks outside are refused.
-struct MemoryFile {
-    const uint8_t* bytes;
+// The source as the decoder's stream. Reads stop at the end; seeks outside are refused.
+struct Stream {
+    ByteSource& file;
     sf_count_t size;
     sf_count_t at;
 };
 
-sf_count_t Length(void* user) { return static_cast<MemoryFile*>(user)->size; }
+sf_count_t Length(void* user) { return static_cast<Stream*>(user)->size; }
 
 sf_count_t Seek(sf_count_t offset, int whence, void* user) {
-    MemoryFile* f = static_cast<MemoryFile*>(user);
+    Stream* f = static_cast<Stream*>(user);
     if (whence != SEEK_SET && whence != SEEK_CUR && whence != SEEK_END) return -1;
     const sf_count_t base = whence == SEEK_CUR ? f->at : whence == SEEK_END ? f->size : 0;
     // Both within range first, so the sum cannot overflow.
@@ -32,17 +34,18 @@ sf_count_t Seek(sf_count_t offset, int whence, void* user) {
 }
 
 sf_count_t Read(void* out, sf_count_t count, void* user) {
-    MemoryFile* f = static_cast<MemoryFile*>(user);
+    Stream* f = static_cast<Stream*>(user);
     if (count <= 0) return 0;
     const sf_count_t n = std::min(count, f->size - f->at);
-    std::memcpy(out, f->bytes + f->at, size_t(n));
-    f->at += n;
-    return n;
+    if (n <= 0) return 0;
+    const sf_count_t got = sf_count_t(f->file.ReadAt(uint64_t(f->at), out, size_t(n)));
+    f->at += got;
+    return got;
 }
 
 sf_count_t Write(const void*, sf_count_t, void*) { return 0; }  // opened for reading only
 
-sf_count_t Tell(void* user) { return static_cast<MemoryFile*>(user)->at; }
+sf_count_t Tell(void* user) { return static_cast<Stream*>(user)->at; }
 
 // The library reports an encoding it cannot decode (a compressed 8SVX, an AIFC of a foreign
 // codec) under numbers of its own beyond the public few; its messages say so in words.
@@ -62,40 +65,48 @@ const sf_count_t kChunkFrames = 4096;
 
 }  // namespace
 
-SoundFileVerdict DecodeSoundFile(const uint8_t* bytes, size_t size, const std::function<size_t(int rate)>& framesWanted,
-                                 SoundFileAudio* out) {
-    MemoryFile file{bytes, sf_count_t(size), 0};
+SoundFileVerdict DecodeSoundFile(ByteSource& file, const std::function<size_t(int rate)>& framesWanted, MonoFrames& sink,
+                                 SoundFileInfo* info) {
+    const uint64_t size = file.Size();
+    Stream stream{file, sf_count_t(size > uint64_t(INT64_MAX) ? INT64_MAX : size), 0};
     SF_VIRTUAL_IO io{Length, Seek, Read, Write, Tell};
-    SF_INFO info;
-    std::memset(&info, 0, sizeof info);
-    SNDFILE* sf = sf_open_virtual(&io, SFM_READ, &info, &file);
+    SF_INFO sfInfo;
+    std::memset(&sfInfo, 0, sizeof sfInfo);
+    SNDFILE* sf = sf_open_virtual(&io, SFM_READ, &sfInfo, &stream);
     if (!sf) return VerdictOf(sf_error(nullptr));
-    if (info.channels <= 0 || info.samplerate <= 0) {
+    if (sfInfo.channels <= 0 || sfInfo.samplerate <= 0) {
         sf_close(sf);
         return SoundFileVerdict::kDamaged;
     }
     // Lossy and float files decode past full scale; clipped, not wrapped round.
     sf_command(sf, SFC_SET_CLIPPING, nullptr, SF_TRUE);
 
-    const size_t wanted = framesWanted(info.samplerate);
-    SoundFileAudio audio;
-    audio.channels = info.channels;
-    audio.rate = info.samplerate;
-    std::vector<int32_t> chunk(size_t(kChunkFrames) * size_t(info.channels));
-    while (audio.mono.size() < wanted) {
-        const sf_count_t ask = sf_count_t(std::min<size_t>(size_t(kChunkFrames), wanted - audio.mono.size()));
-        const sf_count_t got = sf_readf_int(sf, chunk.data(), ask);
-        if (got <= 0) break;
-        for (sf_count_t i = 0; i < got; ++i) {
+    const size_t wanted = framesWanted(sfInfo.samplerate);
+    SoundFileInfo got;
+    got.channels = sfInfo.channels;
+    got.rate = sfInfo.samplerate;
+    // Files that do not know their length (a stream, a cut Ogg) say SF_COUNT_MAX.
+    got.fileFrames = sfInfo.frames >= 0 && sfInfo.frames < SF_COUNT_MAX ? sfInfo.frames : -1;
+    std::vector<int32_t> chunk(size_t(kChunkFrames) * size_t(sfInfo.channels));
+    std::vector<int32_t> mono(static_cast<size_t>(kChunkFrames));
+    while (got.framesRead < wanted) {
+        const sf_count_t ask = sf_count_t(std::min<size_t>(size_t(kChunkFrames), wanted - got.framesRead));
+        const sf_count_t n = sf_readf_int(sf, chunk.data(), ask);
+        if (n <= 0) break;
+        for (sf_count_t i = 0; i < n; ++i) {
             int64_t sum = 0;
-            for (int c = 0; c < info.channels; ++c) sum += chunk[size_t(i) * size_t(info.channels) + size_t(c)];
-            audio.mono.push_back(int32_t(sum / info.channels));
+            for (int c = 0; c < sfInfo.channels; ++c) sum += chunk[size_t(i) * size_t(sfInfo.channels) + size_t(c)];
+            mono[size_t(i)] = int32_t(sum / sfInfo.channels);
         }
+        sink.Take(mono.data(), size_t(n));
+        got.framesRead += size_t(n);
     }
+    // One frame more tells whether the recording went on past what was wanted.
+    if (got.framesRead >= wanted) got.more = sf_readf_int(sf, chunk.data(), 1) > 0;
     // A decoder that recognised the file but stumbled in its data says so; what was read counts.
     const int error = sf_error(sf);
     sf_close(sf);
-    if (error != SF_ERR_NO_ERROR && audio.mono.empty()) return SoundFileVerdict::kDamaged;
-    *out = std::move(audio);
+    if (error != SF_ERR_NO_ERROR && got.framesRead == 0) return SoundFileVerdict::kDamaged;
+    *info = got;
     return SoundFileVerdict::kRead;
 }

@@ -14,13 +14,30 @@ namespace {
 
 constexpr std::size_t RepBytes(int n) { return offsetof(StringRep, units) + sizeof(uint16_t) * (n > 0 ? n : 1); }
 
-// Bytes the collector counts for a representation of n units.
+// Bytes the collector counts for a representation of n units (at most kMaxLength: no overflow).
 inline int32_t AccountedBytes(int n) { return n * 2 + 8; }
+
+// A length no representation can hold ends the program, as the collector's own faults do (a
+// line on standard error, then abort): never a short block written past its end, never a
+// wrapped count.
+void CheckLength(long long n) {
+    if (n >= 0 && n <= String::kMaxLength) return;
+    std::fputs("String too long: more units than a string can hold\n", stderr);
+    std::abort();
+}
+
+void* AllocateOrDie(std::size_t bytes, void* old = nullptr) {
+    void* p = std::realloc(old, bytes);
+    if (p) return p;
+    std::fputs("Out of memory for a string\n", stderr);
+    std::abort();
+}
 
 }  // namespace
 
 StringRep* String::NewRep(int n) {
-    StringRep* rep = static_cast<StringRep*>(std::malloc(RepBytes(n)));
+    CheckLength(n);
+    StringRep* rep = static_cast<StringRep*>(AllocateOrDie(RepBytes(n)));
     rep->refCount = 1;
     rep->length = n;
     AddNewBytes(AccountedBytes(n));
@@ -71,6 +88,7 @@ String String::FromInt(int i) {
 
 String String::FromBytes(const void* bytes, std::size_t n) {
     if (n == 0) return String();
+    if (n > static_cast<std::size_t>(kMaxLength)) CheckLength(-1);  // before the count is narrowed
     const uint8_t* b = static_cast<const uint8_t*>(bytes);
     StringRep* rep = NewRep(static_cast<int>(n));
     for (std::size_t i = 0; i < n; ++i) rep->units[i] = b[i];
@@ -170,6 +188,7 @@ String String::Concat(const String& a, const String& b) {
     if (a.IsEmpty()) return b;
     if (b.IsEmpty()) return a;
     int na = a.Length(), nb = b.Length();
+    CheckLength(static_cast<long long>(na) + nb);
     StringRep* rep = NewRep(na + nb);
     std::memcpy(rep->units, a.Data(), sizeof(uint16_t) * na);
     std::memcpy(rep->units + na, b.Data(), sizeof(uint16_t) * nb);
@@ -304,15 +323,17 @@ std::u16string String::ToWideCString() const {
 
 StringBuilder::~StringBuilder() { std::free(buffer_); }
 
-void StringBuilder::Grow(int needed) {
-    int capacity = capacity_ < 16 ? 16 : capacity_ * 2;
+void StringBuilder::Grow(long long needed) {
+    CheckLength(needed);
+    long long capacity = capacity_ < 16 ? 16 : capacity_ * 2LL;
+    if (capacity > String::kMaxLength) capacity = String::kMaxLength;
     if (capacity < needed) capacity = needed;
-    buffer_ = static_cast<StringRep*>(std::realloc(buffer_, RepBytes(capacity)));
+    buffer_ = static_cast<StringRep*>(AllocateOrDie(RepBytes(static_cast<int>(capacity)), buffer_));
     capacity_ = capacity;
 }
 
 void StringBuilder::Append(const String& s) {
-    Reserve(length_ + s.Length());
+    Reserve(static_cast<long long>(length_) + s.Length());
     if (s.Length()) std::memcpy(buffer_->units + length_, s.Data(), sizeof(uint16_t) * s.Length());
     length_ += s.Length();
 }

@@ -61,13 +61,19 @@ public:
         return *this;
     }
 
+    // The most units a string holds: its count, and the bytes the collector counts for it
+    // (2 a unit and 8), stay within 32 bits. Asking for a longer one ends the program (a line
+    // on standard error, then abort), never a wrapped count.
+    static constexpr int kMaxLength = (INT32_MAX - 8) / 2;
+
     static String FromUnits(const uint16_t* units, int n);
     // Each byte becomes one unit as a signed char: 0x80..0xFF give 0xFF80..0xFFFF.
     static String FromNarrow(const char* chars);
     static String FromWide(const uint16_t* wchars);  // NUL-terminated
     static String FromChar(int c);
     static String FromInt(int i);
-    // Raw bytes, one unit per byte with values 0..255 (binary files).
+    // Raw bytes, one unit per byte with values 0..255 (binary files); more than kMaxLength
+    // bytes ends the program.
     static String FromBytes(const void* bytes, std::size_t n);
     // A file's bytes as text: UTF-16 by byte-order mark, else UTF-8, else bytes.
     static String DecodeText(const uint8_t* bytes, int n);
@@ -141,7 +147,7 @@ public:
         buffer_->units[length_++] = static_cast<uint16_t>(unit);
     }
     void Append(const String& s);
-    void Reserve(int capacity) {
+    void Reserve(long long capacity) {
         if (capacity > capacity_) Grow(capacity);
     }
     int Length() const { return length_; }
@@ -153,7 +159,7 @@ public:
     String ToString();
 
 private:
-    void Grow(int needed);
+    void Grow(long long needed);  // past String::kMaxLength: ends the program
     StringRep* buffer_ = nullptr;
     int length_ = 0;
     int capacity_ = 0;

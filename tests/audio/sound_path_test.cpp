@@ -110,9 +110,11 @@ size_t FirstSound(const std::vector<int>& v) {
 }
 
 // Four songs: plain notes, a pattern loop (E6x), tempo changes and the output filter switched
-// by E0x, each with its own mix.
+// by E0x, each with its own mix. The queue is longer than the program's (46 ms): what is compared
+// is the frames, and a machine busy with other work starves the device's own thread, which then
+// takes a burst at once.
 TEST(SoundPath, TheDevicePlaysExactlyTheFramesTheExportWrites) {
-    const std::string wav = StartSongOutputRig(true);
+    const std::string wav = StartSongOutputRig(true, nullptr, 16);
     ASSERT_TRUE(audioDevice && audioDevice->alDevice) << "no OpenAL device";
     ASSERT_EQ(SongOutputRate(), 44100) << "the file writer runs at 44.1 kHz, as the export does";
     struct Case {
@@ -137,15 +139,15 @@ TEST(SoundPath, TheDevicePlaysExactlyTheFramesTheExportWrites) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         // A dry queue puts a gap in the recording: such a take is played again (a machine too
-        // busy to keep 12 ms ahead three times running fails the test).
+        // busy to keep ahead five times running fails the test).
         std::vector<int> live;
-        for (int take = 0; take < 3; ++take) {
+        for (int take = 0; take < 5; ++take) {
             const int dry = SongOutputUnderruns();
             live = PlayLive(wav, c.module, c.mix);
             if (SongOutputUnderruns() == dry) break;
             live.clear();
         }
-        ASSERT_FALSE(live.empty()) << "the output ran dry in three takes";
+        ASSERT_FALSE(live.empty()) << "the output ran dry in five takes";
         const std::vector<int> exported = Export(c.module, c.mix);
         const size_t l = FirstSound(live), e = FirstSound(exported);
         ASSERT_LT(e, exported.size()) << "the export is silent";
@@ -166,7 +168,7 @@ TEST(SoundPath, TheDevicePlaysExactlyTheFramesTheExportWrites) {
 // first reports each row and the moment the device reaches that row's note lie within one
 // update (20 ms).
 TEST(SoundPath, TheRowShownIsTheRowTheDeviceSounds) {
-    const std::string wav = StartSongOutputRig(true);
+    const std::string wav = StartSongOutputRig(true, nullptr, 16);  // the row heard, however long the queue
     ASSERT_TRUE(audioDevice && audioDevice->alDevice) << "no OpenAL device";
     const std::string module = Module({{0, 0, 214, 2, 0, 0}, {8, 0, 214, 2, 0, 0}, {16, 0, 214, 2, 0, 0},
                                        {24, 0, 214, 2, 0, 0}, {31, 0, 0, 0, 0xD, 0}});

@@ -20,7 +20,7 @@ std::string Program() { return std::string(QH_PROGRAM_DIR) + "/quillharbour"; }
 
 // Runs the program without a display; its standard output and error, then "status N".
 std::string RunHeadless(const std::string& args) {
-    return Shell("cd /tmp && env -u DISPLAY -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy " + Program() + " " + args +
+    return Shell("cd /tmp && env -u DISPLAY -u WAYLAND_DISPLAY " + Program() + " " + args +
                  " 2>&1; echo \"status $?\"");
 }
 
@@ -81,7 +81,7 @@ TEST(CommandLine, HelpVersionAndUsageErrorsNeedNoDisplay) {
 
     std::string version = RunHeadless("--version");
     EXPECT_EQ(StatusOf(version), 0);
-    EXPECT_EQ(version.substr(0, version.find('\n')), "quillharbour 1.0");
+    EXPECT_EQ(version.substr(0, version.find('\n')), "quillharbour " QH_VERSION) << "the project's version";
 
     for (const char* wrong : {"--no-such-option", "a.mod b.mod", "--export-wav only-one.mod"}) {
         SCOPED_TRACE(wrong);
@@ -181,9 +181,9 @@ TEST(CommandLine, ExportByTheEndingAndStemsPerChannel) {
         }
     }
 
-    // The filter model of the user's settings (item 19): the earlier boards' takes the square
+    // The filter model of the user's settings (item 20): the earlier boards' takes the square
     // wave's edges down, so the file differs from the unfiltered one where it sounds.
-    Shell("mkdir -p " + dir + "/config/quillharbour && printf '2" + std::string(19, ';') + "1' > " + dir +
+    Shell("mkdir -p " + dir + "/config/quillharbour && printf '2" + std::string(20, ';') + "1' > " + dir +
           "/config/quillharbour/config.ini");
     const std::string filtered = Shell("cd /tmp && env -u DISPLAY XDG_CONFIG_HOME=" + dir + "/config " + Program() +
                                        " --export-wav " + in + " " + dir + "/filtered.wav 2>&1; echo \"status $?\"");
@@ -274,8 +274,8 @@ TEST(CommandLine, AFileNamedAtStartUpWaitsForTheRecoveryOfferAndTemporariesBesid
     }();
     struct Case { const char* keys; const char* status; const char* title; };
     const Case cases[] = {
-        {"Return", "FILE NOT OPENED", "Quillharbour v1.0b by Vedra/Brindlecot - untitled *"},
-        {"alt+d", "ALL RIGHT", "Quillharbour v1.0b by Vedra/Brindlecot - song.mod"},
+        {"Return", "FILE NOT OPENED", "Quillharbour v" QH_VERSION " by Vedra/Brindlecot - untitled *"},
+        {"alt+d", "ALL RIGHT", "Quillharbour v" QH_VERSION " by Vedra/Brindlecot - song.mod"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keys);

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -88,7 +89,7 @@ TEST(MidiScenario, NotesAuditionEnterAndChordsFillChannels) {
         std::string bytes = "RIFF____WAVEfmt ";
         auto u32 = [&bytes](uint32_t v) { for (int k = 0; k < 4; ++k) bytes += char(v >> (8 * k) & 0xFF); };
         auto u16 = [&bytes](uint32_t v) { for (int k = 0; k < 2; ++k) bytes += char(v >> (8 * k) & 0xFF); };
-        u32(16), u16(1), u16(1), u32(22050), u32(22050), u16(1), u16(8);
+        u32(16), u16(1), u16(1), u32(11025), u32(11025), u16(1), u16(8);  // kept frame for frame
         bytes += "data";
         u32(30000);
         for (int i = 0; i < 30000; ++i) bytes += char(128 + int(100 * std::sin(2 * M_PI * 441 * i / 22050.0)));
@@ -242,6 +243,45 @@ TEST(MidiScenario, OnJackAPreviewAfterStopReachesThePortConnectedOnce) {
     EXPECT_TRUE(recorder.Connected()) << "the routing was dropped";
     t.RequestClose();
     EXPECT_EQ(t.WaitForExit(10000), 0);
+}
+
+// The JACK server stops while the program listens to it: the status line and the console say so
+// and the program goes on; once a server of that name runs again, a keyboard on it is listened to
+// and its notes are entered, without a restart.
+TEST(MidiScenario, AServerThatStopsIsSaidAndTakenBackWhenItReturns) {
+    auto jack = std::make_unique<JackServer>();
+    ASSERT_TRUE(jack->up) << "jackd did not come up";
+    auto keys = std::make_unique<JackKeyboard>("qhkeys");
+    ASSERT_TRUE(keys->Ok());
+    MidiTracker m("midi_server", *jack);
+    ASSERT_TRUE(m.started) << m.t.Error();
+    ASSERT_TRUE(m.t.WaitForStatus("MIDI QHKEYS")) << m.t.LastStatus();
+    m.t.Key("space");
+    ASSERT_TRUE(m.t.WaitForStatus("EDIT MODE...")) << m.t.LastStatus();
+
+    keys.reset();  // this test's own client must not outlive the server
+    jack.reset();
+    EXPECT_TRUE(m.t.WaitForStatus("LOST JACK", 5000)) << m.t.LastStatus();
+    SleepMs(1000);
+    EXPECT_TRUE(m.t.Running());
+
+    jack = std::make_unique<JackServer>();
+    ASSERT_TRUE(jack->up) << "jackd did not come back";
+    keys = std::make_unique<JackKeyboard>("qhback");
+    ASSERT_TRUE(keys->Ok());
+    EXPECT_TRUE(m.t.WaitForStatus("MIDI QHBACK", 5000)) << m.t.LastStatus();
+    SleepMs(200);  // the connection settles
+    keys->NoteOn(60);
+    SleepMs(100);
+    keys->NoteOff(60);
+    c_Editor* song = m.SongWhen([](c_Editor& s) { return CellOf(s, 0, 0, 0).note == 25; });
+    EXPECT_NE(song, nullptr) << "the note played after the server's return never reached the song";
+    m.t.RequestClose();
+    EXPECT_TRUE(m.t.AnswerMessage("Unsaved Changes!", "alt+d"));
+    EXPECT_EQ(m.t.WaitForExit(10000), 0);
+    const std::string out = m.t.Output();
+    EXPECT_NE(out.find("MIDI: the JACK server stopped"), std::string::npos) << out;
+    EXPECT_NE(out.find("MIDI through JACK again"), std::string::npos) << out;
 }
 
 TEST(MidiScenario, WithoutAMidiSystemTheProgramStartsAndSaysSoOnce) {

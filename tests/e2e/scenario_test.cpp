@@ -97,6 +97,35 @@ TEST(Scenario, StartUpShowsThePanelWithTheDefaultSong) {
     EXPECT_EQ(t.Close(), 0) << t.Output();
 }
 
+// A desktop finds the window's entry and icon by its class, so the class stays what the desktop
+// entry names whatever the title says, in a window a scale change opens too; the window carries
+// the data folder's icon; the title, like --version, says the project's version.
+TEST(Scenario, TheWindowHasTheEntrysClassTheIconAndTheProjectsVersion) {
+    const std::string dist = std::string(QH_SOURCE_DIR) + "/dist/";
+    const std::string entry = ReadFileBytes(dist + "quillharbour.desktop");
+    ASSERT_NE(entry.find("\nStartupWMClass=Quillharbour\n"), std::string::npos) << entry;
+    // The manual page and the metainfo carry copies of the version: they must not drift from it.
+    EXPECT_NE(ReadFileBytes(dist + "quillharbour.1").find("\"quillharbour " QH_VERSION "\""), std::string::npos);
+    EXPECT_NE(ReadFileBytes(dist + "org.quillharbour.Quillharbour.metainfo.xml").find("<release version=\"" QH_VERSION "\""),
+              std::string::npos);
+    TrackerProcess t("window_class");
+    ASSERT_TRUE(t.Start()) << t.Error();
+    for (int scale : {2, 3}) {
+        SCOPED_TRACE(scale);
+        const std::string id = std::to_string(t.Window());
+        EXPECT_EQ(Shell("xprop -id " + id + " WM_CLASS"), "WM_CLASS(STRING) = \"quillharbour\", \"Quillharbour\"\n");
+        // _NET_WM_ICON: width, height, then the pixels; the data folder's picture is 64 x 64.
+        EXPECT_EQ(Shell("xprop -id " + id + " -notype 32c _NET_WM_ICON | cut -d' ' -f1-4"), "_NET_WM_ICON = 64, 64,\n");
+        EXPECT_EQ(t.WindowTitle(), "Quillharbour v" QH_VERSION " by Vedra/Brindlecot - untitled");
+        if (scale == 3) break;
+        t.Focus();
+        t.Key("ctrl+plus");
+        SleepMs(500);
+        ASSERT_TRUE(t.FindWindowAgain());
+    }
+    EXPECT_EQ(t.Close(), 0);
+}
+
 // The window is drawn only where frames change, copied from a buffer the window system does
 // not see: it must show the whole panel from the start on (nothing changes once the meters
 // rest), again after the window system lost its picture (unmapped and mapped again), and in
@@ -133,7 +162,7 @@ TEST(Scenario, CloseButtonEndsTheProgramWithStatusZeroAndRemovesItsScratchFiles)
     EXPECT_EQ(t.Close(), 0) << t.Output();
     EXPECT_EQ(t.Output().find("AL lib"), std::string::npos) << "the sound device is closed: " << t.Output();
     EXPECT_EQ(Shell("ls -A " + t.Scratch() + "/tmp | grep quillharbour"), "") << "private temporary folder left behind";
-    EXPECT_EQ(Shell("xdotool search --onlyvisible --name '^Quillharbour v1.0b' 2>/dev/null"), "");
+    EXPECT_EQ(Shell("xdotool search --onlyvisible --name '^Quillharbour v" QH_VERSION " ' 2>/dev/null"), "");
 }
 
 // Ctrl+C, kill, a closed terminal and a runtime error (a fatal signal) end the program as
@@ -483,12 +512,13 @@ TEST(Scenario, PlayShowsTheRowsAtTheSongsOwnTempo) {
 TEST(Scenario, LoadAWavIntoASlotPreviewItAndSaveItBack) {
     TrackerProcess t("sample");
     ASSERT_TRUE(t.Start()) << t.Error();
-    // 16-bit stereo, 4000 frames of a 441 Hz tone, both channels alike. A slot holds signed 8-bit
-    // mono: the channels' average, its high byte, one byte per frame; saved as unsigned 8-bit.
+    // 16-bit stereo at 11,025 Hz (below 16,726, so kept frame for frame), 4000 frames of a tone,
+    // both channels alike. A slot holds signed 8-bit mono: the channels' average, its high byte,
+    // one byte per frame; saved as unsigned 8-bit.
     std::string wav = "RIFF____WAVEfmt ", expected;
     auto u32 = [&wav](uint32_t v) { for (int k = 0; k < 4; ++k) wav += char(v >> (8 * k) & 0xFF); };
     auto u16 = [&wav](uint32_t v) { for (int k = 0; k < 2; ++k) wav += char(v >> (8 * k) & 0xFF); };
-    u32(16); u16(1); u16(2); u32(22050); u32(22050 * 4); u16(4); u16(16);
+    u32(16); u16(1); u16(2); u32(11025); u32(11025 * 4); u16(4); u16(16);
     wav += "data";
     u32(16000);
     for (int i = 0; i < 4000; ++i) {
@@ -674,7 +704,7 @@ TEST(Scenario, UndoAllAndRedoAllWalkThroughEveryStateOnScreenAndOnDisk) {
     }
     t.Key("ctrl+z");
     EXPECT_TRUE(t.WaitForStatus("NOTHING TO UNDO")) << t.LastStatus();
-    EXPECT_EQ(t.WindowTitle(), "Quillharbour v1.0b by Vedra/Brindlecot - untitled") << "back at the start: saved";
+    EXPECT_EQ(t.WindowTitle(), "Quillharbour v" QH_VERSION " by Vedra/Brindlecot - untitled") << "back at the start: saved";
     EXPECT_EQ(RowsInFile(SaveAs(t, "start.mod"), rows), states[0]);
 
     for (size_t k = 1; k < states.size(); ++k) {
@@ -682,7 +712,7 @@ TEST(Scenario, UndoAllAndRedoAllWalkThroughEveryStateOnScreenAndOnDisk) {
         EXPECT_EQ(RowsOnScreen(t, rows), states[k]) << "after redoing action " << k;
     }
     EXPECT_TRUE(t.WaitForStatus("REDO TRANSPOSE...")) << t.LastStatus();
-    EXPECT_EQ(t.WindowTitle(), "Quillharbour v1.0b by Vedra/Brindlecot - start.mod *");
+    EXPECT_EQ(t.WindowTitle(), "Quillharbour v" QH_VERSION " by Vedra/Brindlecot - start.mod *");
     EXPECT_EQ(RowsInFile(SaveAs(t, "end.mod"), rows), states.back());
     EXPECT_EQ(t.Close(), 0) << "saved: no question";
 }
@@ -694,7 +724,7 @@ TEST(Scenario, TheCloseButtonAsksAboutUnsavedChangesCancelKeepsRunningDiscardEnd
     ASSERT_FALSE(HasFatalFailure());
     const std::string edited = RowZeroOnScreen(t);
     EXPECT_EQ(edited.substr(3, 5), "C-301");
-    EXPECT_EQ(t.WindowTitle(), "Quillharbour v1.0b by Vedra/Brindlecot - untitled *");
+    EXPECT_EQ(t.WindowTitle(), "Quillharbour v" QH_VERSION " by Vedra/Brindlecot - untitled *");
 
     t.RequestClose();
     ASSERT_TRUE(t.AnswerMessage(kUnsaved, "alt+c"));
@@ -738,7 +768,7 @@ TEST(Scenario, AScaleChangeKeepsTheWindowTitle) {
     ASSERT_TRUE(t.Start()) << t.Error();
     TypeOneNote(t);
     ASSERT_FALSE(HasFatalFailure());
-    const std::string title = "Quillharbour v1.0b by Vedra/Brindlecot - untitled *";
+    const std::string title = "Quillharbour v" QH_VERSION " by Vedra/Brindlecot - untitled *";
     ASSERT_EQ(t.WindowTitle(), title);
     t.Key("ctrl+plus");  // 2 -> 3: a new window
     SleepMs(500);
@@ -767,7 +797,7 @@ TEST(Scenario, LoadModAsksFirstOverUnsavedChanges) {
     ASSERT_TRUE(t.AnswerFileChooser("Select a File to Load!", t.AppDir() + "/data/default.dat"));
     for (int waited = 0; waited < 5000 && RowZeroOnScreen(t) == edited; waited += 200) SleepMs(200);
     EXPECT_EQ(RowZeroOnScreen(t), RowsInFile(t.AppDir() + "/data/default.dat", {0})[0]);
-    EXPECT_EQ(t.WindowTitle(), "Quillharbour v1.0b by Vedra/Brindlecot - default.dat");
+    EXPECT_EQ(t.WindowTitle(), "Quillharbour v" QH_VERSION " by Vedra/Brindlecot - default.dat");
     EXPECT_EQ(t.Close(), 0);
 }
 
@@ -798,7 +828,7 @@ TEST(Scenario, AKilledRunsRecoveryCopyIsOfferedAndRestoredByDefault) {
     ASSERT_TRUE(t.AnswerMessage("Recover Song!", "Return")) << "no offer of the copy";
     EXPECT_TRUE(t.WaitForStatus("SONG RESTORED...")) << t.LastStatus();
     EXPECT_EQ(RowZeroOnScreen(t), edited);
-    EXPECT_EQ(t.WindowTitle(), "Quillharbour v1.0b by Vedra/Brindlecot - untitled *") << "restored counts as unsaved";
+    EXPECT_EQ(t.WindowTitle(), "Quillharbour v" QH_VERSION " by Vedra/Brindlecot - untitled *") << "restored counts as unsaved";
     EXPECT_EQ(RowsInFile(SaveAs(t, "restored.mod"), {0})[0], edited);
     EXPECT_EQ(t.Close(), 0) << "saved: no question";
     EXPECT_EQ(Shell("ls " + state + "/quillharbour/ 2>/dev/null"), "") << "a clean end leaves no copy or lock";
@@ -963,10 +993,10 @@ TEST(Scenario, ShortcutsFollowTheLayoutsLettersAndTheFrenchMinusKeyOnlyPlaysItsN
         SleepMs(200);
         const ScreenImage help = t.Screenshot();
         WritePng(ArtifactDir() + "/help_page_" + name + ".png", help);
-        EXPECT_EQ(ReadPanelText(help, t.Scale(), 4, 144, 12, kTextColour), "LOWER 2 ROWS") << "the help page";
+        EXPECT_EQ(ReadPanelText(help, t.Scale(), 4, 152, 12, kTextColour), "LOWER 2 ROWS") << "the help page, below its hint";
         t.Key("space");  // closes it and does nothing else: edit mode stays on
         SleepMs(200);
-        EXPECT_NE(ReadPanelText(t.Screenshot(), t.Scale(), 4, 144, 12, kTextColour), "LOWER 2 ROWS");
+        EXPECT_NE(ReadPanelText(t.Screenshot(), t.Scale(), 4, 152, 12, kTextColour), "LOWER 2 ROWS");
         t.Key("Home 24");
         EXPECT_EQ(t.LastStatus(), "NOTHING TO REDO");
         EXPECT_EQ(RowsOnScreen(t, {0})[0], c3) << "still in edit mode";

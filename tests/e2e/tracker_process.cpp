@@ -34,7 +34,7 @@ bool WriteText(const std::string& path, const std::string& text) {
     return bool(f);
 }
 
-// Frames after a 44-byte canonical header (OpenAL's writer) or of a headerless raw file (SDL's).
+// Frames after a 44-byte canonical header (OpenAL's writer).
 Sound ReadFrames(const std::string& path, size_t header) {
     Sound s;
     std::string bytes = ReadFileBytes(path);
@@ -194,7 +194,7 @@ bool TrackerProcess::FindWindowAgain() {
     // --all: both conditions, else any visible window of the program (a question shown by the
     // first update) would be taken for the panel's.
     std::string id = Shell("timeout 10 xdotool search --sync --all --onlyvisible --pid " + std::to_string(pid) +
-                           " --name '^Quillharbour v1.0b' 2>/dev/null | tail -n 1");
+                           " --name '^Quillharbour v" QH_VERSION " ' 2>/dev/null | tail -n 1");
     window = std::strtoul(id.c_str(), nullptr, 10);
     if (!window) return false;
     int w = 0, h = 0;

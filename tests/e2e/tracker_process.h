@@ -1,8 +1,8 @@
 // tracker_process.h: the built program run as a user runs it, for end-to-end tests.
 //
 // Start copies the program and its data folder into a scratch folder and runs it there with
-// its own folder as the current directory, its sound going to files (OpenAL Soft's wave
-// writer, SDL's disk output under libmikmod) and its status line logged through
+// its own folder as the current directory, its sound (the song and the previews) going to OpenAL
+// Soft's wave writer's file and its status line logged through
 // QH_TEST_STATUS_FILE. The test then drives it only from outside: xdotool keys, typed text
 // and clicks at panel positions, window captures, and the files it leaves.
 #pragma once

@@ -29,12 +29,14 @@ Kept Read(c_MyApp* app, const String& text) {
     app->midiPort = String();
     app->midiLowestC = 48;
     app->midiVelocity = 0;
+    app->releaseEndsPreview = 0;
     if (!app->ApplyConfig(c_MyApp::MergeConfig(String(kShipped), text, "user config.ini"))) k.broken = "an item over the shipped ones is unusable";
     app->ReadUserSettings(text);
     if (app->scale < 1) k.broken = "a scale below 1";
     if (app->stereoSeparation < 0 || app->stereoSeparation > 2) k.broken = "a separation outside 0..2";
     if (app->midiLowestC < 0 || app->midiLowestC > c_MyApp::kMaxMidiLowestC) k.broken = "a MIDI note of C-1 outside 0..92";
     if (app->midiVelocity != 0 && app->midiVelocity != 1) k.broken = "a MIDI velocity switch other than 0 or 1";
+    if (app->releaseEndsPreview != 0 && app->releaseEndsPreview != 1) k.broken = "a release switch other than 0 or 1";
     for (int i = 0; i < 9 && i < app->userConfigItems.Length(); ++i) {
         const String& item = app->userConfigItems[i];
         if (!item.IsEmpty() && !c_MyApp::UsableConfigItem(i, item)) k.broken = "an unusable item is kept for the next save";
@@ -51,7 +53,7 @@ Kept Read(c_MyApp* app, const String& text) {
     }
     k.values += "|" + app->songFolder.ToFileName() + "|" + app->sampleFolder.ToFileName();
     k.values += "|" + app->midiPort.ToFileName() + "|" + std::to_string(app->midiLowestC) + "|" +
-                std::to_string(app->midiVelocity);
+                std::to_string(app->midiVelocity) + "|" + std::to_string(app->releaseEndsPreview);
     return k;
 }
 

@@ -276,6 +276,28 @@ TEST_F(InputTest, EachHitKeepsTheModifiersHeldWhenItsKeyWentDown) {
     EXPECT_EQ(input->HitMods('X'), kModShift | kModRightCtrl);
 }
 
+// A key that stays down keeps the modifiers of its press from update to update, whatever goes up
+// or down meanwhile; its next press takes the modifiers of that moment.
+TEST_F(InputTest, AHeldKeyKeepsTheModifiersOfItsPressUntilItGoesUp) {
+    input->KeyEvent(kEventKeyDown, kKeyLeftCtrl);
+    input->KeyEvent(kEventKeyDown, kKeyDown);
+    input->EndUpdate();
+    input->KeyEvent(kEventKeyUp, kKeyLeftCtrl);
+    input->KeyEvent(kEventKeyDown, kKeyShift);
+    input->KeyEvent(kEventKeyDown, kKeyDown);  // auto-repeat: no new press
+    EXPECT_EQ(input->HitMods(kKeyDown), -1);
+    EXPECT_EQ(input->HeldMods(kKeyDown), kModCtrl);
+    EXPECT_EQ(input->HeldMods(kKeyShift), 0);
+    input->EndUpdate();
+    input->KeyEvent(kEventKeyUp, kKeyDown);
+    EXPECT_EQ(input->HeldMods(kKeyDown), -1) << "not down";
+    input->KeyEvent(kEventKeyDown, kKeyDown);
+    EXPECT_EQ(input->HeldMods(kKeyDown), kModShift);
+    EXPECT_EQ(input->HeldMods(kKeyTouchFirst), -1);
+    input->MouseEvent(kEventMouseDown, 0, 5, 5, 0);
+    EXPECT_EQ(input->HeldMods(kKeyTouchFirst), kModShift) << "the left button and finger 0 are one pointer";
+}
+
 // A key's name in the layout comes just before its key-down and belongs to that key only: a
 // repeat (no new hit) takes its name with it, and a key sent without one has none.
 TEST_F(InputTest, ShortcutsAreFoundByTheLayoutsNameOfTheKeyAndExactModifiers) {

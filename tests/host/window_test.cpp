@@ -45,7 +45,7 @@ void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 
 // The id of the program's visible window, or 0 after 10 s.
 unsigned long FindProgramWindow() {
-    std::string out = Shell("timeout 10 xdotool search --sync --onlyvisible --name '^Quillharbour v1.0b' 2>/dev/null");
+    std::string out = Shell("timeout 10 xdotool search --sync --onlyvisible --name '^Quillharbour v" QH_VERSION " ' 2>/dev/null");
     return strtoul(out.c_str(), nullptr, 10);
 }
 

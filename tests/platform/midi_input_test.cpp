@@ -92,6 +92,69 @@ TEST(MidiInputThroughJack, ASettingListensToTheFirstPortNamedLikeIt) {
     EXPECT_EQ(events[0].data1, 51);
 }
 
+// What rescans report until one says something of the system itself (and, after it, of the ports
+// that rescan found), or three seconds passed.
+std::vector<MidiPortChange> ChangesUpToTheSystems(MidiInput& in) {
+    std::vector<MidiPortChange> changes;
+    for (int waited = 0; waited < 3000; waited += 50) {
+        const std::vector<MidiPortChange> more = in.Rescan();
+        changes.insert(changes.end(), more.begin(), more.end());
+        for (const MidiPortChange& c : more)
+            if (c.system) return changes;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return changes;
+}
+
+// A server that stops takes its ports with it: the next rescan says so, port by port and then
+// the server. While it is away nothing is said; when it is back the input listens to it as at the
+// start, and a keyboard's notes come in again.
+TEST(MidiInputThroughJack, AServerThatStopsIsSaidAndItsReturnIsTakenBack) {
+    auto jack = std::make_unique<JackServer>("qhplatform");
+    ASSERT_TRUE(jack->up) << "jackd did not come up";
+    auto keys = std::make_unique<JackKeyboard>("qhalpha");
+    ASSERT_TRUE(keys->Ok());
+    std::unique_ptr<MidiInput> in = MakeMidiInput();
+    ASSERT_TRUE(in->Open(""));
+    ASSERT_EQ(in->Rescan().size(), 1u);
+
+    keys.reset();  // its port goes with the server all the same; the test's own client must not outlive it
+    jack.reset();
+    std::vector<MidiPortChange> changes = ChangesUpToTheSystems(*in);
+    ASSERT_EQ(changes.size(), 2u);
+    EXPECT_EQ(changes[0].name, "qhalpha:out");
+    EXPECT_FALSE(changes[0].opened);
+    EXPECT_FALSE(changes[0].system);
+    EXPECT_EQ(changes[1].name, "JACK");
+    EXPECT_FALSE(changes[1].opened);
+    EXPECT_TRUE(changes[1].system);
+    for (int k = 0; k < 5; ++k) EXPECT_TRUE(in->Rescan().empty()) << "said once while it is away";
+
+    jack = std::make_unique<JackServer>("qhplatform");
+    ASSERT_TRUE(jack->up) << "jackd did not come back";
+    JackKeyboard again("qhbeta");
+    ASSERT_TRUE(again.Ok());
+    changes = ChangesUpToTheSystems(*in);
+    if (changes.size() == 1) {  // the server was found before the keyboard's port was there
+        const std::vector<MidiPortChange> ports = in->Rescan();
+        changes.insert(changes.end(), ports.begin(), ports.end());
+    }
+    ASSERT_EQ(changes.size(), 2u);
+    EXPECT_EQ(changes[0].name, "JACK");
+    EXPECT_TRUE(changes[0].opened);
+    EXPECT_TRUE(changes[0].system);
+    EXPECT_EQ(changes[1].name, "qhbeta:out");
+    EXPECT_TRUE(changes[1].opened);
+    EXPECT_EQ(in->SystemName(), "JACK");
+
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the connection settles
+    again.Send({0x90, 62, 80});
+    const std::vector<MidiEvent> events = Receive(*in, 1);
+    ASSERT_EQ(events.size(), 1u) << "no note after the server came back";
+    EXPECT_EQ(events[0].data1, 62);
+    in->Close();
+}
+
 TEST(MidiInput, WithoutAJackServerOrAnAlsaSequencerItDoesNotOpen) {
     if (access("/dev/snd/seq", F_OK) == 0) GTEST_SKIP() << "this machine has an ALSA sequencer";
     setenv("JACK_DEFAULT_SERVER", ("qhnone" + std::to_string(getpid())).c_str(), 1);

@@ -1,12 +1,15 @@
 // Strings, text codecs and arrays.
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "runtime/array.h"
 #include "runtime/gc.h"
 #include "runtime/string.h"
+#include "tests/runtime/child_process.h"
 
 namespace {
 
@@ -230,6 +233,30 @@ TEST(String, EmptyStringsKeepTheSharedCountBalanced) {
         String d = String("x").Slice(1);
     }
     EXPECT_EQ(emptyStringRep.refCount, before);
+}
+
+// A count no string can hold (a file of 2 GiB or more read whole once wrapped to a negative
+// length and wrote the file past a one-unit block; 1 to 2 GiB wrapped the collector's count)
+// ends the program as the collector's faults do, a line and abort, before anything is allocated
+// or written. Each runs in a child: a wrapped count would crash it, or write far past the small
+// buffer.
+TEST(String, LengthsNoStringCanHoldEndTheProgramNotAnOverflow) {
+    static const uint8_t small[16] = {1, 2, 3};
+    struct Case { const char* why; std::function<void()> body; };
+    const Case cases[] = {
+        {"2 GiB and more of bytes", [] { String::FromBytes(small, (size_t(1) << 31) + 5); }},
+        {"3 GiB of bytes", [] { String::FromBytes(small, size_t(3) << 30); }},
+        {"1.5 GiB of bytes: the collector's count would wrap", [] { String::FromBytes(small, size_t(1536) << 20); }},
+        {"one past the longest", [] { String::FromBytes(small, size_t(String::kMaxLength) + 1); }},
+        {"a builder asked for more", [] { StringBuilder b; b.Reserve(String::kMaxLength + 1LL); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        ChildResult r = RunInChild(c.body);
+        EXPECT_EQ(r.signal, SIGABRT);
+        EXPECT_EQ(r.err, "String too long: more units than a string can hold\n");
+    }
+    EXPECT_EQ(String::kMaxLength, 1073741819) << "2 bytes a unit and 8 more still fit 32 bits";
 }
 
 TEST(StringBuilder, AppendsUnitsAndStrings) {

@@ -15,6 +15,7 @@ class FakeMidiInput : public MidiInput {
 public:
     // ---- What the test sets --------------------------------------------------------
     bool systemThere = true;            // false: Open fails as without a MIDI system
+    bool serverUp = true;               // false: the server stopped (Rescan says so once), true: back
     std::vector<std::string> ports;     // present now, in the system's order
     std::vector<MidiEvent> pending;     // handed out by the next Poll
 
@@ -32,6 +33,16 @@ public:
     std::vector<MidiPortChange> Rescan() override {
         ++rescans;
         std::vector<MidiPortChange> changes;
+        if (!serverUp) {
+            if (saidDown) return changes;
+            for (const std::string& p : listening) changes.push_back({p, false, true, false});
+            listening.clear();
+            changes.push_back({SystemName(), false, true, true});
+            saidDown = true;
+            return changes;
+        }
+        if (saidDown) changes.push_back({SystemName(), true, true, true});
+        saidDown = false;
         for (auto it = listening.begin(); it != listening.end();) {
             if (std::find(ports.begin(), ports.end(), *it) != ports.end()) {
                 ++it;
@@ -59,6 +70,7 @@ public:
         listening.clear();
     }
     std::string SystemName() const override { return "fake"; }
+    bool saidDown = false;              // the server's stop was said and its return not yet
 
     void Message(int status, int data1, int data2) {
         MidiEvent e;

@@ -16,7 +16,8 @@
 
 // The device writes what it plays to the returned WAV file (frames in real time), or plays into
 // nothing when `record` is false; `driver` names another of OpenAL Soft's back ends ("jack").
-inline std::string StartSongOutputRig(bool record, const char* driver = nullptr) {
+// `blocks` sets the song's queue (blocks of 128 frames; 4 as the program ships).
+inline std::string StartSongOutputRig(bool record, const char* driver = nullptr, int blocks = 4) {
     static std::string wav;
     if (audioDevice) return wav;
     const std::string dir = TempFolder().ToBytes();
@@ -29,6 +30,7 @@ inline std::string StartSongOutputRig(bool record, const char* driver = nullptr)
     setenv("ALSOFT_CONF", (dir + "/rig.conf").c_str(), 1);
     new gxtkAudio();
     SetRootMarker([] { MarkObject(audioDevice); });
+    SetSongOutputSizes(128, blocks);
     InitSoundSystem();
     // The writer puts its header down with its first period.
     for (int i = 0; i < 100 && record; ++i) {

@@ -193,7 +193,8 @@ Image AboutBox() {
   Sunken(img, 0, 0, 186, 55);
   const char* name = "Quillharbour";
   Label(img, (186 - LabelWidth(name, 2)) / 2, 6, name, kLabel, 2);
-  Label(img, (186 - LabelWidth("v1.0b")) / 2, 24, "v1.0b", kLabel);
+  const char* version = "v" QH_VERSION;
+  Label(img, (186 - LabelWidth(version)) / 2, 24, version, kLabel);
   const char* line = "FOUR CHANNEL MOD TRACKER";
   Label(img, (186 - LabelWidth(line)) / 2, 37, line, kLabel);
   Button(img, kAbout, kWindowX, kWindowY);

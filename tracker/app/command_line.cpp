@@ -8,7 +8,7 @@
 
 namespace {
 
-const char kVersion[] = "1.0";
+const char kVersion[] = QH_VERSION;
 
 }  // namespace
 

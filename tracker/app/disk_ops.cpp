@@ -2,12 +2,17 @@
 // file, load and save the current sample as a WAV file, clear the current sample after
 // asking, and the clear dialog's four actions.
 //
-// A chosen file is read straight into memory, so loading needs no writable folder. Every
-// operation ends with one status text: "ALL RIGHT", or "LOAD FAILED..."
-// / "SAVE FAILED..." when nothing was read or written (a refused WAV says what it is instead);
-// a failed operation leaves the song, the samples and any file at the chosen path as they were.
+// A chosen file is read straight into memory, so loading needs no writable folder, and only as
+// far as a song or a sample can use it: a module's first bytes up to the largest module, a
+// sample file by position as far as its decoder needs for a slot. Only regular files are read,
+// opened without waiting (a FIFO or a device is refused at once and named on the console).
+// Every operation ends with one status text: "ALL RIGHT", or "LOAD FAILED..."
+// / "SAVE FAILED..." when nothing was read or written (a refused WAV says what it is instead;
+// a sample cut to what a slot holds says "TOO LONG: CUT..."); a failed operation leaves the
+// song, the samples and any file at the chosen path as they were.
 // Each change of the samples or the song builds the module again in memory, for the size the
 // panel shows.
+#include <cstdio>
 #include <string>
 
 #include "audio/audio_data.h"
@@ -28,12 +33,34 @@ const char* const kSampleLoadFilter = "Samples:wav,aif,aiff,aifc,flac,ogg,oga,mp
 // The first entry is the default; a typed name gets its ending, and the ending chooses the format.
 const char* const kSampleSaveFilter = "WAV:wav;IFF 8SVX:8svx,iff";
 
+// The console line for a chosen file that was not read.
+void ReportUnread(const String& path, int result) {
+    Print(path + ": " + String(UserFileProblem(result)) + ", not read");
+}
+
+// What a sample cut to a slot's length kept of its file, in seconds of its sound.
+String CutReport(const String& path, const sample_files::SampleFile& f) {
+    char line[160];
+    if (f.fileSeconds >= 0)
+        std::snprintf(line, sizeof line, ": %.2f s of %.2f s kept (%d bytes, all a slot holds); the rest is cut",
+                      f.keptSeconds, f.fileSeconds, f.data.Length());
+    else
+        std::snprintf(line, sizeof line, ": the first %.2f s kept (%d bytes, all a slot holds); the rest is cut",
+                      f.keptSeconds, f.data.Length());
+    return path + String(line);
+}
+
 }  // namespace
 
-// The chosen file's bytes (a file-system path, never a data path); false when it cannot be read.
+// The chosen file's first bytes, as many as any module can use, and one more (a file-system path,
+// never a data path); false when it is no regular file or cannot be read, which the console says.
 bool c_MyApp::ReadChosenFile(const String& path, String* bytes) {
     std::string read;
-    if (!ReadNamedFile(path.ToFileName(), &read)) return false;
+    const int result = ReadUserFileStart(path.ToFileName(), size_t(kLargestModuleFile) + 1, &read);
+    if (result != kUserFileOpen) {
+        ReportUnread(path, result);
+        return false;
+    }
     *bytes = String::FromBytes(read.data(), read.size());
     return true;
 }
@@ -86,6 +113,7 @@ int c_MyApp::LoadModuleFile(const String& path) {
 // A failed write throws the stream write error and keeps the old file; the caller reports it.
 int c_MyApp::BuildModule(const String& path, int writeFile) {
     Song::BuildModule();
+    builtRevision = history.Revision();
     if (writeFile == 1) SaveBytes(moduleOut, path, moduleOut.Length());
     return 0;
 }
@@ -149,31 +177,39 @@ int c_MyApp::SaveModule() {
 
 // >> Samples
 
-// The slot's name, volume and finetune stay as they were, and its loop as far as the new sample reaches.
+// The slot's name, volume and finetune stay as they were; the loop is the file's own (a WAV's
+// sampler chunk, an 8SVX's repeat part) or none. A refused file leaves the slot as it was.
 int c_MyApp::LoadSample() {
     StopAll();
     String path = RequestFile(kLoadTitle, kSampleLoadFilter, false, StartFolder(1));
     if (path.Length() == 0) return 0;
     RememberFolder(1, path);
     statusText = msg::kLoading;
-    String wav, data;
-    if (!ReadChosenFile(path, &wav)) {
+    UserFile file;
+    const int opened = file.Open(path.ToFileName());
+    if (opened != kUserFileOpen) {
+        ReportUnread(path, opened);
         statusText = msg::kLoadFailed;
         return 0;
     }
-    switch (sample_files::SampleFileToData(wav, &data)) {
+    sample_files::SampleFile loaded;
+    switch (sample_files::ReadSampleFile(file, &loaded)) {
     case WavVerdict::kPcm: break;
     case WavVerdict::kNotWav: statusText = msg::kNotAWavFile; return 0;
     case WavVerdict::kNotPcm: statusText = msg::kNotPcmAudio; return 0;
     case WavVerdict::kDamaged: statusText = msg::kDamagedFile; return 0;
     }
-    history.Slot(*this, msg::kStepLoadSample, currentSample, true);
-    sampleData[currentSample] = data;
-    sampleLength[currentSample] = data.Length();
-    ClampLoop(currentSample);
-    MakeSampleSounds(currentSample);
+    const int i = currentSample;
+    history.Slot(*this, msg::kStepLoadSample, i, true);
+    sampleData[i] = loaded.data;
+    sampleLength[i] = loaded.data.Length();
+    sampleRepeatStart[i] = loaded.loopStart;
+    sampleRepeatLength[i] = loaded.loopLength;
+    ClampLoop(i);
+    MakeSampleSounds(i);
     BuildModule(String(), 0);
-    statusText = msg::kAllRight;
+    statusText = loaded.cut ? msg::kTooLongCut : msg::kAllRight;
+    if (loaded.cut) Print(CutReport(path, loaded));
     editMode = 0;
     return 0;
 }
@@ -212,7 +248,7 @@ int c_MyApp::ClearCurrentSample() {
     return 0;
 }
 
-// >> Clear dialog (not modal: the rest of the panel stays active while it is shown)
+// >> Clear dialog (modal: while it is shown only its four answers act, input_dispatch.cpp)
 
 int c_MyApp::OpenClearDialog() {
     clearDialogOpen = 1;
@@ -247,8 +283,11 @@ int c_MyApp::ClearDialogAll() {
     return ClearSong();
 }
 
+// The song is one position long now: the shown position goes back inside it, or PLAY would start
+// past its end.
 int c_MyApp::ClearSong() {
     ClearPatterns();
+    songPosition = 0;
     speed = 6;
     songTitle = "____________________";
     BuildModule(String(), 0);

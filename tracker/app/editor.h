@@ -34,6 +34,7 @@ public:
     int HandleSampleNameEntry(int ch);
     String EditText(const String& text, int ch, int maxLength);  // Backspace with repeat, then ch
     int HandleDiskButtons();
+    int HandleClearDialog();               // its four answers: samples, cancel, song, all
     int HandleMutes();
     int HandleAboutSwitch();
     int HandleSpectrumSwitch();
@@ -54,7 +55,8 @@ public:
     int HandleResampleKeys();              // Ctrl+Shift+Up/Down, Page Up/Down while the sample view is shown
     int ResampleCurrentSample(int semitones);  // one undo step; the status line names it
     int HandleBounceKey();                 // Ctrl+Shift+B: the selection, or the shown pattern, into the current slot
-    int HandlePreview();
+    int HandlePreview();                   // a note key's audition; its release ends it when the settings say so
+    int EndPreview(int channel);           // the preview on channel 0..3 stopped, its loop part too
     int HandleScaleKeys();                 // Ctrl+plus and Ctrl+minus, keypad "*" and "/": the display scale
     int InsertPosition();
     int DeletePosition();
@@ -142,6 +144,9 @@ public:
     // ---- pattern_view.cpp (tracker/view): PanelView's, over this object's groups -------
     // The cell under the mouse in the pattern view; the editor's drag asks it as its PatternPointer.
     bool PatternCellAt(int* row, int* column) const override { return Panel().PatternCellAt(row, column); }
+    bool PatternCursorAt(int* row, int* cursorX, int* cursorColumn) const override {
+        return Panel().PatternCursorAt(row, cursorX, cursorColumn);
+    }
     int DrawPatternView() const { return Panel().DrawPatternView(); }
     String PatternRowText(int r) const { return Panel().PatternRowText(r); }  // row number and four cells
     String PatternRowText(int r, bool blankKept) const { return Panel().PatternRowText(r, blankKept); }

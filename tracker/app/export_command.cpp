@@ -6,7 +6,6 @@
 
 #include "audio/mod_player.h"
 #include "platform/replace_file.h"
-#include "platform/stream.h"
 #include "runtime/error.h"
 #include "tracker/app/my_app.h"
 #include "tracker/play/song_export.h"
@@ -59,10 +58,13 @@ int ExportCommand(const std::string& input, const std::string& output, int how) 
     // Mixed as a started panel plays: no channel muted, smooth replay, and the stereo
     // separation and output filter model the user left the panel at.
     const int noneMuted[4] = {0, 0, 0, 0};
-    const String settingsPath = c_MyApp::UserSettingsPath();
-    const String settings = settingsPath.Length() > 0 ? LoadString(settingsPath) : String();
-    const RenderSettings mix =
-        SongExport::Mix(c_MyApp::SeparationIn(settings), noneMuted, 1, c_MyApp::FilterModelIn(settings));
+    // Read as the panel reads it: a regular file of a sane size, never a FIFO waited for.
+    const String settings = c_MyApp::UserSettingsPath();
+    String settingsText;
+    const bool settingsRead =
+        settings.Length() > 0 && c_MyApp::ReadSettingsFile(settings, &settingsText) == c_MyApp::kSettingsRead;
+    const RenderSettings mix = SongExport::Mix(settingsRead ? c_MyApp::SeparationIn(settingsText) : 0, noneMuted, 1,
+                                               settingsRead ? c_MyApp::FilterModelIn(settingsText) : 0);
     String bytes;
     const int loaded = c_MyApp::ReadChosenFile(String::FromFileName(input), &bytes) ? song.ReadModule(bytes)
                                                                                      : c_MyApp::kUnreadableFile;

@@ -7,7 +7,9 @@
 
 namespace {
 
-constexpr int kWheelLines = 3;
+// A step of the wheel brings one line in: at three, a few quick steps carried whole sections
+// past before they could be read.
+constexpr int kWheelLines = 1;
 
 }  // namespace
 

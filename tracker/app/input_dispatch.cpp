@@ -21,8 +21,18 @@ bool Pressed(int code) { return inputDevice->KeyHit(code) > 0; }
 bool Held(int code) { return inputDevice->KeyDown(code) != 0; }
 // Pressed in this update with exactly `mods` held at its press (kModShift, kModCtrl, ...).
 bool PressedWith(int code, int mods) { return inputDevice->HitMods(code) == mods; }
-// Pressed with either Ctrl held at its press: not the key's own meaning.
-bool PressedWithCtrl(int code) { return Pressed(code) && (inputDevice->HitMods(code) & (kModCtrl | kModRightCtrl)); }
+constexpr int kEitherCtrl = kModCtrl | kModRightCtrl;
+// A key counts with the modifiers held when it went down, in its press and in its repeats, even
+// when one of them was let go or another pressed while the key stays down.
+bool PressedWithoutCtrl(int code) { return Pressed(code) && !(inputDevice->HitMods(code) & kEitherCtrl); }
+bool HeldWithoutCtrl(int code) {
+    const int mods = inputDevice->HeldMods(code);
+    return mods >= 0 && !(mods & kEitherCtrl);
+}
+// Left and Right with Ctrl and Shift are the starting speed's keys, not the cursor's.
+bool SpeedMods(int mods) { return (mods & kEitherCtrl) && (mods & kModShift); }
+bool ColumnPressed(int code) { return Pressed(code) && !SpeedMods(inputDevice->HitMods(code)); }
+bool ColumnHeld(int code) { return Held(code) && !SpeedMods(inputDevice->HeldMods(code)); }
 // A shortcut: the key the user's layout names `name` (a capital letter or a character) with the
 // left Ctrl, and Shift when asked.
 bool Shortcut(int name, int mods = kModCtrl) { return inputDevice->NamedHit(name, mods); }
@@ -42,6 +52,11 @@ int c_Editor::HandleInput(int ch, int key) {
     // Enter that ends a name being typed does nothing else.
     const bool typing = titleEdit != 0 || sampleNameEdit != 0;
     CopyMouse();
+    // The clear dialog asks first: while it is open only its answers act, nothing behind it.
+    if (clearDialogOpen == 1) {
+        updateNote = 0;
+        return HandleClearDialog();
+    }
     HandleTitleEntry(ch);
     HandleSampleNameEntry(ch);
     HandleDiskButtons();
@@ -123,8 +138,13 @@ int c_Editor::CopyMouse() {
 // >> Text entry
 
 // Backspace removes one character on the press and again while held; then a printable
-// character is appended while there is room.
-String c_Editor::EditText(const String& text, int ch, int maxLength) {
+// character is appended while there is room. Both work on the name's text (NameText): its
+// padding is no text, so typing works at once on a full name and goes right after its last
+// character. A name nothing was typed into keeps its padding as it was; one typed into holds no
+// NUL, which every reader of the file takes for the name's end: one left inside it becomes the
+// "_" the panel showed for it.
+String c_Editor::EditText(const String& name, int ch, int maxLength) {
+    const String text = NameText(name);
     String s = text;
     if (Pressed(kKeyBackspace)) {
         if (s.Length() > 0) s = s.Slice(0, s.Length() - 1);
@@ -134,7 +154,10 @@ String c_Editor::EditText(const String& text, int ch, int maxLength) {
         if (s.Length() > 0) s = s.Slice(0, s.Length() - 1);
     }
     if (ch >= 32 && ch <= 126 && s.Length() < maxLength) s = s + String::FromChar(ch);
-    return s;
+    if (s == text) return name;
+    String typed;
+    for (int k = 0; k < s.Length(); ++k) typed = typed + String::FromChar(s[k] == 0 ? '_' : s[k]);
+    return typed;
 }
 
 int c_Editor::HandleTitleEntry(int ch) {
@@ -195,13 +218,16 @@ int c_Editor::HandleDiskButtons() {
     if (HitButton(panel::kSaveSample)) SaveSample();
     if (HitButton(panel::kSaveModule)) SaveModule();
     if (HitButton(panel::kClearDialog)) OpenClearDialog();
-    if (clearDialogOpen == 1) {
-        if (HitButton(panel::kClearSamples)) ClearDialogSamples();
-        if (HitButton(panel::kClearCancel)) ClearDialogCancel();
-        if (HitButton(panel::kClearSong)) ClearDialogSong();
-        if (HitButton(panel::kClearAll)) ClearDialogAll();
-    }
+    if (clearDialogOpen == 1) HandleClearDialog();
     if (HitButton(panel::kClearSample)) ClearCurrentSample();
+    return 0;
+}
+
+int c_Editor::HandleClearDialog() {
+    if (HitButton(panel::kClearSamples)) ClearDialogSamples();
+    if (HitButton(panel::kClearCancel)) ClearDialogCancel();
+    if (HitButton(panel::kClearSong)) ClearDialogSong();
+    if (HitButton(panel::kClearAll)) ClearDialogAll();
     return 0;
 }
 
@@ -419,7 +445,7 @@ int c_Editor::HandleTransport() {
     // The right Ctrl plays on its press, with no wait to see whether a shortcut follows: the left
     // one is the shortcut modifier, and the right one modifies nothing.
     if (Pressed(kKeyRightCtrl) || HitButton(panel::kPlaySong)) Play();
-    if (HitButton(panel::kPlayPattern)) PlayPattern(Held(kKeyShift) ? 1 : 0);
+    if (HitButton(panel::kPlayPattern)) PlayPattern(inputDevice->HitMods(kKeyMouseLeft) & kModShift ? 1 : 0);
     if (HitButton(panel::kRecord)) Record();
     return 0;
 }
@@ -433,7 +459,7 @@ int c_Editor::HandleAudition(bool typing) {
         repeatCounter = 0;
         if (PressedWith(kKeyEnter, kModCtrl)) PlayRow();
         else if (PressedWith(kKeyEnter, 0)) PlayFromCursor();
-    } else if (Held(kKeyCtrl) && Held(kKeyEnter) && RepeatDue(kKeyRepeatDelay, kKeyRepeatInterval)) {
+    } else if (inputDevice->HeldMods(kKeyEnter) == kModCtrl && RepeatDue(kKeyRepeatDelay, kKeyRepeatInterval)) {
         PlayRow();
     }
     if (Shortcut('P')) PlayPattern(0);
@@ -476,14 +502,14 @@ int c_Editor::SetUpdateNote(int key) {
 
 // >> Rows, edit switch, cursor
 
-// While the song plays and the cursor follows it, the rows are the player's. Ctrl+Shift with an
-// arrow sets the starting speed or tempo instead; Up and Down with Ctrl alone are the edit step,
-// and move no row, held or not. The wheel scrolls the help page while it is shown.
+// While the song plays and the cursor follows it, the rows are the player's. A row key pressed
+// with Ctrl moves no row, held or not: Ctrl with Up and Down is the edit step, Ctrl+Shift with
+// the arrows and the page keys the starting speed and tempo or the resampling. The wheel
+// scrolls the help page while it is shown.
 int c_Editor::HandleRowMovement() {
-    if (!CursorFollowsPlay() && !(Held(kKeyCtrl) && Held(kKeyShift))) {
-        const bool ctrl = Held(kKeyCtrl);
-        const bool down = Pressed(kKeyDown) && !PressedWithCtrl(kKeyDown);
-        const bool up = Pressed(kKeyUp) && !PressedWithCtrl(kKeyUp);
+    if (!CursorFollowsPlay()) {
+        const bool down = PressedWithoutCtrl(kKeyDown);
+        const bool up = PressedWithoutCtrl(kKeyUp);
         if (down) {
             repeatCounter = 0;
             currentRow = WrapRow(currentRow + 1);
@@ -492,20 +518,20 @@ int c_Editor::HandleRowMovement() {
             repeatCounter = 0;
             currentRow = WrapRow(currentRow - 1);
         }
-        if (!ctrl && Held(kKeyDown) && !up && RepeatDue(kKeyRepeatDelay, kKeyRepeatInterval))
+        if (HeldWithoutCtrl(kKeyDown) && !up && RepeatDue(kKeyRepeatDelay, kKeyRepeatInterval))
             currentRow = WrapRow(currentRow + 1);
-        if (!ctrl && Held(kKeyUp) && RepeatDue(kKeyRepeatDelay, kKeyRepeatInterval)) currentRow = WrapRow(currentRow - 1);
+        if (HeldWithoutCtrl(kKeyUp) && RepeatDue(kKeyRepeatDelay, kKeyRepeatInterval)) currentRow = WrapRow(currentRow - 1);
         if (helpShown == 0 && sampleEditor.shown == 0 && mouseWheel == 1) currentRow = WrapRow(currentRow - 1);
         if (helpShown == 0 && sampleEditor.shown == 0 && mouseWheel == -1) currentRow = WrapRow(currentRow + 1);
     }
     if (helpShown == 1) HandleHelpWheel();
-    if (Pressed(kKeyHome)) currentRow = 0;
+    if (PressedWithoutCtrl(kKeyHome)) currentRow = 0;
     // Kept on purpose: End together with Page Up gives row 47, not 63.
-    if (Pressed(kKeyEnd))
+    if (PressedWithoutCtrl(kKeyEnd))
         currentRow = 63;
-    else if (Pressed(kKeyPageDown) && currentRow <= 62)
+    else if (PressedWithoutCtrl(kKeyPageDown) && currentRow <= 62)
         currentRow = currentRow + 16 > 63 ? 63 : currentRow + 16;
-    if (Pressed(kKeyPageUp) && currentRow > 0) currentRow = currentRow - 16 < 0 ? 0 : currentRow - 16;
+    if (PressedWithoutCtrl(kKeyPageUp) && currentRow > 0) currentRow = currentRow - 16 < 0 ? 0 : currentRow - 16;
     return 0;
 }
 
@@ -536,26 +562,27 @@ int ColumnLeft(int c) {
 }  // namespace
 
 int c_Editor::HandleCursorMovement() {
-    if (Held(kKeyCtrl) && Held(kKeyShift)) return 0;  // the starting speed's keys
     bool leftDone = false;
-    if (Pressed(kKeyRight)) {
+    if (ColumnPressed(kKeyRight)) {
         cursorColumn = ColumnRight(cursorColumn);
         repeatCounter = 0;
     }
-    if (Held(kKeyRight) && RepeatDue(kKeyRepeatDelay, kKeyRepeatInterval)) {
+    if (ColumnHeld(kKeyRight) && RepeatDue(kKeyRepeatDelay, kKeyRepeatInterval)) {
         cursorColumn = ColumnRight(cursorColumn);
-        if (Pressed(kKeyLeft)) {
+        if (ColumnPressed(kKeyLeft)) {
             cursorColumn = ColumnLeft(cursorColumn);
             repeatCounter = 0;
             leftDone = true;
         }
     }
-    if (Pressed(kKeyLeft) && !leftDone) {
+    if (ColumnPressed(kKeyLeft) && !leftDone) {
         cursorColumn = ColumnLeft(cursorColumn);
         repeatCounter = 0;
     }
-    if (Held(kKeyLeft) && RepeatDue(kKeyRepeatDelay, kKeyRepeatInterval)) cursorColumn = ColumnLeft(cursorColumn);
-    if (Pressed(kKeyTab)) cursorX += 72;
+    if (ColumnHeld(kKeyLeft) && RepeatDue(kKeyRepeatDelay, kKeyRepeatInterval)) cursorColumn = ColumnLeft(cursorColumn);
+    // Shift+Tab goes back a channel, keeping the column as Tab does.
+    if (PressedWith(kKeyTab, kModShift)) cursorX -= 72;
+    else if (Pressed(kKeyTab)) cursorX += 72;
 
     // Past the last digit into the next channel's note, before the note into the previous
     // channel's last digit; channels wrap between 4 and 1.
@@ -604,7 +631,22 @@ int c_Editor::HandleVelocityKey() {
 int c_Editor::HandlePreview() {
     // In the sample editor every note key auditions, whatever column the hidden cursor is on.
     const bool column = cursorColumn == 0 || sampleEditor.shown != 0;
-    if (updateNote > 0 && titleEdit == 0 && sampleNameEdit == 0 && column) PreviewNote(updateNote);
+    if (updateNote > 0 && titleEdit == 0 && sampleNameEdit == 0 && column) {
+        PreviewNote(updateNote);
+        previewKeyCode = PatternEditor::NoteKeyCodePressed();
+        previewKeyChannel = cursorChannel;
+    } else if (previewKeyCode != 0 && !Held(previewKeyCode)) {
+        // Let go (seen from the update after its press, so a tap still sounds): the setting ends
+        // its preview, loop part and all; a MIDI note-off does the same for its note.
+        if (releaseEndsPreview == 1) EndPreview(previewKeyChannel);
+        previewKeyCode = 0;
+    }
     FollowPreview();
+    return 0;
+}
+
+int c_Editor::EndPreview(int channel) {
+    previewChannels &= ~(1 << channel);  // its loop part must not start after it was let go
+    if (audioDevice) StopChannel(channel);
     return 0;
 }

@@ -13,8 +13,12 @@
 int c_Editor::TakeMidiEvents(MidiKeys& keys, const std::vector<MidiEvent>& events) {
     for (const MidiEvent& e : events) {
         const int kind = e.status & 0xF0;
-        if (kind == 0x90 && e.data2 > 0) MidiNoteOn(keys, e.data1, e.data2);
-        else if (kind == 0x80 || kind == 0x90) MidiNoteOff(keys, e.data1);
+        // The clear dialog waits for its answer: a note played meanwhile is not heard or written.
+        if (kind == 0x90 && e.data2 > 0) {
+            if (clearDialogOpen == 0) MidiNoteOn(keys, e.data1, e.data2);
+        } else if (kind == 0x80 || kind == 0x90) {
+            MidiNoteOff(keys, e.data1);
+        }
     }
     return 0;
 }
@@ -34,6 +38,7 @@ int c_Editor::MidiNoteOn(MidiKeys& keys, int midiNote, int velocity) {
     if (channel < 0) return 0;  // more notes than channels to the cursor's right
     updateNote = note;
     PreviewNoteOn(note, channel);
+    if (channel == previewKeyChannel) previewKeyCode = 0;  // the channel is this note's now, not a key's
     if (editMode != 1) return 0;
     if (first) keys.chordRow = currentRow;
     const int at = CurrentPattern() * kRows + keys.chordRow;
@@ -54,9 +59,7 @@ int c_Editor::MidiNoteOn(MidiKeys& keys, int midiNote, int velocity) {
 int c_Editor::MidiNoteOff(MidiKeys& keys, int midiNote) {
     const int channel = keys.NoteOff(midiNote);
     if (channel < 0) return 0;
-    previewChannels &= ~(1 << channel);  // its loop part must not start after it was let go
-    if (audioDevice) StopChannel(channel);
-    return 0;
+    return EndPreview(channel);
 }
 
 int c_Editor::MidiAllOff(MidiKeys& keys) {

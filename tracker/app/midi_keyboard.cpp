@@ -3,7 +3,9 @@
 // polled once an update for the notes played since the last.
 //
 // Without a MIDI system the program runs as without a keyboard; the console says so once.
-// A port that disappears is closed and named on the status line, nothing more.
+// A port that disappears is closed and named on the status line, nothing more. A JACK server
+// that stops takes its ports with it: the loss is said, and the program listens to the server
+// again, ports and all, when it comes back.
 #include "tracker/app/tracker.h"
 
 #include "runtime/error.h"
@@ -48,7 +50,9 @@ int c_Tracker::MidiStep() {
 int c_Tracker::SayPortChanges(const std::vector<MidiPortChange>& changes, bool onStatusLine) {
     for (const MidiPortChange& c : changes) {
         const String name = String::FromFileName(c.name);
-        Print(String("MIDI port ") + name + (c.opened ? String(" opened") : String(" lost")));
+        if (c.system && !c.opened) Print(String("MIDI: the ") + name + String(" server stopped; listening for its return"));
+        else if (c.system) Print(String("MIDI through ") + name + String(" again: the server is back"));
+        else Print(String("MIDI port ") + name + (c.opened ? String(" opened") : String(" lost")));
         if (onStatusLine && c.worthSaying) statusText = c.opened ? msg::MidiPortOpened(name) : msg::MidiPortLost(name);
     }
     return 0;

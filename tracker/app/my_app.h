@@ -57,7 +57,7 @@ class c_MyApp : public c_App,
 public:
     // ---- Sample slots' sounds, index 1..31 (elements 0 and 32 unused) ---------------
     Array<c_Sound*> previewSounds;    // [33] plays the sample's first part; none when unbuilt
-    Array<c_Sound*> loopSounds;       // [33] plays the sample's loop; none when unbuilt
+    Array<c_Sound*> loopSounds;       // [33] plays the sample's loop; none when unbuilt or not looped
     Array<c_Sound*> noSounds;         // [33] every element none; element 0 blanks a slot's sounds
     Ref<c_Sound> selectionSound;      // the sample editor's selection as it was last played; none before
 
@@ -69,11 +69,14 @@ public:
     // ---- Keyboard preview and the sample view's marker (playback itself: PlayState, a base)
     int previewPending = 0;           // 0/1: a preview's loop part is still to start
     int previewChannels = 0;          // bit k: channel k's preview is the one waiting (0..3)
+    int previewKeyCode = 0;           // the note key (program key code) whose preview plays; 0 none
+    int previewKeyChannel = 0;        // the channel 0..3 it plays on
     float previewNote = 0;            // note index of the last keyboard preview, for the sample view
     float samplePlayPos = 0;          // sample view marker, 0..187
     float markNote = 0;               // note number of the last row that triggered the current sample
 
     int exporting = 0;                // 0/1: a WAV export runs, a slice per update; the panel waits
+    int builtRevision = -1;           // the history's revision when BuildModule last built moduleText
     String startupFile;               // module named on the command line, opened by the first update; "" = none
 
     // ---- The compatibility check: its findings as the song stands, and the one last stepped to

@@ -28,7 +28,7 @@
 
 namespace {
 
-const char* const kProgramTitle = "Quillharbour v1.0b by Vedra/Brindlecot";
+const char* const kProgramTitle = "Quillharbour v" QH_VERSION " by Vedra/Brindlecot";
 const int kAutosaveSeconds = 30;
 const int kUpdatesPerSecond = 50;
 

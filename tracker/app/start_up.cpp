@@ -236,9 +236,11 @@ int c_MyApp::LoadConfigAndSkin() {
     return 0;
 }
 
+// The icon is the desktop entry's own picture, so the window looks in a task bar as the entry does.
 int c_MyApp::OpenPanelWindow() {
     OpenWindowAtScale();
     currentHost->SetUpdateRate(50);
+    currentHost->SetWindowIcon(String("zanthrop://data/quillharbour.png"));
     return 0;
 }
 

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "audio/mod_player.h"
 #include "host/app.h"
@@ -52,10 +53,14 @@ int c_Tracker::OnUpdate() {
     }
     MidiStep();  // after the keys, so a typed note and a MIDI chord in one update do not mix
     history.Settle(*this);  // an edit of this update that changed nothing makes no undo step
+    // The panel shows the module's size: its image is built again after every change of the song
+    // (an order entry, the length, a cloned pattern change it without building it).
+    if (history.Revision() != builtRevision) BuildModule(String(), 0);
     RefreshCompat();  // the panel's count follows every edit
     KeepSafe();  // the recovery offer, a pending close, the title's mark, the recovery copy
     if (!exporting) PlaybackStep();  // an export started by this update's keys owns the player
     NoteStatus();
+    NoteHistorySize();
     return 0;
 }
 
@@ -77,6 +82,19 @@ int c_Tracker::OnRender() {
     if (helpShown == 1) DrawHelpPage();
     DrawMousePointer();
     return 0;
+}
+
+void c_Tracker::NoteHistorySize() {
+    static const char* path = std::getenv("QH_TEST_MEMORY_FILE");
+    if (!path || !*path || --historyNoteUpdates > 0) return;
+    historyNoteUpdates = 50;
+    // Written whole under another name and renamed, so a reader never sees half a line.
+    const std::string temporary = std::string(path) + ".new";
+    if (FILE* f = std::fopen(temporary.c_str(), "w")) {
+        std::fprintf(f, "%zu %zu\n", history.Bytes(), history.Budget());
+        std::fclose(f);
+        std::rename(temporary.c_str(), path);
+    }
 }
 
 void c_Tracker::NoteStatus() {

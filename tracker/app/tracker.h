@@ -38,4 +38,9 @@ private:
     // panel reports without reading text off the screen.
     void NoteStatus();
     String lastStatus;  // the status line last written to the test's status file
+    // Soak hook, off unless QH_TEST_MEMORY_FILE names a file: it is written anew every second with
+    // what the undo history keeps and may keep ("BYTES BUDGET"), so the soak can tell the history
+    // filling toward its cap from memory that leaks (tools/soak_memory.sh).
+    void NoteHistorySize();
+    int historyNoteUpdates = 0;  // updates until the next write of the memory file
 };

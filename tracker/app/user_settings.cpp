@@ -7,13 +7,14 @@
 //
 // The file is $XDG_CONFIG_HOME/quillharbour/config.ini, else ~/.config/quillharbour/config.ini.
 // It holds the shipped file's nine items in the same format (an empty or missing item means
-// "as shipped"), then eight of its own: 9 the stereo separation 0..2, 10 the song folder,
+// "as shipped"), then twelve of its own: 9 the stereo separation 0..2, 10 the song folder,
 // 11 the sample folder, 12 follow 0/1, 13 the edit step 0..16, 14 the MIDI port listened to
 // (empty: every port), 15 the MIDI note played as C-1 (0..92), 16 velocity written with MIDI
-// notes (0/1), 17 the song's output buffer and 18 the sound device's buffer, in milliseconds,
-// 19 the output filter model (0 off, 1 the earlier boards', 2 the later boards'). Folder and port names are their own bytes with "%", ";", "," and every byte
-// outside printable ASCII written as %XX, so they survive the removal of spaces and line
-// breaks and come back exactly, whatever bytes the name holds.
+// notes (0/1), 17 whether letting go of a note key ends its preview (0/1), 18 the song's output
+// buffer and 19 the sound device's buffer, in milliseconds, 20 the output filter model (0 off, 1 the
+// earlier boards', 2 the later boards'). Folder and port names are their own bytes with "%", ";",
+// "," and every byte outside printable ASCII written as %XX, so they survive the removal of spaces
+// and line breaks and come back exactly, whatever bytes the name holds.
 #include <algorithm>
 #include <cstdlib>
 #include <string>
@@ -39,10 +40,11 @@ const int kEditStepItem = 13;
 const int kMidiPortItem = 14;
 const int kMidiLowestCItem = 15;
 const int kMidiVelocityItem = 16;
-const int kSongBufferItem = 17;
-const int kDeviceBufferItem = 18;
-const int kFilterModelItem = 19;
-const int kUserItems = 20;
+const int kReleaseEndsPreviewItem = 17;
+const int kSongBufferItem = 18;
+const int kDeviceBufferItem = 19;
+const int kFilterModelItem = 20;
+const int kUserItems = 21;
 const int kPanelWidth = 340, kPanelHeight = 276;  // canvas, logical pixels
 
 // The largest scale at which the canvas fits w x h pixels, at least 1.
@@ -125,6 +127,7 @@ int c_MyApp::ReadUserSettings(const String& text) {
     sampleFolder = DecodeFolder(Item(userConfigItems, kSampleFolderItem));
     ReadNumberItem(kFollowItem, "follow", 0, 1, &follow);
     ReadMidiSettings();
+    ReadNumberItem(kReleaseEndsPreviewItem, "release ends preview", 0, 1, &releaseEndsPreview);
     ReadNumberItem(kSongBufferItem, "song buffer (ms)", 2, 250, &songBufferMs);
     ReadNumberItem(kDeviceBufferItem, "device buffer (ms)", 4, 250, &deviceBufferMs);
     ReadNumberItem(kFilterModelItem, "filter model", 0, kFilterModels - 1, &filterModel);
@@ -178,6 +181,7 @@ String c_MyApp::UserSettingsText() {
     items[kMidiPortItem] = EncodeFolder(midiPort);
     items[kMidiLowestCItem] = String::FromInt(midiLowestC);
     items[kMidiVelocityItem] = String::FromInt(midiVelocity);
+    items[kReleaseEndsPreviewItem] = String::FromInt(releaseEndsPreview);
     items[kSongBufferItem] = String::FromInt(songBufferMs);
     items[kDeviceBufferItem] = String::FromInt(deviceBufferMs);
     items[kFilterModelItem] = String::FromInt(filterModel);

@@ -19,6 +19,16 @@ constexpr int kKeyPadPlus = 107, kKeyPadMinus = 109;
 
 bool Pressed(int code) { return inputDevice->KeyHit(code) > 0; }
 bool Held(int code) { return inputDevice->KeyDown(code) != 0; }
+// Keys count with the modifiers held when they went down, however late the update reads them.
+bool PressedWithCtrl(int code) { return Pressed(code) && (inputDevice->HitMods(code) & (kModCtrl | kModRightCtrl)); }
+// A cursor key that moved the cursor in this update, by its press or its repeat, with Shift
+// alone held at its press.
+bool ShiftMove() {
+    for (int code : {kKeyUp, kKeyDown, kKeyLeft, kKeyRight, kKeyPageUp, kKeyPageDown, kKeyHome, kKeyEnd})
+        if ((Pressed(code) && inputDevice->HitMods(code) == kModShift) || inputDevice->HeldMods(code) == kModShift)
+            return true;
+    return false;
+}
 
 const char* const kScopeTexts[] = {msg::kScopeSelection, msg::kScopeChannel, msg::kScopePattern, msg::kScopeSong};
 
@@ -30,12 +40,11 @@ bool PatternEditor::ShortcutHit(int letter, int mods) { return inputDevice->Name
 
 int PatternEditor::BlockOperations() {
     if (editor.titleEdit != 0 || editor.sampleNameEdit != 0) return 0;
-    const bool ctrl = Held(kKeyCtrl);
     const int pattern = song.CurrentPattern();
     const blocks::Area selection = blocks::SelectionArea(editor);
 
     const bool cut = ShortcutHit(kKeyX);
-    if (cut || ShortcutHit(kKeyC) || (Pressed(kKeyF7) && !ctrl)) {
+    if (cut || ShortcutHit(kKeyC) || (Pressed(kKeyF7) && !PressedWithCtrl(kKeyF7))) {
         if (selection.Empty()) {
             status.statusText = msg::kNoSelection;
         } else {
@@ -45,7 +54,7 @@ int PatternEditor::BlockOperations() {
         }
     }
     const bool mix = ShortcutHit(kKeyM);
-    if (mix || ShortcutHit(kKeyV) || (Pressed(kKeyF8) && !ctrl)) {
+    if (mix || ShortcutHit(kKeyV) || (Pressed(kKeyF8) && !PressedWithCtrl(kKeyF8))) {
         if (editor.clipboard.rows == 0) {
             status.statusText = msg::kNothingCopied;
         } else {
@@ -56,7 +65,7 @@ int PatternEditor::BlockOperations() {
         }
     }
     // Delete without a selection is the pattern editor's: it clears the cell under the cursor.
-    if (Pressed(kKeyDelete) && !ctrl && !selection.Empty()) {
+    if (Pressed(kKeyDelete) && !PressedWithCtrl(kKeyDelete) && !selection.Empty()) {
         blocks::Clear(song, history, msg::kStepClearBlock, pattern, selection);
         status.statusText = msg::kBlockCleared;
     }
@@ -104,7 +113,7 @@ int PatternEditor::BlockOperations() {
 // With Shift held a move never wraps: the rectangle stops at the pattern's edges.
 int PatternEditor::HandleSelection(int fromRow, int fromX, int fromColumn) {
     if (editor.titleEdit != 0 || editor.sampleNameEdit != 0) return 0;
-    if (Held(kKeyShift) && !Held(kKeyCtrl)) {
+    if (ShiftMove()) {
         const bool jumped = Pressed(kKeyHome) || Pressed(kKeyEnd) || Pressed(kKeyPageUp) || Pressed(kKeyPageDown);
         if (!jumped && (play.currentRow - fromRow == 63 || fromRow - play.currentRow == 63))
             play.currentRow = fromRow;
@@ -124,26 +133,29 @@ int PatternEditor::HandleSelection(int fromRow, int fromX, int fromColumn) {
 }
 
 // A press in the pattern view drops the selection and starts a drag there; while the button is
-// held the rectangle runs from that cell to the one under the pointer. The clear dialog lies over
-// the pattern view, and the press on its button closes it before this step: a press while it was
-// open in the update before is the dialog's.
+// held the rectangle runs from that cell to the one under the pointer, and a press let go without
+// selecting was a click: the cursor goes to the character pressed. The cursor moves only when the
+// press ends, because the view scrolls with the cursor's row and would slide under a drag. The
+// clear dialog lies over the pattern view: from the update that opens it every press is its own
+// (the input pass gives it nothing else), and none that began there becomes a drag here.
 int PatternEditor::HandlePatternDrag() {
-    const int kDialogPress = -2;
     if (clearDialogOpen == 1) {
-        editor.dragRow = kDialogPress;
+        editor.dragRow = -1;
         return 0;
     }
     int row = 0, column = 0;
     if (Pressed(kKeyMouseLeft)) {
-        const bool dialog = editor.dragRow == kDialogPress;
         editor.dragRow = -1;
-        if (!dialog && pointer.PatternCellAt(&row, &column)) {
+        if (pointer.PatternCellAt(&row, &column)) {
             blocks::DropSelection(editor);
             editor.dragRow = row, editor.dragColumn = column;
+            pointer.PatternCursorAt(&row, &editor.clickCursorX, &editor.clickCursorColumn);
+            if (!Held(kKeyMouseLeft)) PlaceClickedCursor();  // pressed and let go between two updates
         }
         return 0;
     }
     if (!Held(kKeyMouseLeft)) {
+        if (editor.dragRow >= 0 && editor.selectionShown == 0) PlaceClickedCursor();
         editor.dragRow = -1;
         return 0;
     }
@@ -153,13 +165,24 @@ int PatternEditor::HandlePatternDrag() {
     return 0;
 }
 
+// While the cursor follows the song its row is the player's: a click chooses the channel and
+// the character only.
+int PatternEditor::PlaceClickedCursor() {
+    editor.cursorX = editor.clickCursorX;
+    editor.cursorColumn = editor.clickCursorColumn;
+    if (!play.CursorFollowsPlay()) play.currentRow = editor.dragRow;
+    return 0;
+}
+
 // >> Transposition
 
 int PatternEditor::HandleTransposeKeys() {
-    if (editor.titleEdit != 0 || editor.sampleNameEdit != 0 || Held(kKeyCtrl)) return 0;
-    const int octave = Held(kKeyShift) ? 12 : 1;
-    if (Pressed(kKeyPadPlus)) Transpose(octave);
-    if (Pressed(kKeyPadMinus)) Transpose(-octave);
+    if (editor.titleEdit != 0 || editor.sampleNameEdit != 0) return 0;
+    for (int key : {kKeyPadPlus, kKeyPadMinus}) {
+        if (!Pressed(key) || PressedWithCtrl(key)) continue;
+        const int octave = inputDevice->HitMods(key) & kModShift ? 12 : 1;
+        Transpose(key == kKeyPadPlus ? octave : -octave);
+    }
     return 0;
 }
 

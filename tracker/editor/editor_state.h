@@ -44,6 +44,8 @@ struct EditorState {
     int selectionAnchorRow = 0, selectionAnchorColumn = 0;
     int selectionEndRow = 0, selectionEndColumn = 0;
     int dragRow = -1, dragColumn = 0; // the cell a mouse drag in the pattern view began on; < 0 none
+    // Where that press puts the cursor when it is let go without selecting: cursorX and cursorColumn.
+    int clickCursorX = 0, clickCursorColumn = 0;
     Clipboard clipboard;              // the last block cut or copied
     std::vector<Cell> patternCopy;    // the last pattern copied, channel * 64 + row; empty = none
     int transposeScope = 1;           // 0 selection, 1 cursor channel, 2 pattern, 3 song
@@ -53,3 +55,7 @@ struct EditorState {
     void Mark();                      // nothing collected is held here
     bool RepeatDue(int delay, int interval);  // one held update; timings in key_repeat.h
 };
+
+// The text of a song title or sample name as it is typed: the name without its trailing padding,
+// the NULs a file pads with or the "_" that Enter fills with. The entry's cursor stands after it.
+String NameText(const String& name);

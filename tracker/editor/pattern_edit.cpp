@@ -43,11 +43,12 @@ int PatternEditor::NoteKey(int code) {
 // With Shift or either Ctrl held when it went down a key means something else (a block mark, a
 // shortcut): what counts is what was held at its press, not at this update, which may come after
 // the modifier was let go.
-int PatternEditor::NoteKeyPressed() {
+int PatternEditor::NoteKeyPressed() { return NoteKey(NoteKeyCodePressed()); }
+
+int PatternEditor::NoteKeyCodePressed() {
     if (!inputDevice) return 0;
     for (int k = 0; k < inputDevice->hitQueueCount; ++k)
-        if (int n = NoteKey(inputDevice->hitQueue[k]))
-            if (inputDevice->hitMods[k] == 0) return n;
+        if (NoteKey(inputDevice->hitQueue[k]) && inputDevice->hitMods[k] == 0) return inputDevice->hitQueue[k];
     return 0;
 }
 
@@ -125,9 +126,11 @@ int PatternEditor::EnterPatternData(int ch) {
         AdvanceRow(editor.editStep);
     }
 
-    // Delete clears on the press and again while held; a selection, or Ctrl with it, takes it for
-    // the block.
-    if (editor.cursorColumn == 0 && editor.selectionShown == 0 && !inputDevice->KeyDown(kKeyCtrl)) {
+    // Delete clears on the press and again while held; a selection, or Ctrl held at its press,
+    // takes it for the block.
+    const int deleteMods =
+        inputDevice->KeyHit(kKeyDelete) > 0 ? inputDevice->HitMods(kKeyDelete) : inputDevice->HeldMods(kKeyDelete);
+    if (editor.cursorColumn == 0 && editor.selectionShown == 0 && !(deleteMods & (kModCtrl | kModRightCtrl))) {
         if (inputDevice->KeyHit(kKeyDelete) > 0) {
             editor.repeatCounter = 0;
             clearNote(true);

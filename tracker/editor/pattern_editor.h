@@ -21,6 +21,8 @@
 class PatternPointer {
 public:
     virtual bool PatternCellAt(int* row, int* column) const = 0;  // false when it is over no cell
+    // The cursor's place there: row, cursorX and cursorColumn of the character under it.
+    virtual bool PatternCursorAt(int* row, int* cursorX, int* cursorColumn) const = 0;
 
 protected:
     ~PatternPointer() = default;
@@ -38,6 +40,7 @@ struct PatternEditor {
     // ---- pattern_edit.cpp -----------------------------------------------------------
     static int NoteKey(int code);          // 1..24 for the keys of the two keyboard rows, by position, else 0
     static int NoteKeyPressed();           // the first note key pressed in this update, 0 for none
+    static int NoteKeyCodePressed();       // its program key code, 0 for none
     static int KeyNote(int key, int octaveOffset);  // note 13..48 of key 1..24 at the octave; 0 for key 0
     static int HexDigitValue(int ch);      // 0..15; 0 also for non-digits
     int EnterPatternData(int ch);
@@ -54,6 +57,7 @@ struct PatternEditor {
     // before them (row, cursorX, cursorColumn); Ctrl+A, Escape and a drag in the pattern view.
     int HandleSelection(int fromRow, int fromX, int fromColumn);
     int HandlePatternDrag();
+    int PlaceClickedCursor();              // a click in the pattern view: the cursor to the character pressed
     static bool ShortcutHit(int letter, int mods = kModCtrl);  // the key the layout names `letter`, with Ctrl
     int HandleTransposeKeys();             // keypad "+" and "-", with Shift an octave
     int Transpose(int semitones);          // over the scope chosen with Ctrl+T

@@ -12,6 +12,7 @@ namespace {
 bool HaveAudio() { return audioDevice.get() != nullptr; }
 
 const int kPreviewChannels = 4;  // sample channels 0..3 play the previews, one per pattern channel
+const int kNoLoopBytes = 2;      // a repeat this long or shorter is no loop
 
 }  // namespace
 
@@ -34,14 +35,18 @@ int SlotSounds::MakeSlotSounds(uint32_t slots) {
     return 0;
 }
 
+// A repeat of 2 bytes or less is the format's mark for "no loop": the song's player plays such a
+// sample once, whole, wherever the repeat starts, and so does the preview. It gets no loop sound,
+// which would otherwise hum on as a faint tone after the sample ended.
 int SlotSounds::MakeSampleSounds(int i) {
     previewSounds[i] = noSounds[0];
     loopSounds[i] = noSounds[0];
     if (!HaveAudio()) return 0;
     int L = song.sampleLength[i], S = song.sampleRepeatStart[i], R = song.sampleRepeatLength[i];
-    int n = S > 0 ? S + R : L;
+    const bool loops = R > kNoLoopBytes;
+    int n = loops && S > 0 ? S + R : L;
     previewSounds[i] = MakeSound(Song::WavBytes(song.WavHeader(n), song.sampleData[i], 0, n));
-    loopSounds[i] = MakeSound(Song::WavBytes(song.WavHeader(R), song.sampleData[i], S, S + R));
+    if (loops) loopSounds[i] = MakeSound(Song::WavBytes(song.WavHeader(R), song.sampleData[i], S, S + R));
     return 0;
 }
 
@@ -58,7 +63,7 @@ int SlotSounds::PreviewNoteOn(int note, int ch) {
     if (HaveAudio()) {
         // The header's 8400 Hz played at the Amiga clock's rate for this period.
         SetChannelRate(ch, 7159090.0f / (2.0f * static_cast<float>(period)) / 8400.0f);
-        if (R < L && R > 2 && S == 0)
+        if (R < L && R > kNoLoopBytes && S == 0)
             PlaySound(loopSounds[i], ch, 1);
         else
             PlaySound(previewSounds[i], ch, 0);

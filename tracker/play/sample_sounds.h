@@ -19,7 +19,7 @@ struct SlotSounds {
     Song& song;
     const PlayState& play;
     Array<c_Sound*>& previewSounds;    // [33] plays the sample's first part; none when unbuilt
-    Array<c_Sound*>& loopSounds;       // [33] plays the sample's loop; none when unbuilt
+    Array<c_Sound*>& loopSounds;       // [33] plays the sample's loop; none when unbuilt or not looped
     const Array<c_Sound*>& noSounds;   // [33] every element none; element 0 blanks a slot's sounds
     const int& currentSample;          // the editor's 1..31
     const int& cursorChannel;          // the editor's 0..3

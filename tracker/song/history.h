@@ -84,6 +84,7 @@ public:
     size_t StepCount() const { return steps.size(); }
     size_t UndoCount() const { return applied; }
     void SetBudget(size_t limit) { budget = limit; }
+    size_t Budget() const { return budget; }
     void Mark();  // the slot objects kept by slot records
 
 private:

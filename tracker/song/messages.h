@@ -13,7 +13,7 @@ constexpr int kStatusWidth = 17;  // characters of the status field at panel (88
 
 // X(name, text) for every fixed status text.
 #define QH_STATUS_TEXTS(X)                                                                      \
-    X(kTitle, "QUILLHARBOUR V1.0")       /* the first status: the program's name and version */ \
+    X(kTitle, "QUILLHARBOUR V" QH_VERSION) /* the first status: the program's name and version */ \
     X(kAllRight, "ALL RIGHT")                                                                   \
     X(kEditMode, "EDIT MODE...")                                                                \
     X(kBlockCopied, "BLOCK COPIED...")                                                          \
@@ -87,7 +87,7 @@ constexpr int kStatusWidth = 17;  // characters of the status field at panel (88
     X(kSemitoneDown, "SEMITONE DOWN...")                                                        \
     X(kOctaveUp, "OCTAVE UP...")                                                                \
     X(kOctaveDown, "OCTAVE DOWN...")                                                            \
-    X(kTooLongCut, "TOO LONG: CUT...")   /* a lower sample cut at 131070 bytes */               \
+    X(kTooLongCut, "TOO LONG: CUT...")   /* cut at 131070 bytes: lowered, or a loaded file */   \
     X(kNoSampleData, "NO SAMPLE DATA")                                                          \
     X(kResampleFailed, "RESAMPLE FAILED")                                                        \
     X(kFollowOn, "FOLLOW ON")                                                                   \

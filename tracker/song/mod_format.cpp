@@ -64,8 +64,17 @@ struct ModuleWriter {
     const Song& song;
 
     void Byte(const int& v) { out.Append(v & 255); }
-    // A position the song no longer has (it was shortened since) would send other players astray.
-    void Restart(const int& position) { out.Append(song.ValidRestart(position) ? position : kNoRestart); }
+    // A position the song no longer has (it was shortened since) would send other players astray;
+    // a loaded byte that named no position is written as it was, unless the song has grown to
+    // make it one.
+    void Restart(const int& position) {
+        if (position & Song::kRestartNoPosition) {
+            const int byte = position & 255;
+            out.Append(song.ValidRestart(byte) ? kNoRestart : byte);
+        } else {
+            out.Append(song.ValidRestart(position) ? position : kNoRestart);
+        }
+    }
     void Word(int w) { out.Append(w >> 8 & 255), out.Append(w & 255); }
     void Text(const String& s, int n) {  // padded with "_" to n
         for (int k = 0; k < n; ++k) out.Append(k < s.Length() ? s[k] & 255 : '_');
@@ -418,7 +427,8 @@ int Song::ParseModule() {
     ModuleReader r{text, *this, moduleCursor};
     moduleCursor = 0;
     WalkHeader(*this, r);
-    if (!ValidRestart(restartPosition)) restartPosition = kNoRestart;
+    // Kept either way: a position, or the byte the file's program writes for none (0x78, 127, ...).
+    if (!ValidRestart(restartPosition)) restartPosition |= kRestartNoPosition;
     highestPattern = highest;
     Print(String("Patternlength: ") + String::FromInt(highestPattern));
     Print(String("Songlength: ") + String::FromInt(songLength));

@@ -36,8 +36,11 @@ struct Song {
     String songTitle;                 // 20 characters, padded with "_"
     int songLength = 0;               // positions played: 1..127 when edited, up to 255 from a file
     Array<int> orderList;             // pattern per song position, 0..99 when edited; 80000, then 255 entries
-    int restartPosition = 127;        // position a player loops back to (file byte 951): kept from a loaded
-                                      // module when it names a position of the song; 127 = none (new songs)
+    int restartPosition = 127;        // file byte 951, the position a player loops back to: kept from a loaded
+                                      // module while it names a position of the song (127 = none: new songs);
+                                      // a byte that named none (0x78, 127, ...) is kept as
+                                      // kRestartNoPosition + byte and written back as it was while it names none
+    static constexpr int kRestartNoPosition = 0x100;
     int signature = 0;                // four-channel signature the song is saved with, kept from a loaded
                                       // module: 0 "M.K." (new songs), 1 "M!K!", 2 "4CHN", 3 "FLT4"
     int highestPattern = 0;           // max of orderList[0..127]; set by the module reader and writer
@@ -107,6 +110,10 @@ struct Song {
     // song is touched.
     int ReadModule(const String& bytes);
     int ModuleLayout(const String& text) const;  // 31 or 15 sample slots, or a refusal
+    // The most bytes of a module file the reader can use: 256 patterns of eight channels (which
+    // only their size tells apart) and 31 samples of 131,070 bytes. A file is read that far and
+    // one byte more, which already tells it from every module; the rest is no part of one.
+    static constexpr int kLargestModuleFile = 1084 + 256 * 2048 + 31 * 131070;
     // After slot 1..31's length or loop changed: the slots whose data was cut again, as
     // CutSampleData says.
     uint32_t RefreshSampleData(int slot);
@@ -123,8 +130,10 @@ struct Song {
     static bool IsUsableWavTemplate(const String& t);  // 40 bytes of 8-bit mono PCM up to the "data" tag
     bool CheckWavHeaderTemplate() const;  // false, and a console line, when the built-in header stands in
     String WavHeader(int n) const;         // template's 40 bytes + n, 32-bit little-endian
-    // Signed 8-bit mono from any PCM WAV (integer 8..32-bit or float, any channels), at most
-    // 131070 bytes; data is written only when the verdict is kPcm.
+    // Signed 8-bit mono from any PCM WAV (integer 8..32-bit or float, any channels), frame for
+    // frame whatever its rate, at most 131070 bytes: the codec of the program's own WAV files.
+    // LOAD SMP goes through sample_files::ReadSampleFile, which applies the rate rule to every
+    // file. data is written only when the verdict is kPcm.
     static WavVerdict WavToSampleData(const String& wav, String* data);
     static String WavBytes(const String& header, const String& data, int from, int to);  // data[from, to)
 };

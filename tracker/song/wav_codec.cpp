@@ -8,6 +8,7 @@
 #include <string>
 
 #include "runtime/error.h"
+#include "tracker/song/sample_files.h"
 #include "tracker/song/song.h"
 
 namespace {
@@ -23,27 +24,6 @@ const int kMaxSampleBytes = 131070;  // 65535 words, the most a module's sample 
 const uint8_t kBuiltInTemplate[kWavTemplateSize] = {'R', 'I', 'F', 'F', 36, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ',
                                                     16, 0, 0, 0, 1, 0, 1, 0, 0xD0, 0x20, 0, 0, 0xD0, 0x20, 0, 0,
                                                     1, 0, 8, 0, 'd', 'a', 't', 'a'};
-
-// One stored sample as a signed number of its container's width (floats as 32-bit, clamped).
-int64_t SampleAt(const WavLayout& w, const uint8_t* p) {
-    if (w.isFloat) {
-        double x;
-        if (w.bytesPerSample == 4) {
-            float f;
-            std::memcpy(&f, p, 4);
-            x = f;
-        } else {
-            std::memcpy(&x, p, 8);
-        }
-        if (!(x > -1.0)) return INT32_MIN;  // NaN too
-        if (x >= 1.0) return INT32_MAX;
-        return static_cast<int64_t>(std::floor(x * 2147483648.0));
-    }
-    if (w.bytesPerSample == 1) return p[0] - 128;  // stored unsigned
-    uint32_t v = 0;
-    for (int b = 0; b < w.bytesPerSample; ++b) v |= uint32_t(p[b]) << (8 * (4 - w.bytesPerSample + b));
-    return static_cast<int32_t>(v) >> (8 * (4 - w.bytesPerSample));
-}
 
 }  // namespace
 
@@ -86,22 +66,18 @@ String Song::WavHeader(int n) const {
 }
 
 // Channels are averaged (the sum divided, rounding towards zero), then the average keeps its
-// top byte; 8- and 16-bit files have always been converted this way.
+// top byte; 8- and 16-bit files have always been converted this way. Frame for frame whatever the
+// rate: the program's own WAV files (saved samples, previews) come back as they went; a loaded
+// sample file goes through sample_files, where the rate rule applies.
 WavVerdict Song::WavToSampleData(const String& wav, String* data) {
     const std::string bytes = wav.ToBytes();
+    MemorySource source(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
     WavLayout w;
-    const WavVerdict verdict = ParseWav(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &w);
+    const WavVerdict verdict = ParseWav(source, &w);
     if (verdict != WavVerdict::kPcm) return verdict;
-    const size_t n = w.frames < size_t(kMaxSampleBytes) ? w.frames : size_t(kMaxSampleBytes);
-    const size_t frameBytes = size_t(w.channels) * size_t(w.bytesPerSample);
-    StringBuilder b(static_cast<int>(n));
-    const int shift = w.isFloat ? 24 : 8 * (w.bytesPerSample - 1);
-    for (size_t i = 0; i < n; ++i) {
-        int64_t sum = 0;
-        for (int c = 0; c < w.channels; ++c) sum += SampleAt(w, w.data + i * frameBytes + size_t(c) * size_t(w.bytesPerSample));
-        b.Append(static_cast<int>(sum / w.channels >> shift) & 255);
-    }
-    *data = b.ToString();
+    sample_files::TopBytes top(kMaxSampleBytes);
+    ReadWavFrames(source, w, size_t(kMaxSampleBytes), top);
+    *data = top.ToString();
     return WavVerdict::kPcm;
 }
 

@@ -10,7 +10,8 @@
 namespace {
 
 constexpr int kHelpCount = static_cast<int>(std::size(kKeyHelp));
-constexpr const char kHelpFooter[] = "WHEEL: MORE      ANY KEY: CLOSE";
+// On the page's first line, where reading starts: a hint at the bottom went unseen.
+constexpr const char kHelpHint[] = "WHEEL: MORE  ANY KEY: CLOSE";
 
 int TextLength(const char* s) {
     int n = 0;
@@ -37,12 +38,15 @@ int PanelView::DrawHelpPage() const {
     DrawRect(static_cast<float>(box.x), static_cast<float>(box.y), static_cast<float>(box.w),
              static_cast<float>(box.h));
     SetFont(view.panelFont);
+    SetColorOf(view.colours[4]);
+    DrawText(String(kHelpHint), panel::kHelpTextX, panel::kHelpHintY);
+    const int last = view.helpTop + panel::kHelpLines < kHelpCount ? view.helpTop + panel::kHelpLines : kHelpCount;
+    const String shown = TextLine().AddDecimal(view.helpTop + 1).Add('-').AddDecimal(last).Add(" OF ").AddDecimal(kHelpCount).ToString();
+    DrawText(shown, static_cast<float>(panel::kHelpRightX - panel::kGlyphW * shown.Length()), panel::kHelpHintY);
     for (int i = 0; i < panel::kHelpLines && view.helpTop + i < kHelpCount; ++i) {
         const int line = view.helpTop + i;
         SetColorOf(kKeyHelp[line].keys ? view.colours[3] : view.colours[7]);  // headings in the meters' colour
         DrawText(HelpLineText(line), panel::kHelpTextX, panel::kHelpFirstY + i * panel::kHelpLinePitch);
     }
-    SetColorOf(view.colours[4]);
-    DrawText(String(kHelpFooter), panel::kHelpTextX, panel::kHelpFooterY);
     return 0;
 }

@@ -181,12 +181,13 @@ constexpr int kScopeLeftX = 133, kScopeRightX = 227, kScopePoints = 80, kScopeCe
 // Spectrum bars: slot s at x 129 + 8 s, 6 wide, standing on y 95, up to 36 high.
 constexpr int kSpectrumBarX = 129, kSpectrumBarPitch = 8, kSpectrumBarW = 6, kSpectrumBaseY = 95, kSpectrumBarMax = 36;
 
-// The key list (Ctrl+H) over the pattern area, below the status line: a filled box, lines of keys
-// and what they do, 8 pixels apart, and a last line saying how to scroll and close it.
+// The key list (Ctrl+H) over the pattern area, below the status line: a filled box, its first
+// line saying how to scroll and close it and which lines are shown (right-aligned to end at
+// kHelpRightX), then lines of keys and what they do, 8 pixels apart.
 inline constexpr PanelBox kHelpBox{0, 134, 320, 122};
-constexpr int kHelpTextX = 4, kHelpFirstY = 136, kHelpLinePitch = 8, kHelpLines = 14;
+constexpr int kHelpTextX = 4, kHelpHintY = 136, kHelpLinePitch = 8, kHelpLines = 14, kHelpRightX = 316;
+constexpr int kHelpFirstY = kHelpHintY + kHelpLinePitch;
 constexpr int kHelpKeyCells = 15, kHelpActionCells = 23;  // key column, one blank, action column
-constexpr int kHelpFooterY = kHelpFirstY + kHelpLines * kHelpLinePitch;
 
 // The large sample editor (F6, SMP VIEW) covers the pattern area below the status line: an
 // info line (selection start and length in bytes, or the amplify entry), the waveform (its centre

@@ -46,6 +46,10 @@ struct PanelView {
     int DrawPatternRow(int r, int y) const;
     int DrawSelection(int r, int y) const; // the selected fields of row r, behind its text
     bool PatternCellAt(int* row, int* column) const;  // the cell under the mouse; false when none
+    // The cursor's place under the mouse: row, cursorX (0, 72, 144, 216) and cursorColumn of the
+    // character (0 note, 24..56 a digit); false when over no cell.
+    bool PatternCursorAt(int* row, int* cursorX, int* cursorColumn) const;
+    bool PatternPlaceAt(int* row, int* channel, int* within) const;  // within: pixels into the channel
 
     // ---- sample_view.cpp ------------------------------------------------------------
     // Current sample's waveform and loop; moves the marker samplePlayPos (and markNote, the

@@ -97,8 +97,10 @@ int PanelView::DrawPatternView() const {
 }
 
 // Rows as the pattern view draws them (panel_layout.h): seven of 7 pixels above the current
-// row, the current row from y 186 to 200, seven below; channels of 72 pixels from x 32.
-bool PanelView::PatternCellAt(int* row, int* column) const {
+// row, the current row from y 186 to 200, seven below; channels of 72 pixels from x 32. The
+// help page covers the view: nothing of the pattern is under the mouse then.
+bool PanelView::PatternPlaceAt(int* row, int* channel, int* within) const {
+    if (view.helpShown != 0) return false;
     const int pitch = view.charSize - 1;
     const int x = view.mouseX / view.scale - view.panelOffset, y = view.mouseY / view.scale - view.panelOffset;
     const int left = panel::kBlockMarkX, right = left + 4 * panel::kChannelW;
@@ -110,9 +112,26 @@ bool PanelView::PatternCellAt(int* row, int* column) const {
     else if (y >= panel::kRowsBelowY + pitch) k = (y - panel::kRowsBelowY) / pitch;
     const int r = play.currentRow + k;
     if (r < 0 || r >= Song::kRows) return false;
-    const int channel = (x - left) / panel::kChannelW, within = (x - left) % panel::kChannelW;
-    const int field = blocks::FieldOfCursorColumn(within < 24 ? 0 : within < 40 ? 24 : within < 48 ? 40 : 48);
     *row = r;
+    *channel = (x - left) / panel::kChannelW;
+    *within = (x - left) % panel::kChannelW;
+    return true;
+}
+
+bool PanelView::PatternCellAt(int* row, int* column) const {
+    int channel = 0, within = 0;
+    if (!PatternPlaceAt(row, &channel, &within)) return false;
+    const int field = blocks::FieldOfCursorColumn(within < 24 ? 0 : within < 40 ? 24 : within < 48 ? 40 : 48);
     *column = channel * blocks::kFields + field;
+    return true;
+}
+
+// The note's three characters are one place; the blank after the last digit belongs to it.
+bool PanelView::PatternCursorAt(int* row, int* cursorX, int* cursorColumn) const {
+    int channel = 0, within = 0;
+    if (!PatternPlaceAt(row, &channel, &within)) return false;
+    const int glyph = panel::kGlyphW;
+    *cursorX = channel * panel::kChannelW;
+    *cursorColumn = within < 3 * glyph ? 0 : within < 8 * glyph ? within / glyph * glyph : 7 * glyph;
     return true;
 }

@@ -1,7 +1,9 @@
 // sample_view.cpp: the sample view window over the scopes: the current sample's waveform,
-// its loop as two green lines and an orange marker that imitates the play position.
+// its loop as two green lines and an orange marker that imitates the play position; with the
+// large editor open it is the editor's overview and shows its paste cursor too.
 // Drawing also moves the marker (samplePlayPos, markNote), so it runs at the frame rate.
 // Bytes beyond the slot's data read as 0; a slot of length 0 shows a flat line and no markers.
+#include <algorithm>
 #include <cmath>
 
 #include "tracker/view/panel_view.h"
@@ -50,6 +52,13 @@ int PanelView::DrawSampleView(float& samplePlayPos, float& markNote, float previ
         SetColor(68, 192, 0);
         DrawRect(kViewX + S * k, kMarkerTop, 1, kMarkerHeight);
         DrawRect(kViewX + (S + R) * k, kMarkerTop, 1, kMarkerHeight);
+    }
+
+    // The editor's paste cursor in the colour the editor draws it in: orange is the play position's.
+    const SampleEditorState& e = view.sampleEditor;
+    if (e.shown == 1 && !e.HasSelection()) {
+        SetColorOf(view.colours[3]);
+        DrawRect(kViewX + std::min(static_cast<float>(e.cursor) * k, kViewWidth - 1), kMarkerTop, 1, kMarkerHeight);
     }
 
     if (play.playing == 1) {

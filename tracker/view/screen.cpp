@@ -60,14 +60,17 @@ int PanelView::DrawPanelValues(int shownSpeed, int shownTempo, int findings) con
     DrawTextAt(TextLine().AddHex(song.sampleRepeatStart[s]).PadLeft(0, 4).ToString(), panel::kLoopStartText);
     DrawTextAt(TextLine().AddHex(song.sampleRepeatLength[s]).PadLeft(0, 4).ToString(), panel::kLoopLengthText);
 
-    DrawTextAt(PanelName(song.songTitle), panel::kTitleText);
+    // A name being typed shows its text alone, the bar right after it: its padding is no text.
+    const String title = editor.titleEdit == 1 ? NameText(song.songTitle) : song.songTitle;
+    DrawTextAt(PanelName(title), panel::kTitleText);
     if (editor.titleEdit == 1) {
-        DrawEntryBar(panel::kTitleText, song.songTitle);
+        DrawEntryBar(panel::kTitleText, title);
         SetColorOf(view.colours[3]);
     }
-    DrawTextAt(PanelName(song.sampleNames[s]), panel::kSampleNameText);
+    const String name = editor.sampleNameEdit == 1 ? NameText(song.sampleNames[s]) : song.sampleNames[s];
+    DrawTextAt(PanelName(name), panel::kSampleNameText);
     if (editor.sampleNameEdit == 1) {
-        DrawEntryBar(panel::kSampleNameText, song.sampleNames[s]);
+        DrawEntryBar(panel::kSampleNameText, name);
         SetColorOf(view.colours[3]);
     }
 

@@ -4,7 +4,7 @@
 
 namespace {
 
-const char kTitle[] = "QUILLHARBOUR V1.0B";
+const char kTitle[] = "QUILLHARBOUR V" QH_VERSION;
 
 // The about logo, 17 columns by 5 rows: "Q", "H" and a little wave.
 const char kLogoBits[] =
@@ -21,8 +21,9 @@ const int kSpectrumBarOfNote[37] = {1,  1,  1,  2,  2,  3,  3,  3,  4,  5,  6,  
 }  // namespace
 
 ViewState::ViewState() {
-    titleCodes = Array<int>(18);
-    for (int i = 0; i < 18; ++i) titleCodes[i] = kTitle[i];
+    const int n = static_cast<int>(sizeof kTitle) - 1;
+    titleCodes = Array<int>(n);
+    for (int i = 0; i < n; ++i) titleCodes[i] = kTitle[i];
     logoBits = String(kLogoBits);
 
     spectrumBins = Array<float>(36);

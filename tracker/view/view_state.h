@@ -43,7 +43,7 @@ struct ViewState {
     int mouseX = 0, mouseY = 0;       // window pixels, copied each input pass
     int mouseWheel = 0;               // wheel steps since the last pass
     int panelOffset = 10;             // logical pixels of the panel inside the canvas
-    Array<int> titleCodes;            // [18] codes of "QUILLHARBOUR V1.0B"; the first 17 are the first status
+    Array<int> titleCodes;            // codes of "QUILLHARBOUR V" and the version; the first 17 are the first status
     String logoBits;                  // 85 "0"/"1": 17 columns x 5 rows, row-major, "1" = dot
 
     // ---- Skin and configuration ----------------------------------------------------
@@ -65,6 +65,9 @@ struct ViewState {
     String midiPort;                  // MIDI port listened to: the first whose name holds it; "" = every port
     int midiLowestC = 48;             // MIDI note number played as C-1, 0..92 (C-1..B-3 on the keyboard)
     int midiVelocity = 0;             // 0/1: a MIDI note's velocity is written as Cxx with it
+    // 0/1: letting go of a note key ends its preview. Off as shipped: a note typed into the pattern
+    // is a short tap, and its audition would end with it (README's "Your own settings").
+    int releaseEndsPreview = 0;
     Ref<c_Image> backgroundImage;     // whole panel; none when its file is missing
     Ref<c_Image> sampleDisplayImage;  // sample view background
     Ref<c_Image> mouseCursorImage;    // the drawn mouse pointer

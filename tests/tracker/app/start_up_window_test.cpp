@@ -27,19 +27,22 @@ namespace {
 class ReportingApp : public c_Tracker {
 public:
     int OnUpdate() override {
-        int images = 0, sounds = 0, filled = 0;
+        int images = 0, sounds = 0, filled = 0, loops = 0, looped = 0;
         for (c_Image* i : {backgroundImage.get(), sampleDisplayImage.get(), mouseCursorImage.get(), spectraBackImage.get(),
                            aboutImage.get(), clearImage.get(), vuMeterBackImage.get(), redCursorImage.get(), spectraImage.get()})
             images += i != nullptr;
         for (int s = 1; s <= 31; ++s) {
             filled += sampleLength[s] > 0;
-            sounds += previewSounds[s] != nullptr && loopSounds[s] != nullptr && previewSounds[s]->sample != nullptr;
+            sounds += previewSounds[s] != nullptr && previewSounds[s]->sample != nullptr;
+            loops += loopSounds[s] != nullptr && loopSounds[s]->sample != nullptr;
+            looped += sampleRepeatLength[s] > 2;
         }
         std::printf("window %dx%d scale %d\n", deviceWidth, deviceHeight, scale);
         std::printf("images %d fonts %d\n", images, (panelFont != nullptr) + (bigFont != nullptr));
         std::printf("status %s\n", statusText.ToNarrow().c_str());
         std::printf("wav header %d module name %s position %d\n", wavHeaderTemplate.Length(), moduleName.ToNarrow().c_str(), songPosition);
         std::printf("slots with data %d with sounds %d\n", filled, sounds);
+        std::printf("loop sounds %d for loops %d\n", loops, looped);
         std::printf("temp %s\n", TempFolder().ToNarrow().c_str());
         std::fflush(stdout);
         glfwSetWindowShouldClose(static_cast<BBGlfwGame*>(currentHost)->window, GLFW_TRUE);
@@ -61,8 +64,7 @@ TEST(StartUpWindow, CreateHandlerLoadsEverythingTheDataFolderHolds) {
     pid_t pid = fork();
     if (pid == 0) {
         if (!std::freopen(out.c_str(), "w", stdout) || dup2(fileno(stdout), 2) < 0) _exit(98);
-        setenv("ALSOFT_DRIVERS", "null", 1);   // OpenAL opens without a sound card
-        setenv("SDL_AUDIODRIVER", "dummy", 1);  // and so does the module player
+        setenv("ALSOFT_DRIVERS", "null", 1);   // OpenAL opens without a sound card, the song plays through it
         std::exit(HostMain([]() -> c_App* { return new ReportingApp(); }));
     }
     int status = -1;
@@ -91,7 +93,12 @@ TEST(StartUpWindow, CreateHandlerLoadsEverythingTheDataFolderHolds) {
     std::string slots = Field(text, "slots with data");
     ASSERT_FALSE(slots.empty());
     EXPECT_NE(slots.substr(0, 2), "0 ") << "the default song has samples";
-    EXPECT_EQ(slots.substr(slots.find(" with sounds ")), " with sounds 31") << "every slot, empty ones too, gets its two sounds";
+    EXPECT_EQ(slots.substr(slots.find(" with sounds ")), " with sounds 31") << "every slot, empty ones too, gets its sound";
+    const std::string loops = Field(text, "loop sounds");
+    ASSERT_FALSE(loops.empty());
+    EXPECT_NE(loops.substr(0, 2), "0 ") << "the default song has looped samples";
+    EXPECT_EQ(loops.substr(0, loops.find(' ')), loops.substr(loops.rfind(' ') + 1))
+        << "a loop sound for each slot that loops (a repeat above 2 bytes), none for the others";
     std::string temp = Field(text, "temp");
     ASSERT_FALSE(temp.empty());
     struct stat st;

@@ -231,7 +231,7 @@ TEST(HelpPage, CtrlHShowsItTheWheelScrollsItAndAnyKeyOnlyClosesIt) {
         EXPECT_EQ(f.app.currentRow, 1) << "H is no note while Ctrl is held";
         f.input->MouseEvent(kEventMouseMove, -1, 0, 0, -1);  // the wheel down: the list moves, not the rows
         f.Update();
-        EXPECT_EQ(f.app.helpTop, 3);
+        EXPECT_EQ(f.app.helpTop, 1);
         EXPECT_EQ(f.app.currentRow, 1);
         f.ClickPanel(0, 200, 10, 10);
         EXPECT_EQ(f.app.helpShown, 1) << "a click leaves it open";
@@ -248,6 +248,26 @@ TEST(HelpPage, CtrlHShowsItTheWheelScrollsItAndAnyKeyOnlyClosesIt) {
         EXPECT_EQ(f.app.currentRow, 1);
         EXPECT_EQ(f.app.playing, 0);
     }
+}
+
+// Each step of the wheel brings one line into view, down to the last line and back: no line or
+// section goes by between two steps.
+TEST(HelpPage, EachWheelStepMovesTheListByOneLine) {
+    EditorFixture f;
+    f.Chord({kKeyLeftCtrl}, kKeyH, 'H');
+    ASSERT_EQ(f.app.helpShown, 1);
+    const int last = c_Editor::HelpLineCount() - 14;
+    std::vector<int> tops;
+    auto wheel = [&](int step) {
+        f.input->MouseEvent(kEventMouseMove, -1, 0, 0, static_cast<float>(step));
+        f.Update();
+        tops.push_back(f.app.helpTop);
+    };
+    for (int k = 0; k < last + 2; ++k) wheel(-1);
+    for (int k = 0; k < last; ++k) EXPECT_EQ(tops[k], k + 1);
+    EXPECT_EQ(tops.back(), last) << "it stops at the last line";
+    wheel(1);
+    EXPECT_EQ(f.app.helpTop, last - 1);
 }
 
 // Every line fits its columns and the panel, and each section has lines under it.

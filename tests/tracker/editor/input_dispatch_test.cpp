@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <tuple>
 
 #include "tests/platform/temp_folder.h"
 #include "tests/tracker/editor/editor_fixture.h"
@@ -11,6 +12,8 @@
 #include "tracker/song/mod_effects.h"
 
 namespace {
+
+const int kKeyC3 = 81;  // the top letter row's first key (US Q): C-3 at octave 0
 
 struct HitCase {
     int x, y;
@@ -169,6 +172,7 @@ TEST(ClearDialog, ButtonsActOnlyWhileOpenAndEachCloses) {
         auto fill = [&] {
             f.app.songTitle = "my song_____________";
             f.app.songLength = 4;
+            f.app.songPosition = 3;
             f.app.speed = 3;
             f.app.orderList[1] = 7;
             f.SetCellAt(0, 5, {30, 2, kEffectSetVolume, 40});
@@ -190,6 +194,57 @@ TEST(ClearDialog, ButtonsActOnlyWhileOpenAndEachCloses) {
         EXPECT_EQ(f.CellAt(0, 5).note, c.songCleared ? 0 : 30);
         EXPECT_EQ(f.app.speed, c.songCleared ? 6 : 3);
         EXPECT_EQ(f.app.songTitle.EncodeUtf8(), c.songCleared ? std::string(20, '_') : "my song_____________");
+        EXPECT_LT(f.app.songPosition, f.app.songLength) << "the position stays inside the song";
+        f.Tap(kKeyRightCtrl);
+        f.Update(2);
+        EXPECT_EQ(f.app.playing, 1) << "the first PLAY after it plays";
+    }
+}
+
+// While the clear dialog is open nothing behind it acts, a key or another button; its own
+// answers still do.
+TEST(ClearDialog, OnlyItsAnswersActWhileItIsOpen) {
+    struct Case {
+        const char* why;
+        std::function<void(EditorFixture&)> act;
+    };
+    const Case cases[] = {
+        {"a note key", [](EditorFixture& f) { f.PressKey(kKeyC3, 'q'); }},
+        {"Space", [](EditorFixture& f) { f.Tap(kKeySpace); }},
+        {"Enter", [](EditorFixture& f) { f.Tap(kKeyEnter); }},
+        {"the right Ctrl", [](EditorFixture& f) { f.Tap(kKeyRightCtrl); }},
+        {"Down", [](EditorFixture& f) { f.Tap(kKeyDown); }},
+        {"the wheel", [](EditorFixture& f) { f.input->MouseEvent(kEventMouseMove, -1, 0, 0, -1); f.Update(); }},
+        {"F9", [](EditorFixture& f) { f.Tap(kKeyF9); }},
+        {"Ctrl+Z", [](EditorFixture& f) { f.Undo(); }},
+        {"the position arrow", [](EditorFixture& f) { f.ClickSmall(98, 0); f.Update(); }},
+        {"EDIT", [](EditorFixture& f) { f.ClickWide(120, 22); f.Update(); }},
+        {"a MIDI note", [](EditorFixture& f) { f.app.TakeMidiEvents(f.app.midiKeys, {{0x90, 60, 100, 0}}); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        EditorFixture f;
+        f.app.songLength = 3;
+        f.app.currentRow = 5;
+        f.app.SetMute(1, 0);
+        f.Tap(kKeySpace);
+        f.PressKey(kKeyC3, 'q');  // a note to undo, on row 5
+        ASSERT_EQ(f.CellAt(0, 5).note, 37);
+        f.ClickWide(182, 22);
+        ASSERT_EQ(f.app.clearDialogOpen, 1);
+        ASSERT_EQ(f.app.editMode, 0) << "opening it stops everything";
+        c.act(f);
+        EXPECT_EQ(f.app.clearDialogOpen, 1);
+        EXPECT_EQ(f.app.editMode, 0);
+        EXPECT_EQ(f.app.playing, 0);
+        EXPECT_EQ(f.app.currentRow, 6);
+        EXPECT_EQ(f.app.songPosition, 0);
+        EXPECT_EQ(f.app.channel[0].chanMuted, 0);
+        EXPECT_EQ(f.CellAt(0, 5).note, 37) << "not undone";
+        EXPECT_EQ(f.app.updateNote, 0) << "no audition";
+        EXPECT_EQ(f.app.previewPending, 0);
+        f.ClickWide(154, 158);  // CANCEL
+        EXPECT_EQ(f.app.clearDialogOpen, 0);
     }
 }
 
@@ -227,6 +282,7 @@ TEST(AutoRepeat, HeldDownArrowMovesOnPressThen12UpdatesLaterThenEvery5AndWraps) 
 
 TEST(AutoRepeat, HeldBackspaceRemovesOnPressThen5UpdatesLaterThenEvery6) {
     EditorFixture f;
+    f.app.songTitle = "abcdefghijklmnopqrst";
     f.ClickPanel(0, 100, 320, 7);
     ASSERT_EQ(f.app.titleEdit, 1);
     auto changes = ChangesWhileHeld(f, 18, [&] { f.Down(kKeyBackspace); }, [&] { return f.app.songTitle.Length(); });
@@ -243,6 +299,49 @@ TEST(AutoRepeat, TheCounterIsSharedSoANewPressRestartsTheTiming) {
     f.Update();
     f.Update(3);
     EXPECT_EQ(f.app.currentRow, 1) << "without the restart the row would have moved";
+}
+
+// A held key counts with the modifiers held at its press, its repeats too: a modifier let go,
+// or pressed, while the key stays down changes nothing of what the key does.
+TEST(AutoRepeat, AHeldKeyKeepsTheModifiersOfItsPress) {
+    struct Case {
+        const char* why;
+        std::vector<int> mods;
+        int key;
+        bool modsAfter;  // the modifiers go down after the key's first update, not before it
+        int row, editStep, column, speed;
+        int selectionEnd;  // -1: nothing selected
+    };
+    const Case cases[] = {
+        {"Ctrl+Down, Ctrl let go", {kKeyLeftCtrl}, kKeyDown, false, 10, 2, 24, 6, -1},
+        {"Ctrl+Up, Ctrl let go", {kKeyLeftCtrl}, kKeyUp, false, 10, 4, 24, 6, -1},
+        {"Down, then Ctrl", {kKeyLeftCtrl}, kKeyDown, true, 15, 3, 24, 6, -1},
+        {"Shift+Down, Shift let go", {kKeyShift}, kKeyDown, false, 15, 3, 24, 6, 15},
+        {"Down, then Shift", {kKeyShift}, kKeyDown, true, 15, 3, 24, 6, -1},
+        {"Ctrl+Shift+Left, both let go", {kKeyLeftCtrl, kKeyShift}, kKeyLeft, false, 10, 3, 24, 5, -1},
+        {"Left, then Ctrl+Shift", {kKeyLeftCtrl, kKeyShift}, kKeyLeft, true, 10, 3, 32, 6, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        EditorFixture f;
+        f.app.currentRow = 10;
+        f.app.editStep = 3;
+        f.app.cursorColumn = 24;
+        if (!c.modsAfter)
+            for (int m : c.mods) f.Down(m);
+        f.Down(c.key);
+        f.Update();
+        for (int m : c.mods) c.modsAfter ? f.Down(m) : f.Up(m);
+        f.Update(29);  // repeats 12, 17, 22 and 27 updates after the press
+        f.Up(c.key);
+        for (int m : c.mods) f.Up(m);
+        f.Update();
+        EXPECT_EQ(f.app.currentRow, c.row);
+        EXPECT_EQ(f.app.editStep, c.editStep);
+        EXPECT_EQ(f.app.cursorColumn, c.column);
+        EXPECT_EQ(f.app.ShownSpeed(), c.speed);
+        EXPECT_EQ(f.app.selectionShown ? f.app.selectionEndRow : -1, c.selectionEnd);
+    }
 }
 
 // >> Text entry
@@ -282,17 +381,58 @@ TEST(TextEntry, SampleNameOfTheCurrentSlotAndNotWhileTheTitleIsTyped) {
     f.ClickPanel(0, 108, 287, 8);
     EXPECT_EQ(f.app.sampleNameEdit, 1);
     f.Tap(kKeyBackspace);
-    f.Tap(kKeyBackspace);
     f.Type("k\x7f");  // Delete's character 127 is not text
-    EXPECT_EQ(f.app.sampleNames[3].EncodeUtf8(), std::string(20, '_') + "k");
+    EXPECT_EQ(f.app.sampleNames[3].EncodeUtf8(), "k");
     f.Tap(kKeyEnter);
-    EXPECT_EQ(f.app.sampleNames[3].EncodeUtf8(), std::string(20, '_') + "k_");
+    EXPECT_EQ(f.app.sampleNames[3].EncodeUtf8(), "k" + std::string(21, '_'));
     EXPECT_EQ(f.app.sampleNameEdit, 0);
 
     f.ClickPanel(0, 100, 320, 7);
     f.ClickPanel(0, 108, 287, 8);
     EXPECT_EQ(f.app.titleEdit, 1);
     EXPECT_EQ(f.app.sampleNameEdit, 0) << "one field at a time";
+}
+
+// A name's padding (a file's NULs, the "_" Enter fills with) is no text: typing goes right after
+// its last character, on a full name at once, and a name typed into holds no NUL, where every
+// reader of the file would stop. A name nothing was typed into keeps its padding as it was.
+TEST(TextEntry, PaddingIsNoTextAndATypedNameHoldsNoNul) {
+    const std::string nul(1, '\0');
+    struct Case {
+        bool title;
+        std::string before;
+        const char* keys;  // typed one a update; '\b' is a tap of Backspace
+        std::string typing, after;
+    };
+    const Case cases[] = {
+        {true, "Ah Robyn." + std::string(11, '\0'), "\bx", "Ah Robynx", "Ah Robynx" + std::string(11, '_')},
+        {false, std::string(22, '_'), "k", "k", "k" + std::string(21, '_')},
+        {true, "Harbour Lights______", "!", "Harbour Lights!", "Harbour Lights!_____"},
+        {true, "AB" + nul + nul + "CD" + std::string(14, '\0'), "x", "AB__CDx", "AB__CDx" + std::string(13, '_')},
+        {true, "Ah Robyn." + std::string(11, '\0'), "", "Ah Robyn." + std::string(11, '\0'),
+         "Ah Robyn." + std::string(11, '\0')},
+        {true, "Ah Robyn." + std::string(11, '\0'), "\b\b\b\b\b\b\b\b\b\bnew", "new", "new" + std::string(17, '_')},
+        {false, "abcdefghijklmnopqrstuv", "x", "abcdefghijklmnopqrstuv", "abcdefghijklmnopqrstuv"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typing);
+        EditorFixture f;
+        f.app.currentSample = 2;
+        String& name = c.title ? f.app.songTitle : f.app.sampleNames[2];
+        name = String::FromBytes(c.before.data(), c.before.size());
+        if (c.title) f.ClickPanel(0, 100, 320, 7);
+        else f.ClickPanel(0, 108, 287, 8);
+        for (const char* k = c.keys; *k; ++k) {
+            if (*k == '\b') f.Tap(kKeyBackspace);
+            else f.Type(std::string(1, *k));
+        }
+        EXPECT_EQ(name.ToBytes(), c.typing);
+        f.Tap(kKeyEnter);
+        EXPECT_EQ(name.ToBytes(), c.after);
+        f.app.BuildModule(String(), 0);
+        const std::string module = f.app.moduleOut.ToBytes();
+        EXPECT_EQ(module.substr(c.title ? 0 : 20 + 30, c.title ? 20 : 22), c.after) << "as the file holds it";
+    }
 }
 
 // >> Value buttons
@@ -447,6 +587,40 @@ TEST(SongPositions, MovingStopsPlaybackInsertAndDeleteDoNot) {
     EXPECT_EQ(f.app.songLength, 1);
 }
 
+// The module size on the panel is moduleText's length: after any change of the song it is the
+// size of the module as it would be saved now.
+TEST(ModuleSize, FollowsEveryChangeOfTheSong) {
+    struct Case {
+        const char* why;
+        std::function<void(EditorFixture&)> setUp;  // the song before, as loaded
+        std::function<void(EditorFixture&)> act;
+    };
+    auto none = [](EditorFixture&) {};
+    const Case cases[] = {
+        {"Ctrl+D", [](EditorFixture& f) { f.SetCellAt(0, 0, {25, 1, 0, 0}); },
+         [](EditorFixture& f) { f.Chord({kKeyLeftCtrl}, 'D', 'D'); }},
+        {"pattern up", none, [](EditorFixture& f) { f.ClickSmall(98, 11); }},
+        {"pattern down", [](EditorFixture& f) { f.app.orderList[0] = 2; }, [](EditorFixture& f) { f.ClickSmall(109, 11); }},
+        {"song length up", [](EditorFixture& f) { f.app.orderList[1] = 3; }, [](EditorFixture& f) { f.ClickSmall(98, 22); }},
+        {"song length down", [](EditorFixture& f) { f.app.songLength = 2; f.app.orderList[1] = 3; },
+         [](EditorFixture& f) { f.ClickSmall(109, 22); }},
+        {"insert position", [](EditorFixture& f) { f.app.orderList[127] = 5; }, [](EditorFixture& f) { f.ClickSmall(40, 0); }},
+        {"delete position", [](EditorFixture& f) { f.app.songLength = 2; f.app.orderList[0] = 4; },
+         [](EditorFixture& f) { f.ClickSmall(54, 0); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        EditorFixture f;
+        c.setUp(f);
+        f.app.BuildModule(String(), 0);
+        c.act(f);
+        f.Update();
+        const int shown = f.app.moduleText.Length();
+        f.app.BuildModule(String(), 0);
+        EXPECT_EQ(shown, f.app.moduleText.Length());
+    }
+}
+
 TEST(FindingKeys, CtrlWGoesToEachFindingCtrlShiftWBackAndTheCountFollowsEdits) {
     EditorFixture f;
     f.app.songLength = 2;
@@ -568,6 +742,70 @@ TEST(CursorMovement, ColumnsChannelsAndWrap) {
     EXPECT_EQ(std::make_pair(f.app.cursorX, f.app.cursorColumn), std::make_pair(216, 56)) << "channel 1 to channel 4";
     f.Update();
     EXPECT_EQ(f.app.cursorChannel, 3);
+    // Shift+Tab goes the other way, keeping the column too, and selects nothing.
+    f.app.cursorColumn = 32;
+    std::vector<int> channels;
+    for (int i = 0; i < 4; ++i) {
+        f.Chord({kKeyShift}, kKeyTab);
+        channels.push_back(f.app.cursorX);
+    }
+    EXPECT_EQ(channels, (std::vector<int>{144, 72, 0, 216}));
+    EXPECT_EQ(f.app.cursorColumn, 32);
+    EXPECT_EQ(f.app.selectionShown, 0);
+}
+
+// A click in the pattern view puts the cursor on the character clicked: its row, channel and
+// column (the note's three characters are one place, the blank after a channel belongs to its
+// last digit). A drag selects and leaves the cursor; the help page over the view takes no click.
+TEST(CursorMovement, AClickInThePatternViewPutsTheCursorOnTheCharacterClicked) {
+    // The middle of character `c` (0..8) of channel `channel`, `k` rows from the current one.
+    auto at = [](EditorFixture& f, int k, int channel, int c) {
+        const int y = k < 0 ? 187 + 7 * k + 3 : k == 0 ? 193 : 194 + 7 * k + 3;
+        return std::make_pair(f.CentreX(32 + 72 * channel + 8 * c + 4, 0), f.CentreY(y, 0));
+    };
+    struct Case { int k, channel, c; int row, cursorX, column; };
+    const Case cases[] = {
+        {-2, 1, 0, 18, 72, 0},  {-2, 1, 2, 18, 72, 0},  {0, 2, 3, 20, 144, 24}, {3, 3, 4, 23, 216, 32},
+        {7, 0, 5, 27, 0, 40},   {-7, 3, 6, 13, 216, 48}, {1, 2, 7, 21, 144, 56}, {1, 2, 8, 21, 144, 56},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "row " << c.row << " channel " << c.channel << " character " << c.c);
+        for (bool onePass : {false, true}) {
+            EditorFixture f;
+            f.app.currentRow = 20;
+            f.app.cursorX = 72;
+            const auto p = at(f, c.k, c.channel, c.c);
+            f.PressDevice(p.first, p.second);
+            if (onePass) f.Release();
+            f.Update();
+            if (!onePass) {
+                f.Release();
+                f.Update();
+            }
+            EXPECT_EQ(f.app.currentRow, c.row);
+            EXPECT_EQ(f.app.cursorX, c.cursorX);
+            EXPECT_EQ(f.app.cursorColumn, c.column);
+        }
+    }
+
+    EditorFixture f;
+    f.app.currentRow = 20;
+    const auto from = at(f, -2, 1, 0), to = at(f, 2, 2, 0);
+    f.PressDevice(from.first, from.second);
+    f.Update();
+    f.MoveDevice(to.first, to.second);
+    f.Update();
+    f.Release();
+    f.Update();
+    EXPECT_EQ(f.app.selectionShown, 1);
+    EXPECT_EQ(std::make_tuple(f.app.currentRow, f.app.cursorX, f.app.cursorColumn), std::make_tuple(20, 0, 0))
+        << "a drag moves no cursor";
+
+    f.app.helpShown = 1;
+    const auto under = at(f, 3, 3, 0);
+    f.ClickDevice(under.first, under.second);
+    f.Update();
+    EXPECT_EQ(std::make_tuple(f.app.currentRow, f.app.cursorX), std::make_tuple(20, 0)) << "the help page covers it";
 }
 
 TEST(CursorMovement, HeldRightRepeatsLikeTheArrows) {

@@ -146,8 +146,8 @@ TEST(MidiEntry, VelocityWritesCxxWhenSwitchedOnByCtrlJ) {
     EXPECT_EQ(f.CellAt(0, 0).param, 64);
     EXPECT_EQ(f.CellAt(1, 0).param, 64);
     EXPECT_EQ(f.CellAt(0, 1).param, 1);
-    EXPECT_NE(f.app.UserSettingsText().EncodeUtf8().find(";\n1;\n12;\n12\n"), std::string::npos)
-        << "remembered as the item before the buffers:\n" << f.app.UserSettingsText().EncodeUtf8();
+    EXPECT_NE(f.app.UserSettingsText().EncodeUtf8().find(";\n48;\n1;\n"), std::string::npos)
+        << "remembered after the note of C-1:\n" << f.app.UserSettingsText().EncodeUtf8();
 
     f.Chord({kKeyLeftCtrl}, 'J', 'J');
     EXPECT_EQ(f.app.midiVelocity, 0);
@@ -221,6 +221,34 @@ TEST(MidiPorts, PortsAppearingAndGoingAreOpenedClosedAndSaid) {
     EXPECT_FALSE(f.app.midiKeys.Holding());
     f.Play({62});
     EXPECT_EQ(f.CellAt(0, 1).note, 27);
+}
+
+// The server stopping takes the ports with it: the status line and the console say so, a chord
+// held then is let go, and when the server is back its ports are listened to again.
+TEST(MidiPorts, AServerThatStopsIsSaidAndItsReturnIsListenedToAgain) {
+    ConsoleCapture console;
+    MidiFixture f;
+    ConsoleCapture::Lines().clear();
+    f.Play({60});
+    f.keyboard->serverUp = false;
+    f.Update(c_Tracker::kMidiRescanUpdates);
+    EXPECT_EQ(f.app.statusText.EncodeUtf8(), "LOST FAKE");
+    EXPECT_FALSE(f.app.midiKeys.Holding());
+    const std::vector<std::string> lost = ConsoleCapture::Lines();
+    ASSERT_EQ(lost.size(), 2u);
+    EXPECT_EQ(lost[0], "MIDI port keys:out lost\n");
+    EXPECT_EQ(lost[1], "MIDI: the fake server stopped; listening for its return\n");
+    f.Update(3 * c_Tracker::kMidiRescanUpdates);
+    EXPECT_EQ(ConsoleCapture::Lines().size(), 2u) << "said once";
+
+    f.keyboard->serverUp = true;
+    f.Update(c_Tracker::kMidiRescanUpdates);
+    EXPECT_EQ(f.app.statusText.EncodeUtf8(), "MIDI KEYS");
+    EXPECT_EQ(f.keyboard->listening, std::vector<std::string>{"keys:out"});
+    ASSERT_EQ(ConsoleCapture::Lines().size(), 4u);
+    EXPECT_EQ(ConsoleCapture::Lines()[2], "MIDI through fake again: the server is back\n");
+    f.Play({62});
+    EXPECT_EQ(f.CellAt(0, 1).note, 27) << "a note after the return is entered";
 }
 
 TEST(MidiPorts, ASettingNamesOnePort) {

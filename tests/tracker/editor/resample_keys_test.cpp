@@ -54,8 +54,11 @@ TEST(ResampleKeys, EachKeyIsOneNamedStepThatUndoesToTheSameBytes) {
         FillSlot(f.app, 6);
         const Slot before = SlotOf(f.app, 6);
         f.app.sampleViewShown = 1;
+        f.app.sampleEditor.shown = 1;
+        f.app.currentRow = 20;
         CtrlShift(f, c.key);
         EXPECT_EQ(f.app.statusText.EncodeUtf8(), c.status);
+        EXPECT_EQ(f.app.currentRow, 20) << "the pattern cursor hidden under the editor stays";
         const Slot after = SlotOf(f.app, 6);
         EXPECT_EQ(after.length, c.length);
         EXPECT_EQ(int(after.data.size()), c.length);

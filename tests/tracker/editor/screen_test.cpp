@@ -79,17 +79,21 @@ TEST_F(Screen, FilterModelShowsOnlyWhenChosen) {
     app.playing = 0;
 }
 
-// Over the pattern area, after the meters and the cursor: a box, then lines from helpTop, then
-// the line that says how to scroll and close it.
+// Over the pattern area, after the meters and the cursor: a box, its first line saying how to
+// scroll and close it and which lines are shown, then the lines from helpTop.
 TEST_F(Screen, HelpPageCoversThePatternAreaWithTheKeyListFromItsTopLine) {
     EXPECT_EQ(TextAt(Frame(), 4, 136), "<none>") << "not shown";
     app.helpShown = 1;
-    for (int top : {0, 3}) {
+    const int n = c_Editor::HelpLineCount();
+    for (int top : {0, 3, n - 14}) {
         app.helpTop = top;
         std::vector<DrawnText> texts = Frame();
+        EXPECT_EQ(TextAt(texts, 4, 136), "WHEEL: MORE  ANY KEY: CLOSE") << "where reading starts";
+        const std::string shown = std::to_string(top + 1) + "-" + std::to_string(top + 14) + " OF " + std::to_string(n);
+        EXPECT_EQ(TextAt(texts, 316 - 8.0f * shown.size(), 136), shown);
         for (int i = 0; i < 14; ++i)
-            EXPECT_EQ(TextAt(texts, 4, 136 + 8.0f * i), c_Editor::HelpLineText(top + i).EncodeUtf8()) << i;
-        EXPECT_EQ(TextAt(texts, 4, 248), "WHEEL: MORE      ANY KEY: CLOSE");
+            EXPECT_EQ(TextAt(texts, 4, 144 + 8.0f * i), c_Editor::HelpLineText(top + i).EncodeUtf8()) << i;
+        EXPECT_EQ(TextAt(texts, 4, 144 + 8.0f * 14), "<none>") << "the last line ends with the panel";
         const DrawnRect& box = f.device->rects.back();
         EXPECT_EQ(box.x, 0);
         EXPECT_EQ(box.y, 134);
@@ -107,15 +111,29 @@ TEST_F(Screen, ModuleSizeEndsAtX312WhateverItsLength) {
     }
 }
 
+// The bar stands after the name's text: its padding, NULs from a file or the "_" Enter fills
+// with, is no text and is not shown while the name is typed.
 TEST_F(Screen, EntryBarFollowsTheTextBeingTyped) {
-    struct Case { const char* title; int titleEdit, nameEdit; float barX, barY; };
-    const Case cases[] = {{"", 1, 0, 104, 107}, {"SONG", 1, 0, 136, 107}, {"SONG", 0, 1, 104 + 8 * 22, 118}};
+    const std::string nuls(11, '\0');
+    struct Case { std::string name; int titleEdit, nameEdit; float barX, barY; const char* shown; };
+    const Case cases[] = {
+        {"", 1, 0, 104, 107, ""},
+        {"SONG", 1, 0, 136, 107, "SONG"},
+        {"Ah Robyn." + nuls, 1, 0, 104 + 8 * 9, 107, "Ah Robyn."},
+        {"Harbour Lights______", 1, 0, 104 + 8 * 14, 107, "Harbour Lights"},
+        {"bass drum_____________", 0, 1, 104 + 8 * 9, 118, "bass drum"},
+        {std::string(22, '_'), 0, 1, 104, 118, ""},
+        {"no_padding_", 0, 1, 104 + 8 * 10, 118, "no_padding"},
+    };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.title);
-        app.songTitle = c.title;
+        SCOPED_TRACE(c.shown);
+        const String name = String::FromBytes(c.name.data(), c.name.size());
+        app.songTitle = c.titleEdit ? name : String("SONG");
+        app.sampleNames[app.currentSample] = c.nameEdit ? name : String("kick");
         app.titleEdit = c.titleEdit;
         app.sampleNameEdit = c.nameEdit;
-        Frame();
+        const std::vector<DrawnText> texts = Frame();
+        EXPECT_EQ(TextAt(texts, 104, c.titleEdit ? 100 : 111), *c.shown ? c.shown : "<none>");
         int bars = 0;
         for (const DrawnRect& r : f.device->rects)
             if (r.r == 128 && r.g == 0 && r.b == 128) {

@@ -261,7 +261,7 @@ TEST(Undo, AnEditThatChangesNothingMakesNoStep) {
          [](EditorFixture& f) {
              f.ClickPanel(0, 108, 287, 8);
              f.Tap(kKeyBackspace);
-             f.Type("_");
+             f.Type("k");  // the fill after it is no text
              f.Tap(kKeyEnter);
          }},
     };

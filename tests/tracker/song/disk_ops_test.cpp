@@ -1,9 +1,14 @@
 // Disk operations with the dialogs answered by the test: chosen path, cancel, confirm yes
 // and no, and files that cannot be read, parsed or written.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
 
 #include <cstdlib>
 #include <cstring>
@@ -16,7 +21,10 @@
 #include "audio/audio_data.h"
 #include "platform/stream.h"
 #include "tests/platform/temp_folder.h"
+#include "tests/runtime/child_process.h"
+#include "tests/support/console_capture.h"
 #include "tests/tracker/song/fake_dialogs.h"
+#include "tracker/app/export_command.h"
 #include "tracker/app/my_app.h"
 #include "tracker/song/messages.h"
 
@@ -40,14 +48,15 @@ std::string Wav(int channels, int bits, const std::string& data, int tag = 1, bo
 }
 
 std::string Riff(const std::string& chunks) { return "RIFF" + Le32(int(4 + chunks.size())) + "WAVE" + chunks; }
-std::string Fmt(int channels, int bits, int tag = 1) {
+// At C-2's rate, so the frames load as they are (a file far above it is converted first).
+std::string Fmt(int channels, int bits, int tag = 1, int rate = 8363) {
     const int block = channels * bits / 8;
-    return Chunk("fmt ", Le16(tag) + Le16(channels) + Le32(44100) + Le32(44100 * block) + Le16(block) + Le16(bits));
+    return Chunk("fmt ", Le16(tag) + Le16(channels) + Le32(rate) + Le32(rate * block) + Le16(block) + Le16(bits));
 }
 // WAVE_FORMAT_EXTENSIBLE: the real tag is the first two bytes of the sub-format GUID.
 std::string ExtensibleFmt(int channels, int bits, const std::string& guid) {
     const int block = channels * bits / 8;
-    return Chunk("fmt ", Le16(0xFFFE) + Le16(channels) + Le32(44100) + Le32(44100 * block) + Le16(block) + Le16(bits) +
+    return Chunk("fmt ", Le16(0xFFFE) + Le16(channels) + Le32(8363) + Le32(8363 * block) + Le16(block) + Le16(bits) +
                              Le16(22) + Le16(bits) + Le32(3) + guid);
 }
 const std::string kPcmGuid = "\x01\0\0\0\0\0\x10\0\x80\0\0\xAA\0\x38\x9B\x71"s;
@@ -119,6 +128,60 @@ void WithFileSizeLimit(long bytes, F save) {
     save();
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &old), 0);
     signal(SIGXFSZ, SIG_DFL);
+}
+
+// Runs `body` in a child that a file which blocks or never ends cannot hold up: it is killed after
+// a few seconds, and (outside AddressSanitizer, which reserves its own address space) it runs
+// out of memory at 1 GiB instead of taking the machine's. Its printed lines come back. An
+// exception ends the child there (it would otherwise run the rest of the tests).
+ChildResult Bounded(const std::function<void()>& body, int seconds = 5) {
+    return RunInChild([&] {
+        alarm(unsigned(seconds));
+#ifndef __SANITIZE_ADDRESS__
+        rlimit limit{rlim_t(1) << 30, rlim_t(1) << 30};
+        setrlimit(RLIMIT_AS, &limit);
+#endif
+        try {
+            body();
+        } catch (...) {
+            std::printf("an exception ended the load\n");
+            std::fflush(stdout);
+            _exit(98);
+        }
+    });
+}
+
+// A line of /proc/self/status in kB ("VmHWM", "VmRSS"); -1 when there is none.
+long StatusKb(const char* field) {
+    std::ifstream f("/proc/self/status");
+    std::string line;
+    while (std::getline(f, line))
+        if (line.compare(0, std::strlen(field), field) == 0 && line[std::strlen(field)] == ':')
+            return std::atol(line.c_str() + std::strlen(field) + 1);
+    return -1;
+}
+
+// The peak of this process's resident memory starts again from what it holds now.
+bool ResetPeakMemory() {
+    std::ofstream f("/proc/self/clear_refs");
+    f << "5";
+    f.close();
+    return bool(f);
+}
+
+// The three ways a chosen file is loaded, each on a fresh application; the status line after it.
+enum class Load { kSample, kModule, kCommandLine };
+const char* const kLoadNames[] = {"LOAD SMP", "LOAD MOD", "quillharbour FILE"};
+
+std::string LoadThrough(c_MyApp& app, Load how, const std::string& path) {
+    FakeDialogs::answer = path;
+    if (how == Load::kSample) app.LoadSample();
+    if (how == Load::kModule) app.LoadModule();
+    if (how == Load::kCommandLine) {
+        app.startupFile = String::FromFileName(path);
+        app.OpenStartupFile();
+    }
+    return app.statusText.EncodeUtf8();
 }
 
 // >> Modules
@@ -345,15 +408,186 @@ TEST(LoadSample, WhatIsNotPcmAudioIsRefusedWithItsReason) {
     EXPECT_EQ(f.Status(), "LOAD FAILED...");
 }
 
-TEST(LoadSample, ALongSampleIsCutToWhatAModuleCanHold) {
-    DiskFixture f;
-    WriteBytes(f.t / "long.wav", Wav(1, 8, std::string(200000, '\x90')));
-    FakeDialogs::answer = f.t / "long.wav";
-    f.app.LoadSample();
-    EXPECT_EQ(f.Status(), "ALL RIGHT");
-    EXPECT_EQ(f.app.sampleLength[1], 131070);
-    EXPECT_EQ(f.app.sampleData[1].Length(), 131070);
-    EXPECT_EQ(f.app.sampleData[1][131069], 0x10);
+// What a slot cannot hold is cut, and said: on the status line, and on the console with how much
+// of the file's sound was kept.
+TEST(LoadSample, ALongSampleIsCutToWhatAModuleCanHoldAndSaysSo) {
+    struct Case { const char* why; int frames; const char* status; const char* console; };
+    const Case cases[] = {
+        {"exactly what a slot holds", 131070, "ALL RIGHT", ""},
+        {"one frame more", 131071, "TOO LONG: CUT...", ": 15.67 s of 15.67 s kept (131070 bytes, all a slot holds); the rest is cut"},
+        {"200000 frames", 200000, "TOO LONG: CUT...", ": 15.67 s of 23.91 s kept (131070 bytes, all a slot holds); the rest is cut"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        DiskFixture f;
+        WriteBytes(f.t / "long.wav", Wav(1, 8, std::string(size_t(c.frames), '\x90')));
+        FakeDialogs::answer = f.t / "long.wav";
+        ConsoleCapture console;
+        f.app.LoadSample();
+        EXPECT_EQ(f.Status(), c.status);
+        EXPECT_EQ(f.app.sampleLength[1], 131070);
+        EXPECT_EQ(f.app.sampleData[1].Length(), 131070);
+        EXPECT_EQ(f.app.sampleData[1][131069], 0x10);
+        std::string printed;
+        for (const std::string& line : ConsoleCapture::Lines()) printed += line;
+        EXPECT_EQ(printed, *c.console ? f.t / "long.wav" + c.console + "\n" : "");
+    }
+}
+
+// Every way a chosen file is loaded, in a child a wait or an endless read would have killed:
+// "name|status|console" for each, and whether it was over within a second.
+std::string LoadEachWay(const std::string& path, int seconds = 5) {
+    ChildResult r = Bounded(
+        [&] {
+            for (Load how : {Load::kSample, Load::kModule, Load::kCommandLine}) {
+                c_MyApp& app = *new c_MyApp();
+                app.ClearSamples();
+                app.ClearPatterns();
+                ConsoleCapture console;
+                const auto start = std::chrono::steady_clock::now();
+                const std::string status = LoadThrough(app, how, path);
+                const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+                std::string printed;
+                for (const std::string& line : ConsoleCapture::Lines()) printed += line;
+                if (!printed.empty() && printed.back() == '\n') printed.pop_back();
+                std::printf("%s|%s|%s%s\n", kLoadNames[int(how)], status.c_str(), printed.c_str(),
+                            ms < 1000 ? "" : " (over a second)");
+                std::fflush(stdout);
+            }
+        },
+        seconds);
+    return r.signal != 0 ? r.out + "killed by signal " + std::to_string(r.signal) : r.out;
+}
+
+// A FIFO chosen in LOAD SMP or LOAD MOD, or named on the command line, used to block the program
+// in open() for good, and a device such as /dev/zero was read until memory ran out: only regular
+// files are read (through any link), opened without waiting, and anything else is refused at once
+// with LOAD FAILED... and a console line naming it.
+TEST(DiskOperations, OnlyRegularFilesAreReadAndNothingWaits) {
+    TempFolder t;
+    FakeDialogs dialogs;
+    ASSERT_EQ(mkfifo((t / "fifo.wav").c_str(), 0600), 0);
+    ASSERT_EQ(symlink((t / "fifo.wav").c_str(), (t / "link-to-fifo.mod").c_str()), 0);
+    ASSERT_EQ(symlink("/dev/zero", (t / "zero.wav").c_str()), 0);
+    ASSERT_EQ(mkdir((t / "folder.mod").c_str(), 0700), 0);
+    struct Case { const char* why; std::string path; const char* problem; };
+    const Case cases[] = {
+        {"a FIFO", t / "fifo.wav", "not a regular file"},
+        {"a link to a FIFO", t / "link-to-fifo.mod", "not a regular file"},
+        {"/dev/zero", "/dev/zero", "not a regular file"},
+        {"a link to /dev/zero", t / "zero.wav", "not a regular file"},
+        {"/dev/null", "/dev/null", "not a regular file"},
+        {"a folder", t / "folder.mod", "not a regular file"},
+        {"a missing file", t / "missing.wav", "no such file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        std::string expected;
+        for (const char* how : kLoadNames)
+            expected += std::string(how) + "|LOAD FAILED...|" + c.path + ": " + c.problem + ", not read\n";
+        EXPECT_EQ(LoadEachWay(c.path), expected);
+    }
+}
+
+// --export-wav reads the user's settings for the stereo separation as the panel reads them: a
+// FIFO in their place is not waited for (it held the export in open() for good).
+TEST(DiskOperations, TheCommandLineExportDoesNotWaitForASettingsFifo) {
+    TempFolder t;
+    ASSERT_EQ(system(("mkdir -p '" + t.path + "/xdg/quillharbour'").c_str()), 0);
+    ASSERT_EQ(mkfifo((t / "xdg/quillharbour/config.ini").c_str(), 0600), 0);
+    c_MyApp& source = *new c_MyApp();
+    source.ClearSamples();
+    source.ClearPatterns();
+    source.BuildModule(Path(t / "song.mod"), 1);
+    ChildResult r = Bounded(
+        [&] {
+            setenv("XDG_CONFIG_HOME", (t / "xdg").c_str(), 1);
+            const int status = ExportCommand(t / "song.mod", t / "song.wav");
+            std::printf("status %d\n", status);
+            std::fflush(stdout);
+        },
+        30);
+    EXPECT_EQ(r.signal, 0) << "killed: the export waited for the settings FIFO";
+    EXPECT_NE(r.out.find("status 0"), std::string::npos) << r.out << r.err;
+    EXPECT_EQ(ReadBytes(t / "song.wav").substr(0, 4), "RIFF");
+}
+
+// A file of 2 GiB or more once overflowed a heap buffer and killed the program, and one of 1 to
+// 2 GiB overflowed the collector's count: each load now reads only what a song or a slot can use,
+// whatever the file's size, and stays within a few megabytes of memory. The files are sparse:
+// gigabytes on the disk's books, the first megabytes written.
+TEST(DiskOperations, FilesOfGigabytesLoadOnlyWhatASongOrASlotCanUse) {
+    TempFolder t;
+    FakeDialogs dialogs;
+    auto wavHeader = [](int channels, int bits, int rate, uint32_t dataBytes) {
+        const int block = channels * bits / 8;
+        return "RIFF" + Le32(int(dataBytes + 36)) + "WAVE" + "fmt " + Le32(16) + Le16(1) + Le16(channels) + Le32(rate) +
+               Le32(rate * block) + Le16(block) + Le16(bits) + "data" + Le32(int(dataBytes));
+    };
+    auto sparse = [&](const std::string& name, const std::string& start, off_t size) {
+        WriteBytes(t / name, start);
+        return truncate((t / name).c_str(), size) == 0;
+    };
+    // 16-bit stereo at 44.1 kHz, 2.2 GB: a tone for the first 4 MB, then silence.
+    std::string tone = wavHeader(2, 16, 44100, 2200000000u);
+    for (int i = 0; i < 1000000; ++i) {
+        const int v = int(12000 * std::sin(2 * M_PI * 441 * i / 44100.0));
+        tone += Le16(v) + Le16(v);
+    }
+    ASSERT_TRUE(sparse("big.wav", tone, off_t(44) + 2200000000));
+    // 8-bit mono at C-2's rate, 1.6 GB: 1 to 2 GiB, kept frame for frame.
+    ASSERT_TRUE(sparse("large.wav", wavHeader(1, 8, 8363, 1600000000u) + std::string(200000, '\x90'), off_t(44) + 1600000000));
+    // A song of a few kilobytes, then 2.2 GB of zeros after it.
+    c_MyApp& source = *new c_MyApp();
+    source.ClearSamples();
+    source.ClearPatterns();
+    FillSong(source, "a song before zeros_", 30);
+    source.BuildModule(Path(t / "song.mod"), 1);
+    ASSERT_EQ(truncate((t / "song.mod").c_str(), off_t(2200000000)), 0);
+
+    struct Case { const char* why; std::string name; Load how; const char* status; const char* console; };
+    const Case cases[] = {
+        {"a 2.2 GB WAV", "big.wav", Load::kSample, "TOO LONG: CUT...",
+         ": 15.67 s of 12471.66 s kept (131070 bytes, all a slot holds); the rest is cut"},
+        {"a 1.6 GB WAV", "large.wav", Load::kSample, "TOO LONG: CUT...",
+         ": 15.67 s of 191318.90 s kept (131070 bytes, all a slot holds); the rest is cut"},
+        {"a 2.2 GB WAV as a module", "big.wav", Load::kModule, "NOT A MODULE...", ""},
+        {"a 2.2 GB module", "song.mod", Load::kModule, "ALL RIGHT", ""},
+        {"a 2.2 GB module on the command line", "song.mod", Load::kCommandLine, "ALL RIGHT", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        ChildResult r = Bounded([&] {
+            c_MyApp& app = *new c_MyApp();
+            app.ClearSamples();
+            app.ClearPatterns();
+            const long before = StatusKb("VmRSS");
+            const bool peak = ResetPeakMemory();
+            ConsoleCapture console;
+            const std::string status = LoadThrough(app, c.how, t / c.name);
+            std::string printed;
+            for (const std::string& line : ConsoleCapture::Lines())
+                if (line.find("length: ") == std::string::npos) printed += line;  // the reader's own lines
+            const long grown = peak ? StatusKb("VmHWM") - before : 0;
+            std::printf("%s|%s|%s|%d|%s\n", status.c_str(), printed.c_str(), app.songTitle.EncodeUtf8().c_str(),
+                        app.sampleLength[1], grown < 100 * 1024 ? "" : ("grew " + std::to_string(grown) + " kB").c_str());
+            if (c.how == Load::kSample) {
+                // The tone at C-2's rate: its first peak a quarter of 441 Hz's period in.
+                const int k = int(8363 / 441.0 / 4);
+                std::printf("peak %d\n", int(int8_t(app.sampleData[1][k] & 255)));
+            }
+            std::fflush(stdout);
+        });
+        ASSERT_EQ(r.signal, 0) << "killed: " << r.out << r.err;
+        const bool sample = c.how == Load::kSample;
+        std::string expected = std::string(c.status) + "|" + (*c.console ? t / c.name + c.console + "\n" : "") + "|" +
+                               (c.how == Load::kSample || std::string(c.status) != "ALL RIGHT" ? "" : "a song before zeros_") +
+                               "|" + (sample ? "131070" : "0") + "|\n";
+        EXPECT_EQ(r.out.substr(0, r.out.find("peak")), expected);
+        if (c.name == "big.wav" && sample) {
+            EXPECT_NE(r.out.find("peak 4"), std::string::npos) << r.out;  // 12000 / 256 = 46
+        }
+    }
 }
 
 TEST(SaveSample, WritesTheWholeSampleAndKeepsTheOldFileWhenItCannot) {
@@ -518,17 +752,19 @@ TEST(DiskOperations, ReadmeQuotesTheStatusTextsAsShown) {
         if (start == std::string::npos || end == std::string::npos) return texts;
         const std::string part = readme.substr(start, end - start);
         // A quoted text in capitals, or capitals ending in "...".
-        static const std::regex status("\"([A-Z][A-Z0-9 .]*)\"|([A-Z][A-Z0-9 ]*\\.\\.\\.)");
+        static const std::regex status("\"([A-Z][A-Z0-9 .]*)\"|([A-Z][A-Z0-9 ]*(?:: [A-Z0-9 ]+)?\\.\\.\\.)");
         for (std::sregex_iterator m(part.begin(), part.end(), status), none; m != none; ++m)
             texts.insert((*m)[1].matched ? (*m)[1].str() : (*m)[2].str());
         return texts;
     };
 
     std::set<std::string> refusals;
-    for (const std::string& wav : {std::string(100, 'x'), Wav(1, 4, std::string(8, '\x10'), 2), Wav(1, 8, "", 1, false)}) {
+    for (const std::string& wav : {std::string(100, 'x'), Wav(1, 4, std::string(8, '\x10'), 2), Wav(1, 8, "", 1, false),
+                                   std::string("<missing>"), Wav(1, 8, std::string(131072, '\x10'))}) {
         DiskFixture f;
-        WriteBytes(f.t / "in.wav", wav);
+        if (wav != "<missing>") WriteBytes(f.t / "in.wav", wav);
         FakeDialogs::answer = f.t / "in.wav";
+        ConsoleCapture quiet;
         f.app.LoadSample();
         refusals.insert(f.Status());
     }

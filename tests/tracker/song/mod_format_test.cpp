@@ -145,7 +145,7 @@ TEST(ModuleRoundTrip, ReadAndWrittenAgainDiffersOnlyWhereDocumented) {
         m[h + 29] = 1;
     }
     m[950] = 3;
-    m[951] = 0x78;                   // restart byte: rewritten as 127
+    m[951] = 0x78;                   // restart byte naming no position: kept
     m[952] = 2, m[953] = 0, m[954] = 1;
     m[1080] = '4', m[1081] = 'C', m[1082] = 'H', m[1083] = 'N';
     for (int cell = 0; cell < 3 * 256; ++cell) {
@@ -164,12 +164,9 @@ TEST(ModuleRoundTrip, ReadAndWrittenAgainDiffersOnlyWhereDocumented) {
     app.BuildModule();
     std::string in = Raw(Bytes(m)), out = Raw(app.moduleOut);
     ASSERT_EQ(out.size(), in.size() - 5);
-    for (size_t k = 0; k < out.size(); ++k) {
-        if (k == 951) continue;
-        ASSERT_EQ(out[k], in[k]) << "byte " << k;
-    }
+    for (size_t k = 0; k < out.size(); ++k) ASSERT_EQ(out[k], in[k]) << "byte " << k;
     EXPECT_EQ(out.substr(1080, 4), "4CHN");
-    EXPECT_EQ(out[951], 127);
+    EXPECT_EQ(out[951], 0x78);
 }
 
 // Other programs save loops that run past their sample's end. Players differ in what they make
@@ -200,14 +197,36 @@ TEST(ModuleReader, LoopsPastTheSampleEndAreKeptAsTheFileHasThem) {
     EXPECT_TRUE(app.moduleOut == source.moduleOut);
 }
 
-// Byte 951 names the position a player loops back to: kept through a load and a save when
-// it is a position of the song, 127 otherwise; a new song writes 127.
-TEST(ModuleRoundTrip, RestartByteKeptWhenItNamesAPosition) {
+// Byte 951: the position a player loops back to, or a byte of the writing program's that names
+// none (0x78 from many trackers, 127 from others). A loaded song writes back the byte it had; a
+// position the song has since lost becomes 127, and so does a byte that named none once the song
+// has grown to make it a position (players would jump there). A new song writes 127.
+TEST(ModuleRoundTrip, TheRestartByteALoadedSongHadIsWrittenBack) {
     ConsoleCapture quiet;
-    struct Case { int songLength, byte, written; };
-    const Case cases[] = {{3, 1, 1}, {3, 0, 0}, {3, 2, 2}, {3, 3, 127}, {3, 0x78, 127}, {128, 127, 127}, {1, 255, 127}};
+    struct Case {
+        const char* why;
+        int songLength, byte;
+        int editedLength;  // 0: saved as loaded
+        int written;
+    };
+    const Case cases[] = {
+        {"a position", 3, 1, 0, 1},
+        {"the first position", 3, 0, 0, 0},
+        {"the last position", 3, 2, 0, 2},
+        {"0x78, many trackers' byte for none", 3, 0x78, 0, 0x78},
+        {"0x78 in a long song", 100, 0x78, 0, 0x78},
+        {"127, ProTracker's byte for none", 3, 127, 0, 127},
+        {"127 naming the last of 128 positions", 128, 127, 0, 127},
+        {"a position past the song's end", 3, 3, 0, 3},
+        {"255", 1, 255, 0, 255},
+        {"a position lost when the song was shortened", 4, 3, 3, 127},
+        {"a position kept when the song was shortened", 4, 1, 2, 1},
+        {"a byte that names none after the song was lengthened", 3, 5, 4, 5},
+        {"a byte the lengthened song would jump to", 3, 3, 5, 127},
+        {"0x78 after the song was lengthened", 3, 0x78, 10, 0x78},
+    };
     for (const Case& c : cases) {
-        SCOPED_TRACE("length " + std::to_string(c.songLength) + ", byte " + std::to_string(c.byte));
+        SCOPED_TRACE(c.why);
         Song& source = NewSong();
         source.songLength = c.songLength;
         source.BuildModule();
@@ -216,21 +235,21 @@ TEST(ModuleRoundTrip, RestartByteKeptWhenItNamesAPosition) {
         Song& app = NewSong();
         app.moduleText = Bytes(bytes);
         ASSERT_EQ(app.ParseModule(), 0);
+        if (c.editedLength > 0) app.songLength = c.editedLength;
         app.BuildModule();
         EXPECT_EQ(app.moduleOut[951], c.written);
+        if (c.editedLength == 0) {
+            EXPECT_TRUE(app.moduleOut == Bytes(bytes)) << "the round trip changed the module";
+        }
     }
 
     Song& app = NewSong();
     app.songLength = 4;
     app.BuildModule();
     std::string bytes = Raw(app.moduleOut);
-    bytes[951] = 3;
+    bytes[951] = 0x78;
     app.moduleText = Bytes(bytes);
     ASSERT_EQ(app.ParseModule(), 0);
-    app.songLength = 3;  // shortened after loading: position 3 is gone
-    app.BuildModule();
-    EXPECT_EQ(app.moduleOut[951], 127);
-    app.songLength = 4;
     app.ClearPatterns();  // a new song loops nowhere
     app.songLength = 4;
     app.BuildModule();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -149,32 +150,39 @@ TEST(SampleFiles, EachKindLoadsToTheExpectedEightBitBytes) {
     }
 }
 
-// A WAV of another encoding is still loaded frame for frame, whatever its rate; a long
-// recording is cut at what a slot holds, after conversion for one far above C-2's rate.
-TEST(SampleFiles, WavStaysFrameForFrameAndLongFilesAreCut) {
+// One rule for every file: a WAV of another encoding goes through the decoder and the rate rule
+// like any other file; a long recording is cut at what a slot holds (after the conversion, for
+// one far above C-2's rate), and the status line says so.
+TEST(SampleFiles, WavOfOtherEncodingsFollowsTheRateRuleAndLongFilesAreCut) {
     struct Case {
         const char* name;
         const char* file;
         int format, rate, frames, bytes;
         int keptRate;  // frames a second of the loaded bytes
+        const char* status;
     };
     const Case cases[] = {
-        {"mu-law WAV at 44.1 kHz", "u.wav", SF_FORMAT_WAV | SF_FORMAT_ULAW, 44100, 5000, 5000, 44100},
-        {"A-law WAV at 22.05 kHz", "v.wav", SF_FORMAT_WAV | SF_FORMAT_ALAW, 22050, 5000, 5000, 22050},
-        {"FLAC at 16.726 kHz, longer than a slot", "w.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 16726, 140000, 131070, 16726},
+        {"mu-law WAV at 11.025 kHz: frame for frame", "t.wav", SF_FORMAT_WAV | SF_FORMAT_ULAW, 11025, 5000, 5000, 11025,
+         "ALL RIGHT"},
+        {"mu-law WAV at 44.1 kHz: converted", "u.wav", SF_FORMAT_WAV | SF_FORMAT_ULAW, 44100, 5000, 948, 8363, "ALL RIGHT"},
+        {"A-law WAV at 22.05 kHz: converted", "v.wav", SF_FORMAT_WAV | SF_FORMAT_ALAW, 22050, 5000, 1896, 8363, "ALL RIGHT"},
+        {"FLAC at 16.726 kHz, longer than a slot", "w.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 16726, 140000, 131070, 16726,
+         "TOO LONG: CUT..."},
         {"FLAC at 48 kHz, longer than a slot once converted", "x.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 48000, 800000,
-         131070, 8363},
+         131070, 8363, "TOO LONG: CUT..."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Fixture f;
         ASSERT_FALSE(Encode(f.t / c.file, c.format, 1, c.rate, Frames(1, 16, c.rate, c.frames)).empty());
         f.Load(f.t / c.file, 1);
-        ASSERT_EQ(f.Status(), "ALL RIGHT");
+        ASSERT_EQ(f.Status(), c.status);
         ASSERT_EQ(f.app.sampleLength[1], c.bytes);
-        // The sound is still where it belongs at the last byte kept.
-        const int want = int(std::floor(128 * Average(double(c.bytes - 200) / c.keptRate)));
-        EXPECT_NEAR(int(int8_t(f.app.sampleData[1][c.bytes - 200] & 255)), want, 8);
+        // The sound is still where it belongs at the last bytes kept.
+        for (int k : {c.bytes / 2, c.bytes - 200}) {
+            const int want = int(std::floor(128 * Average(double(k) / c.keptRate)));
+            EXPECT_NEAR(int(int8_t(f.app.sampleData[1][k] & 255)), want, 8) << "byte " << k;
+        }
     }
 }
 
@@ -206,6 +214,218 @@ TEST(SampleFiles, RefusedFilesKeepTheSlotAndSayWhy) {
         EXPECT_EQ(f.Status(), c.status);
         EXPECT_EQ(f.app.sampleData[3].ToBytes(), "\x05\x06"s);
         EXPECT_EQ(f.app.sampleLength[3], 2);
+    }
+}
+
+// The bytes with `patch` written at the first place `tag` occurs plus `skip`.
+std::string Patched(std::string bytes, const std::string& tag, size_t skip, const std::string& patch) {
+    const size_t at = bytes.find(tag);
+    if (at == std::string::npos || at + skip + patch.size() > bytes.size()) return "<" + tag + " not found>";
+    bytes.replace(at + skip, patch.size(), patch);
+    return bytes;
+}
+std::string Le32(uint32_t v) { return {char(v & 255), char(v >> 8 & 255), char(v >> 16 & 255), char(v >> 24 & 255)}; }
+// An AIFF's 80-bit rate: sign and exponent, then the mantissa with its leading 1.
+std::string Extended(double x) {
+    if (x == 0) return std::string(10, '\0');
+    int exponent = 0;
+    const double m = std::frexp(std::fabs(x), &exponent);  // x = m * 2^exponent, 0.5 <= m < 1
+    const uint64_t mantissa = uint64_t(std::ldexp(m, 64));
+    const int e = exponent - 1 + 16383;
+    std::string b = {char((x < 0 ? 0x80 : 0) | (e >> 8 & 0x7F)), char(e & 255)};
+    for (int shift = 56; shift >= 0; shift -= 8) b += char(mantissa >> shift & 255);
+    return b;
+}
+
+// One verdict for one fault, whatever the kind of file: a file that decodes to no sound at all,
+// and one at a rate no recording has (none, or past 256 times C-2's), is DAMAGED FILE..., and the
+// slot keeps its bytes and its loop.
+TEST(SampleFiles, NoSoundAndNoRateAreDamagedInEveryKindOfFile) {
+    Fixture probe;
+    const std::vector<int> frames = Frames(1, 16, 8363, 3000);
+    auto make = [&](const char* name, int format) { return Encode(probe.t / name, format, 1, 8363, frames); };
+    const std::string wav = make("a.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+    const std::string flt = make("b.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT);
+    const std::string ulaw = make("c.wav", SF_FORMAT_WAV | SF_FORMAT_ULAW);
+    const std::string aiff = make("d.aiff", SF_FORMAT_AIFF | SF_FORMAT_PCM_16);
+    const std::string flac = make("e.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16);
+    const std::string svx = make("f.8svx", SF_FORMAT_SVX | SF_FORMAT_PCM_S8);
+    const std::string ogg = make("g.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS);
+    const std::string emptyWav = Encode(probe.t / "h.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 8363, {});
+    // FLAC's STREAMINFO: the rate is the 20 bits from byte 18 of the file.
+    std::string flacNoRate = flac;
+    flacNoRate[18] = 0, flacNoRate[19] = 0, flacNoRate[20] = char(flacNoRate[20] & 0x0F);
+    struct Case { const char* name; std::string bytes; };
+    const Case cases[] = {
+        {"an Ogg cut by its last byte", ogg.substr(0, ogg.size() - 1)},
+        {"an AIFF whose sound starts past its end", Patched(aiff, "SSND", 8, Le32(0x00FF7F7F))},
+        {"a WAV whose data chunk is empty", emptyWav},
+        {"a PCM WAV at 0 Hz", Patched(wav, "fmt ", 12, Le32(0))},
+        {"a float WAV at 0 Hz", Patched(flt, "fmt ", 12, Le32(0))},
+        {"a mu-law WAV at 0 Hz", Patched(ulaw, "fmt ", 12, Le32(0))},
+        {"an AIFF at 0 Hz", Patched(aiff, "COMM", 16, Extended(0))},
+        {"an AIFF at half a frame a second", Patched(aiff, "COMM", 16, Extended(0.5))},
+        {"an AIFF at a negative rate", Patched(aiff, "COMM", 16, Extended(-8363))},
+        {"a FLAC at 0 Hz", flacNoRate},
+        {"an 8SVX at 0 Hz", Patched(svx, "VHDR", 20, "\0\0"s)},
+        {"a PCM WAV at 3 MHz", Patched(wav, "fmt ", 12, Le32(3000000))},
+        {"a mu-law WAV at 3 MHz", Patched(ulaw, "fmt ", 12, Le32(3000000))},
+        {"a PCM WAV at 4 GHz", Patched(wav, "fmt ", 12, Le32(0xFFFFFFFF))},
+        {"an AIFF at 3 MHz", Patched(aiff, "COMM", 16, Extended(3e6))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(c.bytes[0], '<') << c.bytes;
+        Fixture f;
+        f.app.sampleData[3] = Bytes("\x05\x06\x07\x08\x09\x0A"s);
+        f.app.sampleLength[3] = 6;
+        f.app.sampleRepeatStart[3] = 2, f.app.sampleRepeatLength[3] = 4;
+        WriteBytes(f.t / "in.snd", c.bytes);
+        f.Load(f.t / "in.snd", 3);
+        EXPECT_EQ(f.Status(), "DAMAGED FILE...");
+        EXPECT_EQ(f.app.sampleData[3].ToBytes(), "\x05\x06\x07\x08\x09\x0A"s);
+        EXPECT_EQ(f.app.sampleLength[3], 6);
+        EXPECT_EQ(f.app.sampleRepeatStart[3], 2);
+        EXPECT_EQ(f.app.sampleRepeatLength[3], 4);
+    }
+    // The patched rates were the only fault: the same files at 8363 Hz load.
+    for (const std::string* whole : {&wav, &flt, &ulaw, &aiff, &flac, &svx, &ogg}) {
+        Fixture f;
+        WriteBytes(f.t / "in.snd", *whole);
+        f.Load(f.t / "in.snd", 3);
+        EXPECT_EQ(f.Status(), "ALL RIGHT");
+    }
+}
+
+// A WAV of an encoding the WAV reader does not decode but the decoder does loads as any file:
+// GSM 6.10 states 0 bits a sample, which is no damage.
+TEST(SampleFiles, AGsmWavLoadsThroughTheDecoder) {
+    Fixture f;
+    const std::string gsm = Encode(f.t / "gsm.wav", SF_FORMAT_WAV | SF_FORMAT_GSM610, 1, 8000, Frames(1, 16, 8000, 4000));
+    ASSERT_FALSE(gsm.empty());
+    ASSERT_EQ(gsm.substr(20, 2), "\x31\x00"s) << "format tag 0x31, GSM 6.10";
+    ASSERT_EQ(gsm.substr(34, 2), "\0\0"s) << "and 0 bits a sample";
+    f.Load(f.t / "gsm.wav", 2);
+    ASSERT_EQ(f.Status(), "ALL RIGHT");
+    ASSERT_GE(f.app.sampleLength[2], 4000);  // whole GSM frames of 160 samples
+    int worst = 0;
+    for (int k = 400; k < 3600; ++k)
+        worst = std::max(worst, std::abs(int(int8_t(f.app.sampleData[2][k] & 255)) - int(std::floor(128 * Average(k / 8000.0)))));
+    EXPECT_LE(worst, 16) << "GSM is a lossy speech codec, but the sound is there";
+}
+
+// A WAV follows the rate rule as every other file does: the same sound as a WAV and as a FLAC
+// loads to the very same bytes, at any rate (a 48 kHz WAV used to play 2.4 octaves low and be cut
+// after 2.7 s).
+TEST(SampleFiles, AWavAndAFlacOfTheSameSoundLoadToTheSameBytes) {
+    struct Case { int rate, frames; const char* status; };
+    const Case cases[] = {
+        {8363, 6000, "ALL RIGHT"}, {16726, 6000, "ALL RIGHT"}, {16727, 6000, "ALL RIGHT"}, {22050, 9000, "ALL RIGHT"},
+        {44100, 30000, "ALL RIGHT"}, {48000, 48000 * 20, "TOO LONG: CUT..."}, {96000, 40000, "ALL RIGHT"},
+        {192000, 80000, "ALL RIGHT"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rate);
+        Fixture f;
+        const std::vector<int> frames = Frames(1, 16, c.rate, c.frames);
+        ASSERT_FALSE(Encode(f.t / "s.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, c.rate, frames).empty());
+        ASSERT_FALSE(Encode(f.t / "s.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 1, c.rate, frames).empty());
+        f.Load(f.t / "s.wav", 1);
+        EXPECT_EQ(f.Status(), c.status);
+        f.Load(f.t / "s.flac", 2);
+        EXPECT_EQ(f.Status(), c.status);
+        const int expected = c.rate > 16726 ? std::min(131070, int(std::floor(double(c.frames) * 8363 / c.rate))) : c.frames;
+        ASSERT_EQ(f.app.sampleLength[1], expected);
+        EXPECT_TRUE(f.app.sampleData[1] == f.app.sampleData[2]) << "the WAV and the FLAC differ";
+        if (c.rate <= 16726) continue;
+        // At C-2's rate: the 110 Hz partial is where it belongs, at the start and at the end.
+        int worst = 0, at = 0;
+        for (int k = 64; k < expected - 64; k += 7) {
+            const int diff = std::abs(int(int8_t(f.app.sampleData[1][k] & 255)) - int(std::floor(128 * Average(k / 8363.0))));
+            if (diff > worst) worst = diff, at = k;
+        }
+        EXPECT_LE(worst, 1) << "at byte " << at;
+    }
+}
+
+// What lies above what C-2's rate can hold (4181.5 Hz) is taken out on the way down, at every
+// rate and through every halving, and does not fold back in as a lower tone: a loud tone there
+// loads as silence.
+TEST(SampleFiles, SoundAboveWhatC2sRateHoldsDoesNotFoldBackIn) {
+    struct Case { int rate; double hz; };
+    const Case cases[] = {
+        {22050, 5000}, {22050, 10000}, {44100, 5000}, {44100, 10500}, {44100, 17000}, {44100, 21000},
+        {48000, 7000}, {96000, 12000}, {96000, 40000}, {192000, 23000}, {192000, 90000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.rate) + " Hz, a tone at " + std::to_string(int(c.hz)) + " Hz");
+        Fixture f;
+        const int n = c.rate / 2;
+        std::vector<int> frames(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i) frames[size_t(i)] = int(std::lround(0.9 * std::sin(2 * kPi * c.hz * i / c.rate) * 32767)) * 65536;
+        ASSERT_FALSE(Encode(f.t / "tone.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, c.rate, frames).empty());
+        f.Load(f.t / "tone.wav", 1);
+        ASSERT_EQ(f.Status(), "ALL RIGHT");
+        int loudest = 0;
+        // The converter's filter rings where the tone starts and stops; the middle is judged.
+        for (int k = 200; k < f.app.sampleLength[1] - 200; ++k)
+            loudest = std::max(loudest, std::abs(int(int8_t(f.app.sampleData[1][k] & 255)) * 2 + 1));  // floor: -1 and 0 are silence
+        EXPECT_LE(loudest, 1) << "a step of 8 bits is left";
+    }
+}
+
+// A loaded sample takes the file's own loop (a WAV's sampler chunk, an 8SVX's repeat part), at
+// the rate it is loaded at, even and inside the sample; a file without one leaves no loop, so a
+// drum loaded over a looped lead does not drone.
+TEST(SampleFiles, ALoadedSampleTakesTheFilesOwnLoopOrNone) {
+    // A sampler chunk: 36 bytes, then loops of 24 (cue id, type, first frame, last frame, ...).
+    auto smpl = [](uint32_t loops, uint32_t first, uint32_t last) {
+        std::string body(28, '\0');
+        body += Le32(loops) + Le32(0);
+        if (loops > 0) body += Le32(0) + Le32(0) + Le32(first) + Le32(last) + Le32(0) + Le32(0);
+        return "smpl" + Le32(uint32_t(body.size())) + body;
+    };
+    struct Case {
+        const char* name;
+        int format, rate, frames;
+        std::string chunk;     // appended to a WAV
+        int start, loop;       // expected; 0, 2: none
+    };
+    const Case cases[] = {
+        {"a WAV without a sampler chunk", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 8363, 6000, "", 0, 2},
+        {"a WAV whose sampler chunk names no loop", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 8363, 6000, smpl(0, 0, 0), 0, 2},
+        {"a WAV looping frames 1000..4999", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 8363, 6000, smpl(1, 1000, 4999), 1000, 4000},
+        {"odd loop ends made even", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 8363, 6000, smpl(1, 1001, 4001), 1000, 3002},
+        {"a loop past the end cut at the end", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 8363, 6000, smpl(1, 3000, 9000), 3000, 3000},
+        {"a loop of two frames is none", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 8363, 6000, smpl(1, 100, 101), 0, 2},
+        {"a 44.1 kHz WAV's loop at C-2's rate", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 30000, smpl(1, 4410, 26459), 836,
+         4180},
+        {"a mu-law WAV's loop", SF_FORMAT_WAV | SF_FORMAT_ULAW, 8363, 6000, smpl(1, 2000, 2999), 2000, 1000},
+        {"a FLAC", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 8363, 6000, "", 0, 2},
+        {"an 8SVX without a repeat part", SF_FORMAT_SVX | SF_FORMAT_PCM_S8, 8363, 6000, "", 0, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f;
+        std::string bytes = Encode(f.t / "in.snd", c.format, 1, c.rate, Frames(1, 16, c.rate, c.frames));
+        ASSERT_FALSE(bytes.empty());
+        if (!c.chunk.empty()) {
+            bytes += c.chunk;
+            bytes.replace(4, 4, Le32(uint32_t(bytes.size() - 8)));
+            WriteBytes(f.t / "in.snd", bytes);
+        }
+        // The slot held a looped lead before.
+        f.app.sampleData[6] = Bytes(std::string(20000, '\x40'));
+        f.app.sampleLength[6] = 20000;
+        f.app.sampleRepeatStart[6] = 100, f.app.sampleRepeatLength[6] = 300;
+        f.Load(f.t / "in.snd", 6);
+        ASSERT_EQ(f.Status(), "ALL RIGHT");
+        EXPECT_EQ(f.app.sampleRepeatStart[6], c.start);
+        EXPECT_EQ(f.app.sampleRepeatLength[6], c.loop);
+        // Undone, the lead comes back with its loop.
+        EXPECT_STREQ(f.app.history.Undo(f.app), "LOAD SMP");
+        EXPECT_EQ(f.app.sampleRepeatStart[6], 100);
+        EXPECT_EQ(f.app.sampleRepeatLength[6], 300);
     }
 }
 
@@ -268,9 +488,13 @@ TEST(SampleFiles, EightSvxWrittenBySaveReadsBackIdentical) {
         for (int k = 0; k < c.length; ++k)
             if (read[size_t(k)] != int8_t(data[size_t(k)]) * 256) FAIL() << "byte " << k << " differs";
 
+        f.app.sampleRepeatStart[9] = 2, f.app.sampleRepeatLength[9] = 10;  // another sample's loop
         f.Load(f.t / c.file, 9);
         ASSERT_EQ(f.Status(), "ALL RIGHT");
         EXPECT_EQ(f.app.sampleData[9].ToBytes(), data);
+        // And the very same loop: the repeat part, or none.
+        EXPECT_EQ(f.app.sampleRepeatStart[9], c.loopStart);
+        EXPECT_EQ(f.app.sampleRepeatLength[9], c.loopLength);
 
         // VHDR: one-shot part, repeat part, cycles, rate, octaves, compression, volume.
         auto be32 = [&](size_t at) {

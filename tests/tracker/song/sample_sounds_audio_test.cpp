@@ -61,10 +61,14 @@ protected:
     }
 };
 
+// A repeat of 2 bytes (or less) is no loop, as the song's player takes it: the whole sample
+// once, wherever the repeat starts, and no loop sound.
 TEST_F(PreviewOnDevice, SoundsCoverTheFirstPartAndTheLoop) {
     struct Case { int L, S, R, preview, loop; const char* why; };
     const Case cases[] = {
-        {1000, 0, 2, 1000, 2, "no loop: the whole sample once, then a 2-byte loop"},
+        {1000, 0, 2, 1000, 0, "no loop: the whole sample once, nothing after it"},
+        {2000, 1000, 2, 2000, 0, "no loop from the middle either: the whole sample"},
+        {2000, 1000, 0, 2000, 0, "a repeat of 0 bytes is no loop"},
         {2000, 1000, 500, 1500, 500, "loop in the middle: up to the loop's end, then the loop"},
         {1000, 0, 800, 1000, 800, "loop from the start"},
     };
@@ -72,33 +76,41 @@ TEST_F(PreviewOnDevice, SoundsCoverTheFirstPartAndTheLoop) {
         SCOPED_TRACE(c.why);
         c_MyApp& app = Song(c.L, c.S, c.R);
         ASSERT_NE(app.previewSounds[1].get(), nullptr);
-        ASSERT_NE(app.loopSounds[1].get(), nullptr);
         EXPECT_EQ(BufferBytes(app.previewSounds[1]), c.preview);
-        EXPECT_EQ(BufferBytes(app.loopSounds[1]), c.loop);
+        if (c.loop == 0) EXPECT_EQ(app.loopSounds[1].get(), nullptr);
+        else EXPECT_EQ(BufferBytes(app.loopSounds[1]), c.loop);
     }
 }
 
-TEST_F(PreviewOnDevice, OneShotThenLoopAtThePitchOfTheKey) {
-    c_MyApp& app = Song(1000, 0, 2);
-    app.cursorChannel = 2;
-    app.sampleVolume[1] = 64;
-    app.PreviewNote(25);  // C-2, period 428
-    const gxtkAudio::Channel& ch = audioDevice->channels[2];
-    EXPECT_EQ(ch.state, 1);
-    EXPECT_EQ(ch.loopFlags, 0);
-    EXPECT_EQ(ch.sample.get(), app.previewSounds[1]->sample.get());
-    EXPECT_FLOAT_EQ(SourceValue(2, AL_PITCH), 7159090.0f / (2.0f * 428.0f) / 8400.0f);
-    EXPECT_FLOAT_EQ(SourceValue(2, AL_GAIN), 0.25f);
+// The first part once at the key's pitch; then a one-shot sample has ended for good, while a
+// looped one goes on with its loop.
+TEST_F(PreviewOnDevice, OneShotEndsAndALoopGoesOnAtThePitchOfTheKey) {
+    struct Case { int S, R; bool loops; };
+    for (const Case& c : {Case{0, 2, false}, Case{600, 2, false}, Case{600, 400, true}}) {
+        SCOPED_TRACE(testing::Message() << "repeat " << c.S << "+" << c.R);
+        c_MyApp& app = Song(1000, c.S, c.R);
+        app.cursorChannel = 2;
+        app.sampleVolume[1] = 64;
+        app.PreviewNote(25);  // C-2, period 428
+        const gxtkAudio::Channel& ch = audioDevice->channels[2];
+        EXPECT_EQ(ch.state, 1);
+        EXPECT_EQ(ch.loopFlags, 0);
+        EXPECT_EQ(ch.sample.get(), app.previewSounds[1]->sample.get());
+        EXPECT_FLOAT_EQ(SourceValue(2, AL_PITCH), 7159090.0f / (2.0f * 428.0f) / 8400.0f);
+        EXPECT_FLOAT_EQ(SourceValue(2, AL_GAIN), 0.25f);
 
-    app.FollowPreview();  // still playing its first part: nothing changes
-    EXPECT_EQ(app.previewPending, 1);
-    for (int i = 0; i < 200 && ChannelState(2) != 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    app.FollowPreview();
-    EXPECT_EQ(app.previewPending, 0);
-    EXPECT_EQ(ch.state, 1);
-    EXPECT_EQ(ch.loopFlags, 1);
-    EXPECT_EQ(ch.sample.get(), app.loopSounds[1]->sample.get());
-    StopChannel(2);
+        app.FollowPreview();  // still playing its first part: nothing changes
+        EXPECT_EQ(app.previewPending, 1);
+        for (int i = 0; i < 200 && ChannelState(2) != 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        app.FollowPreview();
+        EXPECT_EQ(app.previewPending, 0);
+        EXPECT_EQ(ChannelState(2), c.loops ? 1 : 0);
+        if (c.loops) {
+            EXPECT_EQ(ch.loopFlags, 1);
+            EXPECT_EQ(ch.sample.get(), app.loopSounds[1]->sample.get());
+        }
+        StopChannel(2);
+    }
 }
 
 TEST_F(PreviewOnDevice, LoopFromTheStartLoopsAtOnceAndFinetuneUsesItsLowNibble) {

@@ -95,6 +95,29 @@ TEST_F(SampleView, WaveformBarsHangFromTheCentreRow) {
     EXPECT_FLOAT_EQ(bars.back().x, 127 + 0.125f * 1488);
 }
 
+// With the large editor open the view is its overview: the paste cursor stands where the editor
+// has it, in the editor's colour for it (the panel text's), never in the play position's orange.
+TEST_F(SampleView, WithTheEditorOpenItShowsThePasteCursorApartFromThePlayPosition) {
+    SetSample(187 * 10, 0, 2);  // 0.1 pixels a byte
+    app.sampleEditor.shown = 1;
+    app.samplePlayPos = 500;    // past the end: no play position drawn
+    struct Case { int cursor, selTo; std::vector<float> x; } cases[] = {
+        {0, 0, {127}}, {930, 0, {127 + 93}}, {1870, 0, {127 + 186}}, {930, 1000, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cursor);
+        app.sampleEditor.cursor = app.sampleEditor.selFrom = c.cursor;
+        app.sampleEditor.selTo = c.selTo > c.cursor ? c.selTo : c.cursor;
+        Draw();
+        EXPECT_EQ(Lines(10, 11, 12), c.x) << "none while a selection is shown";
+        EXPECT_TRUE(Lines(221, 68, 0).empty());
+    }
+    app.sampleEditor.shown = 0;
+    app.sampleEditor.selTo = app.sampleEditor.selFrom;
+    Draw();
+    EXPECT_TRUE(Lines(10, 11, 12).empty()) << "the cursor is the editor's";
+}
+
 TEST_F(SampleView, EmptySlotShowsAFlatLineAndNoMarkers) {
     SetSample(0, 0, 40);
     app.samplePlayPos = 3;
