@@ -246,9 +246,9 @@ void Run() {
     sched_param realtime{};
     realtime.sched_priority = 10;
     pthread_setschedparam(pthread_self(), SCHED_FIFO, &realtime);
-    // A block's worth of time between passes would leave the queue a block short at each refill;
-    // a quarter block keeps it nearly full at a small cost (one query of the source).
-    const auto pause = std::chrono::microseconds(std::max<int64_t>(500, int64_t(sizes.blockFrames) * 250000 / rate));
+    // Half a block between passes: the queue never falls more than a block and a half short of
+    // full, and the thread wakes about twice a block rather than spinning on the source.
+    const auto pause = std::chrono::microseconds(std::max<int64_t>(500, int64_t(sizes.blockFrames) * 500000 / rate));
     while (!quit.load()) {
         if (withDevice)
             ServiceDevice();

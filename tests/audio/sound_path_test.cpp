@@ -3,6 +3,8 @@
 // plays. What the device played is what the export writes, frame for frame, and the row the
 // player reports is the one the device is sounding.
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <sched.h>
 #include <sys/stat.h>
 
 #include <chrono>
@@ -179,6 +181,11 @@ TEST(SoundPath, TheRowShownIsTheRowTheDeviceSounds) {
     const long header = long(st.st_size) - first.Frames() * 4;  // the writer's header, before its frames
     const long before = first.Frames();
     SetStereoSeparation(0);
+    // The moment a row is first shown is taken by polling: a poll that waits for the processor
+    // would take it late. Real-time scheduling where this process may have it.
+    sched_param realtime{};
+    realtime.sched_priority = 5;
+    pthread_setschedparam(pthread_self(), SCHED_FIFO, &realtime);
     ASSERT_TRUE(PlayModuleImage(module));
     long shownAt[4] = {-1, -1, -1, -1};  // device frame (of the file) when rows 0, 8, 16, 24 were first shown
     const auto limit = Clock::now() + std::chrono::seconds(6);
@@ -190,6 +197,8 @@ TEST(SoundPath, TheRowShownIsTheRowTheDeviceSounds) {
         }
         std::this_thread::sleep_for(std::chrono::microseconds(500));
     }
+    realtime.sched_priority = 0;
+    pthread_setschedparam(pthread_self(), SCHED_OTHER, &realtime);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     StopModule();
     Capture c;

@@ -281,12 +281,17 @@ TEST(Audition, APatternLoopPlaysAnEditOnItsNextPass) {
     EXPECT_EQ(FirstLoud(before, before.Frames() > 22050 ? before.Frames() - 22050 : 0), -1) << "the empty pattern sounds";
     t.Type("q");
     const SongCapture s = SoundAfter(t, mark, 3 * pass + 44100);
-    const long first = FirstLoud(s, mark);
-    ASSERT_GE(first, 0) << "the typed note is never heard";
+    // The recording holds the typed note's audition too (the song and the previews share the
+    // device): the song's note is the one that comes back a pass later.
+    std::vector<long> onsets;
+    for (long at = FirstLoud(s, mark); at >= 0; at = FirstLoud(s, size_t(EndOfLoud(s, size_t(at), 2000) + 1)))
+        onsets.push_back(at);
+    ASSERT_FALSE(onsets.empty()) << "the typed note is never heard";
+    long first = -1;
+    for (size_t k = 0; k + 1 < onsets.size() && first < 0; ++k)
+        if (std::abs(onsets[k + 1] - onsets[k] - long(pass)) <= TickFrames(255)) first = onsets[k];
+    ASSERT_GE(first, 0) << "no note comes back a pass (" << pass << " frames) later: the loop stopped";
     EXPECT_LT(first - long(mark), 2 * pass + 22050) << "heard later than the next pass";
-    const long second = FirstLoud(s, size_t(EndOfLoud(s, size_t(first), 2000) + 1));
-    ASSERT_GE(second, 0) << "the loop stopped after one pass";
-    EXPECT_NEAR(second - first, pass, TickFrames(255)) << "a pass lasts " << pass << " frames";
     EXPECT_EQ(ShownRow(t), 33) << "the cursor stays where the note was typed";
     t.ClickButton("stop");
     t.RequestClose();
