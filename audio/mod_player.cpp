@@ -8,12 +8,15 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <mutex>
 #include <string>
 #include <utility>
 
 #include <mikmod.h>
 
+#include "audio/output_filter.h"
 #include "audio/song_output.h"
 #include "runtime/string.h"
 
@@ -151,6 +154,7 @@ std::atomic<int> oneRowState{0};
 struct PassChange {
     MODULE* module;
     uint32_t slots;
+    std::string image;  // its bytes, whose rows' E0x the ticks read once it has taken over
 };
 std::atomic<PassChange*> pendingPatterns{nullptr};
 std::atomic<PassChange*> spentPatterns{nullptr};
@@ -159,6 +163,60 @@ void FreeChange(PassChange* c) {
     if (!c) return;
     Player_Free(c->module);
     delete c;
+}
+
+// ---- E0x, the output's switchable filter, read from the module's own bytes -----------------
+// The player takes the command and does nothing with it, so each tick that fetches a row looks
+// for it in the row's cells and hands the switch to the post-mix stage, which applies it from
+// the tick's first frame. The live song and a render each keep their bytes and their state.
+std::string liveImage;         // the playing module's bytes (under the player's lock)
+bool liveFilterOn = false;     // its switchable filter as its ticks have left it (under the player's lock)
+std::string renderImage;       // an open render's
+bool renderFilterOn = false;
+OutputFilter renderFilter;     // the render's own stream filter
+
+// The 31-slot layout with four channels, the one the tracker writes: 64-row patterns of four
+// 4-byte cells after the 1084-byte header; the order list at 952. Other layouts go unread.
+const size_t kOrderListAt = 952, kSignatureAt = 1080, kPatternsAt = 1084;
+const int kCellBytes = 4, kRowBytes = 16, kPatternBytes = 1024;
+const int kExtendedEffect = 0xE, kFilterCommand = 0x0;  // E0x
+
+bool FourChannelLayout(const std::string& image) {
+    if (image.size() < kPatternsAt) return false;
+    const std::string sig = image.substr(kSignatureAt, 4);
+    return sig == "M.K." || sig == "M!K!" || sig == "4CHN" || sig == "FLT4";
+}
+
+// The switch on the row at `place` (position * 256 + row): 1 on, 0 off, -1 none. With E0x in
+// several channels the last one counts, as the original replay routine applies them in
+// channel order; only x's lowest bit counts, as there (E00 on, E01 off).
+int FilterSwitchOnRow(const std::string& image, int place) {
+    const int position = place / 256, row = place % 256;
+    if (!FourChannelLayout(image) || position < 0 || position > 127 || row > 63) return -1;
+    const size_t pattern = static_cast<unsigned char>(image[kOrderListAt + size_t(position)]);
+    int found = -1;
+    for (int c = 0; c < 4; ++c) {
+        const size_t at = kPatternsAt + pattern * kPatternBytes + size_t(row) * kRowBytes + size_t(c) * kCellBytes;
+        if (at + kCellBytes > image.size()) return -1;
+        const int effect = static_cast<unsigned char>(image[at + 2]) & 0x0F;
+        const int parameter = static_cast<unsigned char>(image[at + 3]);
+        if (effect == kExtendedEffect && parameter >> 4 == kFilterCommand) found = (parameter & 1) ? 0 : 1;
+    }
+    return found;
+}
+
+// After a tick that fetched the row at `place`: its E0x, if any, switches `*on` and the
+// filter of the stream being mixed (none during a start's silent run).
+void FollowFilterSwitch(const std::string& image, int place, bool* on) {
+    const int found = FilterSwitchOnRow(image, place);
+    if (found < 0) return;
+    *on = found == 1;
+    SwitchOutputFilter(*on);
+}
+
+std::string FileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 // The player's own count of sample frames in a tick: 2.5 s / tempo at the mixing rate.
@@ -198,11 +256,15 @@ void RunSilentlyTo(MODULE* m, int place) {
     runningSilently = true;
     bool reached = false;
     for (long n = 0; n < kMostSilentTicks && m->sngpos < m->numpos; ++n) {
-        if (m->vbtick + 1 >= m->sngspd && PlaceToFetch(m) == place) {
+        const bool fetches = m->vbtick + 1 >= m->sngspd;
+        const int next = fetches ? PlaceToFetch(m) : -1;
+        if (fetches && next == place) {
             reached = true;
             break;
         }
         playerTick();
+        // The rows passed switch the filter as they would have while heard.
+        if (fetches && m->vbtick == 0) FollowFilterSwitch(liveImage, next, &liveFilterOn);
         AdvanceSilentVoices(m);
     }
     runningSilently = false;
@@ -255,6 +317,7 @@ void TakePendingPatterns(MODULE* m, int loop) {
         std::swap(m->positions, p->positions);
         std::swap(m->numpos, p->numpos);
         std::swap(m->numpat, p->numpat);
+        std::swap(liveImage, c->image);
     }
     spentPatterns.store(c);
 }
@@ -279,6 +342,7 @@ PlayerState StateAfterTick(const MODULE* m) {
     s.speed = m->sngspd;
     s.tempo = m->bpm;
     s.milliseconds = int((unsigned long long)m->sngtime * 1000 / 1024);  // the player counts 1/1024 s
+    s.filterOn = liveFilterOn;
     for (int ch = 0; ch < 4 && ch < m->numchn; ++ch) {
         PlayerChannel& c = s.channels[ch];
         const UBYTE voice = UBYTE(ch);
@@ -319,11 +383,30 @@ void Tick(const MODULE* m) {
     SetTickFrames(int((long(md_mixfreq) * 125L) / (long(lastBpm) * 50L)));
 }
 
+// A render's tick: the row it fetches is kept with the frame its sound begins at, and its E0x
+// switches the render's filter.
+int renderPlace = -1;             // position * 256 + row fetched last; -1 before the first
+int64_t renderPlaceFrame = 0;     // the render frame that row's sound begins at
+
+void RenderTick(MODULE* r) {
+    const bool fetches = r && !r->forbid && r->sngpos < r->numpos && r->vbtick + 1 >= r->sngspd;
+    const int place = fetches ? PlaceToFetch(r) : -1;
+    Tick(r);
+    if (!fetches || r->vbtick != 0) return;
+    renderPlace = place;
+    renderPlaceFrame = TickStartFrame();
+    FollowFilterSwitch(renderImage, place, &renderFilterOn);
+}
+
 void WatchedTick() {
     MODULE* m = tickingModule.load();
-    if (!m || m->forbid || m->sngpos >= m->numpos) {
-        Tick(m ? m : renderModule);
-        if (m) RecordTick(m);
+    if (!m) {
+        RenderTick(renderModule);
+        return;
+    }
+    if (m->forbid || m->sngpos >= m->numpos) {
+        Tick(m);
+        RecordTick(m);
         return;
     }
     if (m->vbtick + 1 < m->sngspd) {
@@ -355,8 +438,17 @@ void WatchedTick() {
     }
     const int place = PlaceToFetch(m);
     Tick(m);
-    if (m->vbtick == 0) heardPlace.store(place);
+    if (m->vbtick == 0) {
+        heardPlace.store(place);
+        FollowFilterSwitch(liveImage, place, &liveFilterOn);
+    }
     RecordTick(m);
+}
+
+// Every tick of the player passes WatchedTick: the live output's and a render's.
+void WatchTheTicks() {
+    const MikMod_player_t previous = MikMod_RegisterPlayer(WatchedTick);
+    if (previous != WatchedTick) playerTick = previous;
 }
 
 // After every start of the output: a new start brings the driver's own calls back.
@@ -370,8 +462,7 @@ void WatchThePlayer() {
     countingDriver.VoiceSetFrequency = CountingVoiceSetFrequency;
     countingDriver.VoiceStop = CountingVoiceStop;
     md_driver = &countingDriver;
-    const MikMod_player_t previous = MikMod_RegisterPlayer(WatchedTick);
-    if (previous != WatchedTick) playerTick = previous;
+    WatchTheTicks();
 }
 
 void FreeSpentPatterns() {
@@ -498,9 +589,13 @@ bool StartModule(const std::string& name, const std::string* image, const PlayFr
     for (int c = 0; c < 4; ++c)
         if (from.muted[c]) Player_Mute(SLONG(c));
     // Up to the place before the mixer's first tick, here rather than on the output's thread:
-    // a long song's run takes longer than the output's queue lasts.
+    // a long song's run takes longer than the output's queue lasts. The filter starts from rest
+    // with the switch the run has left, as a render of the same start does.
     MikMod_Lock();
+    liveImage = image ? *image : FileBytes(name);
+    liveFilterOn = kSwitchableFilterAtStart;
     RunSilentlyTo(currentModule, place);
+    RestartLiveFilter(liveFilterOn);
     MikMod_Unlock();
     // Busy no more before the thread is woken: its first block is then the song's.
     SetPlayerBusy(false);
@@ -526,7 +621,7 @@ bool ReplacePatterns(const std::string& module, uint32_t slots) {
     // voices stay.
     MODULE* patterns = Player_LoadMem(module.data(), int(module.size()), 0, 0);
     if (!patterns) return false;
-    FreeChange(pendingPatterns.exchange(new PassChange{patterns, slots}));
+    FreeChange(pendingPatterns.exchange(new PassChange{patterns, slots, module}));
     return true;
 }
 
@@ -576,6 +671,8 @@ void SetStereoSeparation(int value) {
     md_mode |= UWORD(value & 0xFF);
 }
 
+void SetFilterModel(int model) { SetLiveFilterModel(model); }
+
 void SetInterpolation(bool on) {
     if (on)
         md_mode |= DMODE_INTERP;
@@ -617,6 +714,31 @@ PlayerState ReadPlayerState() {
 
 namespace {
 
+// Runs a render's module silently until its next tick would fetch `place`, then stops every
+// note: the render starts there from silence, with the speed, tempo and filter switch the song
+// has when it gets there. A place the song never reaches is jumped to.
+void RenderSilentlyTo(MODULE* m, int place) {
+    bool reached = false;
+    for (long n = 0; n < kMostSilentTicks && m->sngpos < m->numpos; ++n) {
+        const bool fetches = m->vbtick + 1 >= m->sngspd;
+        const int next = fetches ? PlaceToFetch(m) : -1;
+        if (fetches && next == place) {
+            reached = true;
+            break;
+        }
+        playerTick();
+        if (fetches && m->vbtick == 0) FollowFilterSwitch(renderImage, next, &renderFilterOn);
+    }
+    const int voices = m->numvoices > m->numchn ? m->numvoices : m->numchn;
+    for (int v = 0; v < voices; ++v) md_driver->VoiceStop(UBYTE(v));
+    if (reached) return;
+    m->sngpos = SWORD(place / 256);
+    m->patbrk = UWORD(place % 256);
+    m->posjmp = 2;
+    m->patdly = m->patdly2 = 0;
+    m->vbtick = m->sngspd;
+}
+
 bool StartRender(const std::string& name, const std::string* image, const RenderSettings& settings,
                  std::string* error) {
     StopModule();
@@ -651,9 +773,22 @@ bool StartRender(const std::string& name, const std::string* image, const Render
         EndRender();
         return false;
     }
+    WatchTheTicks();  // also when the program never opened its output (the command line)
+    renderImage = image ? *image : FileBytes(name);
+    renderFilterOn = kSwitchableFilterAtStart;
+    renderPlace = -1;
+    renderPlaceFrame = 0;
     Player_Start(renderModule);
     for (int c = 0; c < 4; ++c)
         if (settings.muted[c]) Player_Mute(SLONG(c));
+    const int place = (settings.fromPosition & 0xFF) * 256 + (settings.fromRow & 0x3F);
+    if (place != 0) {
+        MikMod_Lock();
+        RenderSilentlyTo(renderModule, place);
+        MikMod_Unlock();
+    }
+    renderFilter.Configure(settings.filterModel, md_mixfreq);
+    renderFilter.Restart(renderFilterOn);
     return true;
 }
 
@@ -669,9 +804,24 @@ bool BeginRenderImage(const std::string& module, const RenderSettings& settings,
 
 void RenderFrames(short* out, int frames) {
     MikMod_Lock();
-    MixSongFrames(out, frames, renderFrame);
+    MixSongFrames(out, frames, renderFrame, &renderFilter);
     MikMod_Unlock();
     renderFrame += frames;
+}
+
+void RenderFloatFrames(float* out, int frames) {
+    MikMod_Lock();
+    MixSongFloats(out, frames, renderFrame, &renderFilter);
+    MikMod_Unlock();
+    renderFrame += frames;
+}
+
+bool RenderRowStart(int* position, int* row, int64_t* frame) {
+    if (renderPlace < 0) return false;
+    *position = renderPlace / 256;
+    *row = renderPlace % 256;
+    *frame = renderPlaceFrame;
+    return true;
 }
 
 bool RenderPosition(int* position, int* row, int* tick) {

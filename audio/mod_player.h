@@ -57,6 +57,11 @@ void MuteChannel(int channel);         // module channel 0..3
 void UnmuteChannel(int channel);
 // 0 = mono .. 128 = full stereo. The value is also OR-ed into the output mode, where it stays.
 void SetStereoSeparation(int value);
+// The output filter model (output_filter.h: kFilterOff, kFilterEarlyBoards, kFilterLaterBoards)
+// the song plays through; takes effect at once, also while a song plays. A song's E0x switches
+// the models' switchable filter at the tick that reads it; every start begins with it as the
+// song has it at that place (off at the song's start, kSwitchableFilterAtStart).
+void SetFilterModel(int model);
 // On: the player smooths between a sample's points (the default); off: it plays each point as it
 // is, the crisp sound of the original machines. Takes effect at once, also while a song plays.
 void SetInterpolation(bool on);
@@ -82,6 +87,7 @@ struct PlayerState {
     int speed = 0;        // ticks per row
     int tempo = 0;        // beats per minute: a tick lasts 2.5 / tempo seconds
     int milliseconds = 0; // song time played
+    bool filterOn = false; // the output's switchable filter, as the song's E0x left it
     PlayerChannel channels[4];
 };
 // Reads the state and resets the channels' kick counts.
@@ -99,6 +105,12 @@ struct RenderSettings {
     int separation = 0;                         // 0 = mono .. 128 = full stereo, as SetStereoSeparation
     bool muted[4] = {false, false, false, false};  // module channels 0..3
     bool interpolation = true;                  // as SetInterpolation
+    int filterModel = 0;                        // as SetFilterModel (kFilterOff)
+    // Where the render starts: the song runs silently from its start up to that row, then
+    // every note is stopped, so the render holds what the rows from there on play, at the
+    // speed, tempo and filter switch the song has there. 0, 0: the song's start.
+    int fromPosition = 0;                       // order list index
+    int fromRow = 0;                            // 0..63
 };
 
 // Stops any song and opens the module file at path for rendering. False, with the reason in
@@ -109,6 +121,11 @@ bool BeginRenderImage(const std::string& module, const RenderSettings& settings,
 // Mixes the next `frames` frames into out (interleaved left, right); the song goes on at the
 // end of the order list as it does while playing.
 void RenderFrames(short* out, int frames);
+// The same before the post-mix stage's last rounding: floats after the output filter.
+void RenderFloatFrames(float* out, int frames);
+// The row the render fetched last and the render frame (from 0 at BeginRender) its sound
+// begins at; false before the first row.
+bool RenderRowStart(int* position, int* row, int64_t* frame);
 // Where the render is: order list position, row and tick within the row; false once the
 // player has stopped at the end of the song. A jump's target shows from the start of the row
 // that holds it.

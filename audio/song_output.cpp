@@ -11,6 +11,8 @@
 //   3. OpenAL's own locks, inside every al/alc call. The mixing thread calls OpenAL only after it
 //      has let go of 1; the main thread never calls OpenAL from inside a player call.
 // Leaves, held for no other call: wakeLock (the thread's sleep) and clockLock (the heard frame).
+// The live stream's output filter is guarded by 1: the thread mixes through it, and a start
+// restarts it, only while holding the player's lock; the model the user picks is an atomic.
 // So no thread ever waits for the device while holding the player's lock, nor for the player's
 // lock while inside the device, and a STOP, a start or a hand-over cannot hang the program.
 #include "audio/song_output.h"
@@ -34,6 +36,7 @@
 #include <thread>
 #include <vector>
 
+#include "audio/output_filter.h"
 #include "audio/post_mix.h"
 
 namespace {
@@ -82,6 +85,7 @@ int64_t pieceStart = 0;         // the stream frame of the piece being mixed (un
 int framesToTick = 0;           // frames left in the current tick, as the mixer counts them
 bool tickSeen = false;          // the player's tick ran during the last piece
 std::vector<float> mixBuffer;   // the mixer's floats of one block
+OutputFilter* mixingFilter = nullptr;  // the filter of the stream being mixed, for E0x (under the player's lock)
 
 int DriverPlayStart() {
     framesToTick = 0;
@@ -120,6 +124,10 @@ std::chrono::steady_clock::time_point heardWhen;
 bool heardMoving = false;       // the device was playing the stream then
 
 std::vector<short> pcm;         // one block after the post-mix stage
+// The live stream's own filter: touched under the player's lock only (by MixBlock and at a
+// start); the model the user chose reaches it through liveModel.
+OutputFilter liveFilter;
+std::atomic<int> liveModel{kFilterOff};
 LPALGETSOURCEI64VSOFT getSourcei64 = nullptr;  // the source's offset and the device's latency at once
 
 void SayUnderrunOnce() {
@@ -147,8 +155,10 @@ void MixBlock() {
         // Checked again under the lock: a start may have begun since.
         if (playerBusy.load())
             std::fill(pcm.begin(), pcm.end(), short(0));
-        else
-            MixSongFrames(pcm.data(), n, streamFrames);
+        else {
+            liveFilter.Configure(liveModel.load(), rate);
+            MixSongFrames(pcm.data(), n, streamFrames, &liveFilter);
+        }
         MikMod_Unlock();
     }
     streamFrames += n;
@@ -254,10 +264,21 @@ void Run() {
 
 }  // namespace
 
+void PostMixFilter(OutputFilter* filter, float* mix, int frames) {
+    if (filter) filter->Process(mix, frames);
+}
+
 void PostMix(const float* mix, short* out, int frames) {
     for (int i = 0; i < frames * 2; ++i) {
         const float v = mix[i] * 32768.0f;
         out[i] = v >= 32767.0f ? short(32767) : v <= -32768.0f ? short(-32768) : short(std::lrintf(v));
+    }
+}
+
+void PostMix24(const float* mix, int32_t* out, int frames) {
+    for (int i = 0; i < frames * 2; ++i) {
+        const double v = double(mix[i]) * 8388608.0;
+        out[i] = v >= 8388607.0 ? 8388607 : v <= -8388608.0 ? -8388608 : int32_t(std::lrint(v));
     }
 }
 
@@ -285,12 +306,18 @@ void SetTickFrames(int frames) {
     tickSeen = true;
 }
 
-void MixSongFrames(short* out, int frames, int64_t firstFrame) {
+void MixSongFrames(short* out, int frames, int64_t firstFrame, OutputFilter* filter) {
     if (mixBuffer.size() < size_t(frames) * 2) mixBuffer.resize(size_t(frames) * 2);
+    MixSongFloats(mixBuffer.data(), frames, firstFrame, filter);
+    PostMix(mixBuffer.data(), out, frames);
+}
+
+void MixSongFloats(float* out, int frames, int64_t firstFrame, OutputFilter* filter) {
     if (!mixerReady.load()) {
-        std::fill(out, out + frames * 2, short(0));
+        std::fill(out, out + frames * 2, 0.0f);
         return;
     }
+    mixingFilter = filter;
     for (int done = 0; done < frames;) {
         // A piece of one frame when a tick is due: the tick runs at its start and says how long
         // it lasts.
@@ -301,14 +328,24 @@ void MixSongFrames(short* out, int frames, int64_t firstFrame) {
             n = framesToTick;
         pieceStart = firstFrame + done;
         tickSeen = false;
-        VC_WriteBytes(reinterpret_cast<SBYTE*>(mixBuffer.data() + done * 2), ULONG(n) * 2 * sizeof(float));
+        VC_WriteBytes(reinterpret_cast<SBYTE*>(out + done * 2), ULONG(n) * 2 * sizeof(float));
         // A due tick that did not come means our count went astray: mix on freely until the
         // next tick sets it again, rather than a frame at a time.
         if (framesToTick <= 0 && !tickSeen) framesToTick = INT_MAX / 2;
+        // The piece begins with its tick, so an E0x the tick read applies from its first frame.
+        PostMixFilter(filter, out + done * 2, n);
         framesToTick -= n;
         done += n;
     }
-    PostMix(mixBuffer.data(), out, frames);
+    mixingFilter = nullptr;
+}
+
+void SetLiveFilterModel(int model) { liveModel.store(model); }
+
+void RestartLiveFilter(bool switchOn) { liveFilter.Restart(switchOn); }
+
+void SwitchOutputFilter(bool on) {
+    if (mixingFilter) mixingFilter->Switch(on);
 }
 
 // At the process's end, when the device was never closed (none opened, or an exit without the

@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+class OutputFilter;
+
 // The sizes of the way out. The song's queue holds `blocks` blocks of `blockFrames` frames; the
 // device's own period is OpenAL's (see ConfigureDevicePeriod in audio_device.h).
 struct SongOutputSizes {
@@ -63,7 +65,20 @@ int64_t DeviceLatencyFrames();
 int SongOutputUnderruns();
 
 // The mixer's next `frames` frames (stereo, interleaved) into out, cut at tick boundaries as
-// the live output cuts them, through the post-mix stage; firstFrame numbers the first of them
-// for the ticks (TickStartFrame). The caller must hold the player's lock. The export mixes with
-// this too, so what it writes is what plays.
-void MixSongFrames(short* out, int frames, int64_t firstFrame);
+// the live output cuts them, through the post-mix stage with the stream's own `filter`;
+// firstFrame numbers the first of them for the ticks (TickStartFrame). The caller must hold the
+// player's lock. The export mixes with this too, so what it writes is what plays.
+void MixSongFrames(short* out, int frames, int64_t firstFrame, OutputFilter* filter);
+// The same before the last step's rounding: floats after the output filter (full scale +-1.0).
+void MixSongFloats(float* out, int frames, int64_t firstFrame, OutputFilter* filter);
+
+// >> The output filter (output_filter.h)
+
+// The live output's model, kFilterOff .. kFilterLaterBoards: from its next block on.
+void SetLiveFilterModel(int model);
+// At every start of a song, under the player's lock: the live output's filter from rest, its
+// switchable filter on or off as the song has it at the place it starts from.
+void RestartLiveFilter(bool switchOn);
+// E0x as the player's tick reads it, inside MixSongFrames: the switchable filter of the stream
+// being mixed turns on or off from the tick's first frame.
+void SwitchOutputFilter(bool on);

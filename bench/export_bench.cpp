@@ -11,7 +11,7 @@
 #include "platform/stream.h"
 #include "runtime/error.h"
 #include "tracker/app/my_app.h"
-#include "tracker/play/wav_export.h"
+#include "tracker/play/song_export.h"
 
 namespace {
 

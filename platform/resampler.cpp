@@ -1,12 +1,13 @@
-// resampler.cpp: libsamplerate's best sinc converter over one channel, and the half-band
-// halving in front of it for recordings far above the target rate.
+// resampler.cpp: libsamplerate's sinc converters over one channel, and the half-band halving in
+// front of the best one for recordings far above the target rate.
 #include "platform/resampler.h"
 
 #include <samplerate.h>
 
 #include <cmath>
 
-bool ResampleBest(const std::vector<float>& in, double ratio, size_t outFrames, std::vector<float>* out) {
+static bool Resample(const std::vector<float>& in, double ratio, size_t outFrames, std::vector<float>* out,
+                     int converter) {
     if (!src_is_valid_ratio(ratio)) return false;
     std::vector<float> result(outFrames, 0.0f);
     if (!in.empty() && outFrames > 0) {
@@ -17,10 +18,18 @@ bool ResampleBest(const std::vector<float>& in, double ratio, size_t outFrames, 
         d.output_frames = long(outFrames);
         d.src_ratio = ratio;
         d.end_of_input = 1;
-        if (src_simple(&d, SRC_SINC_BEST_QUALITY, 1) != 0) return false;
+        if (src_simple(&d, converter, 1) != 0) return false;
     }
     *out = std::move(result);
     return true;
+}
+
+bool ResampleBest(const std::vector<float>& in, double ratio, size_t outFrames, std::vector<float>* out) {
+    return Resample(in, ratio, outFrames, out, SRC_SINC_BEST_QUALITY);
+}
+
+bool ResampleFast(const std::vector<float>& in, double ratio, size_t outFrames, std::vector<float>* out) {
+    return Resample(in, ratio, outFrames, out, SRC_SINC_FASTEST);
 }
 
 namespace {

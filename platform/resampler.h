@@ -13,6 +13,9 @@
 // frames: what the converter gives, followed by silence if it gives fewer. False (out
 // untouched) when the converter refuses the ratio or fails.
 bool ResampleBest(const std::vector<float>& in, double ratio, size_t outFrames, std::vector<float>* out);
+// The same through the fastest sinc converter (about 80 dB from the signal to its errors, a
+// sixteenth of the best one's time): for a result of 8 bits, which hold 48 dB.
+bool ResampleFast(const std::vector<float>& in, double ratio, size_t outFrames, std::vector<float>* out);
 
 // One channel brought down from `rate` to `targetRate` (lower), fed as a decoder reads it
 // (left-justified 32-bit values). While the rate is at least 1.25 times the target's it is

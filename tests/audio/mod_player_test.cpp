@@ -6,6 +6,9 @@
 #include <mikmod.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "audio/mod_player.h"
 #include "runtime/string.h"
 #include "tests/audio/sound_capture.h"
@@ -98,6 +101,35 @@ TEST_F(ModPlayerCapture, SpeedPositionAndSeparationTakeTheLowBits) {
 
 // The square wave is played far below the mixing rate: smoothed, its edges are ramps; crisp,
 // each point repeats until the next one.
+// The screen reads the output's switchable filter as the song's E0x left it at the tick heard,
+// and a start from a later row has it as the rows before it left it.
+TEST_F(ModPlayerCapture, TheStateReadCarriesTheFilterSwitchTheSongLeft) {
+    ModSample square;
+    for (int i = 0; i < 256; ++i) square.data += char((i / 16) % 2 ? -60 : 60);
+    square.loopLength = 256;
+    const std::string module =
+        BuildMod({square}, {0}, {{0, 0, 0, 428, 1, 0, 0}, {0, 2, 1, 0, 0, 0xE, 0x00}, {0, 10, 2, 0, 0, 0xE, 0x01}});
+    ASSERT_TRUE(PlayModuleImage(module));
+    std::vector<int> onRows, offRows;
+    for (int i = 0; i < 40; ++i) {
+        UpdatePlayer();
+        const PlayerState s = ReadPlayerState();
+        if (s.row > 14) break;
+        (s.filterOn ? onRows : offRows).push_back(s.row);
+    }
+    ASSERT_FALSE(onRows.empty());
+    EXPECT_EQ(*std::min_element(onRows.begin(), onRows.end()), 2);
+    EXPECT_EQ(*std::max_element(onRows.begin(), onRows.end()), 9);
+    for (int row : offRows) EXPECT_TRUE(row < 2 || row >= 10) << row;
+
+    PlayFrom from;
+    from.row = 6;
+    ASSERT_TRUE(PlayModuleImageAt(module, from));
+    UpdatePlayer();
+    EXPECT_TRUE(ReadPlayerState().filterOn) << "E00 on row 2 was passed on the way to row 6";
+    StopModule();
+}
+
 TEST_F(ModPlayerCapture, CrispReplayMixesDifferentlyFromSmoothAndBackAgain) {
     auto mix = [](const String& path, bool smooth) {
         SetInterpolation(smooth);

@@ -152,3 +152,37 @@ int ThreadCount() {
     }
     return n;
 }
+
+std::string BuildMod(const std::vector<ModSample>& samples, const std::vector<int>& orders,
+                     const std::vector<ModCell>& cells) {
+    std::string m = std::string("built").append(15, '\0');             // title, 20 bytes
+    for (int s = 0; s < 31; ++s) {
+        const ModSample* x = s < int(samples.size()) ? &samples[size_t(s)] : nullptr;
+        m += std::string(22, '\0');                                     // sample name
+        m += Be16(x ? int(x->data.size() / 2) : 0);                     // length in words
+        m += char(0);                                                   // finetune
+        m += char(x ? x->volume : 0);                                   // volume
+        m += Be16(x ? x->loopStart / 2 : 0);                            // loop start, words
+        m += Be16(x && x->loopLength > 2 ? x->loopLength / 2 : 1);      // loop length, words
+    }
+    m += char(orders.size());                                           // song length
+    m += char(127);                                                     // restart byte
+    int patterns = 1;
+    std::string orderList(128, '\0');
+    for (size_t i = 0; i < orders.size() && i < 128; ++i) {
+        orderList[i] = char(orders[i]);
+        if (orders[i] + 1 > patterns) patterns = orders[i] + 1;
+    }
+    m += orderList + "M.K.";
+    std::string pattern(size_t(patterns) * 64 * 16, '\0');
+    for (const ModCell& c : cells) {
+        char* cell = &pattern[size_t(c.pattern * 1024 + c.row * 16 + c.channel * 4)];
+        cell[0] = char((c.sample & 0x10) | (c.period >> 8));
+        cell[1] = char(c.period & 0xFF);
+        cell[2] = char(((c.sample & 0x0F) << 4) | c.effect);
+        cell[3] = char(c.parameter);
+    }
+    m += pattern;
+    for (const ModSample& x : samples) m += x.data;
+    return m;
+}

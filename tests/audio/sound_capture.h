@@ -40,3 +40,19 @@ struct Capture {
 // A one-pattern "M.K." module: sample 1 is a looping square wave, started at row 0 on the
 // channels listed (0..3); the other channels stay silent. The order list plays pattern 0 twice.
 std::string TinyMod(const std::vector<int>& soundingChannels);
+
+// A four-channel "M.K." module built cell by cell, for tests that need more than TinyMod.
+struct ModSample {
+    std::string data;        // signed 8-bit values, an even count
+    int loopStart = 0;       // bytes, even
+    int loopLength = 0;      // bytes, even; 0: no loop
+    int volume = 64;
+};
+struct ModCell {
+    int pattern, row, channel;  // channel 0..3
+    int period, sample, effect, parameter;
+};
+// `orders` lists the patterns played (the song length is its size); every pattern up to the
+// highest one named is stored; samples are slots 1, 2, ...
+std::string BuildMod(const std::vector<ModSample>& samples, const std::vector<int>& orders,
+                     const std::vector<ModCell>& cells);

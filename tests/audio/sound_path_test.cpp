@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "audio/mod_player.h"
+#include "audio/output_filter.h"
 #include "audio/song_output.h"
 #include "tests/audio/sound_capture.h"
 #include "tests/support/song_output_rig.h"
@@ -59,6 +60,7 @@ struct Mix {
     int separation;
     bool muted[4];
     bool interpolation;
+    int filterModel = kFilterOff;
 };
 
 // Plays the module on the live output until the player has been heard ending, and returns the
@@ -68,6 +70,7 @@ std::vector<int> PlayLive(const std::string& wav, const std::string& module, con
     EXPECT_TRUE(before.Read(wav));
     SetStereoSeparation(mix.separation);
     SetInterpolation(mix.interpolation);
+    SetFilterModel(mix.filterModel);
     PlayFrom from;
     for (int c = 0; c < 4; ++c) from.muted[c] = mix.muted[c];
     EXPECT_TRUE(PlayModuleImageAt(module, from));
@@ -87,6 +90,7 @@ std::vector<int> Export(const std::string& module, const Mix& mix) {
     RenderSettings settings;
     settings.separation = mix.separation;
     settings.interpolation = mix.interpolation;
+    settings.filterModel = mix.filterModel;
     for (int c = 0; c < 4; ++c) settings.muted[c] = mix.muted[c];
     std::string error;
     EXPECT_TRUE(BeginRenderImage(module, settings, &error)) << error;
@@ -107,9 +111,10 @@ size_t FirstSound(const std::vector<int>& v) {
     return k & ~size_t(1);
 }
 
-// Three songs: plain notes, a pattern loop (E6x) and tempo changes, each with its own mix.
-// The queue is longer than the program's (46 ms): what is compared is the frames, and a machine
-// busy with other work starves the device's own thread, which then takes a burst at once.
+// Four songs: plain notes, a pattern loop (E6x), tempo changes and the output filter switched
+// by E0x, each with its own mix. The queue is longer than the program's (46 ms): what is compared
+// is the frames, and a machine busy with other work starves the device's own thread, which then
+// takes a burst at once.
 TEST(SoundPath, TheDevicePlaysExactlyTheFramesTheExportWrites) {
     const std::string wav = StartSongOutputRig(true, nullptr, 16);
     ASSERT_TRUE(audioDevice && audioDevice->alDevice) << "no OpenAL device";
@@ -129,6 +134,9 @@ TEST(SoundPath, TheDevicePlaysExactlyTheFramesTheExportWrites) {
         {"tempo change", Module({{0, 0, 428, 1, 0xF, 2}, {2, 1, 0, 0, 0xF, 80}, {2, 1, 320, 2, 0, 0},
                                  {6, 2, 254, 1, 0xF, 200}, {8, 3, 214, 2, 0, 0}, {12, 0, 0, 0, 0xD, 0}}),
          {64, {false, true, false, false}, true}},
+        {"filter switched", Module({{0, 0, 428, 1, 0xF, 3}, {2, 1, 0, 0, 0xE, 0x00}, {3, 2, 254, 2, 0, 0},
+                                    {6, 3, 0, 0, 0xE, 0x01}, {7, 1, 320, 1, 0xE, 0x00}, {10, 0, 0, 0, 0xD, 0}}),
+         {128, {false, false, false, false}, true, kFilterEarlyBoards}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -428,7 +428,7 @@ TEST(PanelLayout, TextsStayInTheirPlacesClearOfButtonsAndEachOther) {
   for (const PanelText* t : {&panel::kTitleText, &panel::kSampleNameText, &panel::kPlayTimerText,
                              &panel::kPatternNumberText, &panel::kStatusText, &panel::kSeparationText,
                              &panel::kSpeedTempoText, &panel::kEditStepText,
-                             &panel::kFindingCountText})
+                             &panel::kFindingCountText, &panel::kFilterText})
     texts.push_back(boxOf(*t));
   // The module size: six digits ending at its right edge.
   texts.push_back(Box{"module size", panel::kModuleSizeEndX - 6 * panel::kGlyphW, panel::kStatusLineY,

@@ -135,6 +135,75 @@ TEST(CommandLine, ExportWavWritesTheWholeSongWithEveryChannelHeard) {
     EXPECT_EQ(StatusOf(unwritable), 1) << unwritable;
 }
 
+// A 24-bit WAV file's data chunk, over 16-bit full scale.
+Sound Wav24(const std::string& bytes) {
+    Sound s;
+    const size_t data = bytes.find("data");
+    if (data == std::string::npos) return s;
+    for (size_t i = data + 8; i + 2 < bytes.size(); i += 3) {
+        const int32_t v = int32_t(uint32_t(uint8_t(bytes[i])) << 8 | uint32_t(uint8_t(bytes[i + 1])) << 16 |
+                                  uint32_t(uint8_t(bytes[i + 2])) << 24) >> 8;
+        s.samples.push_back(int16_t(v >> 8));
+    }
+    return s;
+}
+
+// --export writes the kind OUT's ending names; --export-stems one file per channel, each
+// sounding only where its channel does (in position c only channel c + 1 plays).
+TEST(CommandLine, ExportByTheEndingAndStemsPerChannel) {
+    TrackerProcess scratch("export_kinds");
+    const std::string dir = scratch.Scratch(), in = dir + "/four.mod";
+    WriteFile(in, FourChannelModule());
+    struct Kind { const char* ending; std::string magic; };
+    // An untitled song's MP3 has no tag: it starts with a frame's sync byte.
+    for (const Kind& k : {Kind{".flac", "fLaC"}, Kind{".ogg", "OggS"}, Kind{".mp3", "\xFF"}, Kind{".wave", "RIFF"}}) {
+        SCOPED_TRACE(k.ending);
+        const std::string out = dir + "/four" + k.ending;
+        const std::string printed = RunHeadless("--export " + in + " " + out);
+        ASSERT_EQ(StatusOf(printed), 0) << printed;
+        EXPECT_EQ(ReadFileBytes(out).substr(0, k.magic.size()), k.magic);
+    }
+
+    const std::string printed = RunHeadless("--export-stems " + in + " " + dir + "/part.wav");
+    ASSERT_EQ(StatusOf(printed), 0) << printed;
+    const size_t position = 64 * 6 * 882;  // frames: 64 rows of 6 ticks at 125 BPM
+    for (size_t c = 0; c < 4; ++c) {
+        SCOPED_TRACE("channel " + std::to_string(c + 1));
+        const Sound s = Wav24(ReadFileBytes(dir + "/part-" + std::to_string(c + 1) + ".wav"));
+        ASSERT_GT(s.Frames(), 4 * position - 256);
+        for (size_t p = 0; p < 4; ++p) {
+            const double rms = s.Rms(p * position + 1000, (p + 1) * position - 1000);
+            if (p == c) {
+                EXPECT_GT(rms, 0.01) << "position " << p;
+            } else {
+                EXPECT_EQ(rms, 0.0) << "position " << p;
+            }
+        }
+    }
+
+    // The filter model of the user's settings (item 20): the earlier boards' takes the square
+    // wave's edges down, so the file differs from the unfiltered one where it sounds.
+    Shell("mkdir -p " + dir + "/config/quillharbour && printf '2" + std::string(20, ';') + "1' > " + dir +
+          "/config/quillharbour/config.ini");
+    const std::string filtered = Shell("cd /tmp && env -u DISPLAY XDG_CONFIG_HOME=" + dir + "/config " + Program() +
+                                       " --export-wav " + in + " " + dir + "/filtered.wav 2>&1; echo \"status $?\"");
+    ASSERT_EQ(StatusOf(filtered), 0) << filtered;
+    const std::string plain = RunHeadless("--export-wav " + in + " " + dir + "/plain.wav");
+    ASSERT_EQ(StatusOf(plain), 0) << plain;
+    EXPECT_EQ(ReadFileBytes(dir + "/filtered.wav").size(), ReadFileBytes(dir + "/plain.wav").size());
+    EXPECT_NE(ReadFileBytes(dir + "/filtered.wav"), ReadFileBytes(dir + "/plain.wav"));
+
+    // A stem that would take the song's place is refused before anything is written.
+    WriteFile(dir + "/x-2.mod", FourChannelModule());
+    const std::string refused = RunHeadless("--export-stems " + dir + "/x-2.mod " + dir + "/x.mod");
+    EXPECT_EQ(StatusOf(refused), 1) << refused;
+    EXPECT_EQ(Shell("ls " + dir + " | grep '^x'"), "x-2.mod\n");
+    for (const char* wrong : {"--export only-one.mod", "--export-stems only-one.mod"}) {
+        SCOPED_TRACE(wrong);
+        EXPECT_EQ(StatusOf(RunHeadless(wrong)), 2);
+    }
+}
+
 // The WAV named as the song itself, however spelled, is refused before anything is written; an
 // export that fails part-way (here the file size limit stands for a full disk) leaves the old
 // WAV as it was and no temporary file beside it.
@@ -239,7 +308,7 @@ TEST(CommandLine, AFileNamedAtStartUpWaitsForTheRecoveryOfferAndTemporariesBesid
     }
 }
 
-TEST(PanelExport, F3WritesTheSongShowingProgressAndEscapeStopsIt) {
+TEST(PanelExport, F3WritesTheSongShowingProgressAndEscapeStopsItShiftF3TheChannels) {
     TrackerProcess t("panel_export");
     const std::string song = t.Scratch() + "/four.mod", out = t.Scratch() + "/panel.wav";
     WriteFile(song, FourChannelModule(8));  // 32 positions, 2.5 minutes: an export of a few seconds
@@ -249,7 +318,7 @@ TEST(PanelExport, F3WritesTheSongShowingProgressAndEscapeStopsIt) {
     ASSERT_TRUE(t.WaitForStatus("ALL RIGHT")) << t.LastStatus();
 
     t.Key("F3");
-    ASSERT_TRUE(t.AnswerFileChooser("Export the Song as WAV!", out));
+    ASSERT_TRUE(t.AnswerFileChooser("Export the Song!", out));
     ASSERT_TRUE(t.WaitForStatus("ALL RIGHT", 60000)) << t.LastStatus();
     bool progress = false;
     for (const std::string& line : t.StatusLines()) progress = progress || line.rfind("EXPORTING ", 0) == 0;
@@ -261,9 +330,18 @@ TEST(PanelExport, F3WritesTheSongShowingProgressAndEscapeStopsIt) {
 
     // A second export into the same file, stopped at once: the first file stays.
     t.Key("F3");
-    ASSERT_TRUE(t.AnswerFileChooser("Export the Song as WAV!", out));
+    ASSERT_TRUE(t.AnswerFileChooser("Export the Song!", out));
     t.Key("Escape");
     ASSERT_TRUE(t.WaitForStatus("EXPORT STOPPED")) << t.LastStatus();
     EXPECT_EQ(ReadFileBytes(out), wav);
+
+    // Shift+F3: the four channels as FLAC files, counted over all four.
+    t.Key("shift+F3");
+    ASSERT_TRUE(t.AnswerFileChooser("Export the Song's Channels!", t.Scratch() + "/part.flac"));
+    ASSERT_TRUE(t.WaitForStatus("ALL RIGHT", 120000)) << t.LastStatus();
+    bool channels = false;
+    for (const std::string& line : t.StatusLines()) channels = channels || line.rfind("CHANNEL 4: ", 0) == 0;
+    EXPECT_TRUE(channels) << "the status line counts the channels";
+    for (int c = 1; c <= 4; ++c) EXPECT_EQ(ReadFileBytes(t.Scratch() + "/part-" + std::to_string(c) + ".flac").substr(0, 4), "fLaC");
     EXPECT_EQ(t.Close(), 0);
 }

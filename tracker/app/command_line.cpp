@@ -15,14 +15,18 @@ const char kVersion[] = QH_VERSION;
 std::string UsageText() {
     return "Usage: quillharbour [FILE]\n"
            "       quillharbour --export-wav IN.mod OUT.wav\n"
+           "       quillharbour --export IN.mod OUT.{wav,flac,ogg,mp3}\n"
+           "       quillharbour --export-stems IN.mod OUT.{wav,flac,ogg,mp3}\n"
            "       quillharbour --help | --version\n"
            "\n"
            "Opens the four-channel MOD tracker, with FILE loaded when one is given.\n"
            "\n"
-           "  --export-wav IN OUT  write IN as a 44.1 kHz 16-bit stereo WAV file OUT, from the\n"
-           "                       first position to the song's end; needs no display or sound device\n"
-           "  --help               print this help and exit\n"
-           "  --version            print the version and exit\n";
+           "  --export-wav IN OUT    write IN as a 44.1 kHz 16-bit stereo WAV file OUT, from the\n"
+           "                         first position to the song's end; needs no display or sound device\n"
+           "  --export IN OUT        the same as WAV, FLAC, Ogg Vorbis or MP3, as OUT's ending says\n"
+           "  --export-stems IN OUT  one file per channel, OUT-1 to OUT-4 with OUT's ending\n"
+           "  --help                 print this help and exit\n"
+           "  --version              print the version and exit\n";
 }
 
 CommandLine ParseCommandLine(int argc, char** argv) {
@@ -38,13 +42,15 @@ CommandLine ParseCommandLine(int argc, char** argv) {
         } else if (options && a == "--version") {
             line.action = CommandLine::kVersion;
             return line;
-        } else if (options && a == "--export-wav") {
+        } else if (options && (a == "--export-wav" || a == "--export" || a == "--export-stems")) {
             if (i + 2 >= argc) {
                 line.action = CommandLine::kUsageError;
-                line.problem = "--export-wav needs a module and a WAV file name";
+                line.problem = a + (a == "--export-wav" ? " needs a module and a WAV file name" : " needs a module and a file name");
                 return line;
             }
-            line.action = CommandLine::kExportWav;
+            line.action = a == "--export-wav" ? CommandLine::kExportWav
+                          : a == "--export"   ? CommandLine::kExport
+                                              : CommandLine::kExportStems;
             line.input = argv[i + 1];
             line.output = argv[i + 2];
             i += 2;
@@ -60,9 +66,11 @@ CommandLine ParseCommandLine(int argc, char** argv) {
             return line;
         }
     }
-    if (line.action == CommandLine::kExportWav && !line.file.empty()) {
+    const bool exports = line.action == CommandLine::kExportWav || line.action == CommandLine::kExport ||
+                         line.action == CommandLine::kExportStems;
+    if (exports && !line.file.empty()) {
         line.action = CommandLine::kUsageError;
-        line.problem = "--export-wav takes no further file: " + line.file;
+        line.problem = "an export takes no further file: " + line.file;
     }
     return line;
 }
@@ -79,7 +87,11 @@ int RunWithoutWindow(const CommandLine& line) {
             std::fprintf(stderr, "quillharbour: %s\n%s", line.problem.c_str(), UsageText().c_str());
             return 2;
         case CommandLine::kExportWav:
-            return ExportCommand(line.input, line.output);
+            return ExportCommand(line.input, line.output, kExportAsWav);
+        case CommandLine::kExport:
+            return ExportCommand(line.input, line.output, kExportByEnding);
+        case CommandLine::kExportStems:
+            return ExportCommand(line.input, line.output, kExportStems);
         case CommandLine::kRun:
             break;
     }

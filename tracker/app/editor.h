@@ -54,6 +54,7 @@ public:
     int HandleSampleViewSwitch();
     int HandleResampleKeys();              // Ctrl+Shift+Up/Down, Page Up/Down while the sample view is shown
     int ResampleCurrentSample(int semitones);  // one undo step; the status line names it
+    int HandleBounceKey();                 // Ctrl+Shift+B: the selection, or the shown pattern, into the current slot
     int HandlePreview();                   // a note key's audition; its release ends it when the settings say so
     int EndPreview(int channel);           // the preview on channel 0..3 stopped, its loop part too
     int HandleScaleKeys();                 // Ctrl+plus and Ctrl+minus, keypad "*" and "/": the display scale

@@ -10,6 +10,7 @@
 #include "tracker/app/editor.h"
 #include "tracker/app/key_input.h"
 #include "tracker/editor/key_repeat.h"
+#include "tracker/editor/pattern_ops.h"
 #include "tracker/song/messages.h"
 #include "tracker/song/resample.h"
 #include "tracker/song/sample_edit.h"
@@ -49,8 +50,10 @@ int c_Editor::HandleInput(int ch, int key) {
     HandleDiskButtons();
     HandleMutes();
     HandleAboutSwitch();
-    if (Pressed(kKeyF4)) CycleStereoSeparation();
-    if (Pressed(kKeyF3)) ExportWav();
+    // F4 the stereo separation, Shift+F4 the output filter model: the two settings of the sound's way out.
+    if (Pressed(kKeyF4) && (inputDevice->HitMods(kKeyF4) & kModShift) == 0) CycleStereoSeparation();
+    if (PressedWith(kKeyF4, kModShift)) CycleFilterModel();
+    if (Pressed(kKeyF3)) ExportWav((inputDevice->HitMods(kKeyF3) & kModShift) != 0);  // Shift: one file per channel
     if (Pressed(kKeyLeftOfOne) && !Typing()) ToggleInterpolation();
     HandleScaleKeys();
     HandleSpectrumSwitch();
@@ -68,6 +71,7 @@ int c_Editor::HandleInput(int ch, int key) {
     if (sampleEditor.shown == 0) {
         HandleSelection(fromRow, fromX, fromColumn);
         HandleTransposeKeys();
+        if (!typing) HandleBounceKey();
     }
     HandleEditKeys();
     HandleResampleKeys();
@@ -258,6 +262,19 @@ int c_Editor::HandleResampleKeys() {
     if (PressedWith(kKeyPageUp, both)) ResampleCurrentSample(12);
     if (PressedWith(kKeyPageDown, both)) ResampleCurrentSample(-12);
     return 0;
+}
+
+int c_Editor::HandleBounceKey() {
+    if (!ShortcutHit('B', kModCtrl | kModShift)) return 0;
+    blocks::Area rows = blocks::SelectionArea(*this);
+    if (rows.Empty()) rows = blocks::WholePattern();
+    BounceArea area;
+    area.position = songPosition;
+    area.firstRow = rows.top;
+    area.lastRow = rows.bottom;
+    area.firstChannel = rows.FirstChannel();
+    area.lastChannel = rows.LastChannel();
+    return Bounce(area);
 }
 
 int c_Editor::ResampleCurrentSample(int semitones) {

@@ -32,6 +32,7 @@
 #include "tracker/app/safekeeping_state.h"
 #include "tracker/editor/editor_state.h"
 #include "tracker/play/play_state.h"
+#include "tracker/play/bounce.h"
 #include "tracker/play/playback.h"
 #include "tracker/play/sample_sounds.h"
 #include "tracker/play/status_line.h"
@@ -180,6 +181,7 @@ public:
     void ReadNumberItem(int k, const char* what, int lo, int hi, int* field);  // a plain whole number lo..hi, or named and dropped
     static constexpr int kMaxMidiLowestC = 92;  // C-1 at MIDI note 92 puts B-3 on the last one, 127
     static int SeparationIn(const String& text);  // the user's file's separation 0..2; 0 when it names no usable one
+    static int FilterModelIn(const String& text);  // the user's file's filter model 0..2; 0 when it names no usable one
     String UserSettingsText();             // the user's file as the next save writes it
     int SaveUserSettings();                // writes the user's file; nothing when userSettingsPath is ""
     int RememberFolder(int kind, const String& chosen);  // kind 0 songs, 1 samples; saved when it changed
@@ -242,6 +244,10 @@ public:
     int CycleStereoSeparation() { Control().CycleStereoSeparation(); SaveUserSettings(); return 0; }
     // Smooth or crisp replay, said on the status line.
     int ToggleInterpolation() { return Control().ToggleInterpolation(); }
+    // Rows of the shown pattern rendered into the current slot (asks before replacing its data).
+    int Bounce(const BounceArea& area) { return BounceControl{Control(), Sounds()}.Bounce(area, currentSample); }
+    // The output filter model off, earlier boards, later boards in turn, remembered in the settings.
+    int CycleFilterModel() { Control().CycleFilterModel(); SaveUserSettings(); return 0; }
 
     // ---- safekeeping.cpp -----------------------------------------------------------
     int UndoStep();                        // the status line says what was undone
@@ -284,7 +290,7 @@ public:
     int ReadSong(const String& bytes);     // 0 read, new history; -1 refused, the song untouched
 
     // ---- wav_export.cpp (the rendering: tracker/play's SongExport) -------------------
-    int ExportWav();                       // F3: choose a file and start the export
+    int ExportWav(int stems = 0);          // F3: choose a file and start the export; Shift+F3 (stems 1): one file per channel
     int ExportStep();                      // one update of a running export; Escape stops it
 
 private:

@@ -7,18 +7,20 @@
 //
 // The file is $XDG_CONFIG_HOME/quillharbour/config.ini, else ~/.config/quillharbour/config.ini.
 // It holds the shipped file's nine items in the same format (an empty or missing item means
-// "as shipped"), then eleven of its own: 9 the stereo separation 0..2, 10 the song folder,
+// "as shipped"), then twelve of its own: 9 the stereo separation 0..2, 10 the song folder,
 // 11 the sample folder, 12 follow 0/1, 13 the edit step 0..16, 14 the MIDI port listened to
 // (empty: every port), 15 the MIDI note played as C-1 (0..92), 16 velocity written with MIDI
 // notes (0/1), 17 whether letting go of a note key ends its preview (0/1), 18 the song's output
-// buffer and 19 the sound device's buffer, in milliseconds. Folder and port names are their own
-// bytes with "%", ";", "," and every byte outside printable ASCII written as %XX, so they survive
-// the removal of spaces and line breaks and come back exactly, whatever bytes the name holds.
+// buffer and 19 the sound device's buffer, in milliseconds, 20 the output filter model (0 off, 1 the
+// earlier boards', 2 the later boards'). Folder and port names are their own bytes with "%", ";",
+// "," and every byte outside printable ASCII written as %XX, so they survive the removal of spaces
+// and line breaks and come back exactly, whatever bytes the name holds.
 #include <algorithm>
 #include <cstdlib>
 #include <string>
 
 #include "audio/mod_player.h"
+#include "audio/output_filter.h"
 #include "host/app.h"
 #include "host/game.h"
 #include "platform/files.h"
@@ -41,7 +43,8 @@ const int kMidiVelocityItem = 16;
 const int kReleaseEndsPreviewItem = 17;
 const int kSongBufferItem = 18;
 const int kDeviceBufferItem = 19;
-const int kUserItems = 20;
+const int kFilterModelItem = 20;
+const int kUserItems = 21;
 const int kPanelWidth = 340, kPanelHeight = 276;  // canvas, logical pixels
 
 // The largest scale at which the canvas fits w x h pixels, at least 1.
@@ -127,6 +130,7 @@ int c_MyApp::ReadUserSettings(const String& text) {
     ReadNumberItem(kReleaseEndsPreviewItem, "release ends preview", 0, 1, &releaseEndsPreview);
     ReadNumberItem(kSongBufferItem, "song buffer (ms)", 2, 250, &songBufferMs);
     ReadNumberItem(kDeviceBufferItem, "device buffer (ms)", 4, 250, &deviceBufferMs);
+    ReadNumberItem(kFilterModelItem, "filter model", 0, kFilterModels - 1, &filterModel);
     return 0;
 }
 
@@ -154,10 +158,16 @@ void c_MyApp::ReadNumberItem(int k, const char* what, int lo, int hi, int* field
     settingsReplaced = 1;
 }
 
-int c_MyApp::SeparationIn(const String& text) {
-    const String separation = Item(ConfigTextItems(text), kSeparationItem);
-    return separation == "0" || separation == "1" || separation == "2" ? separation.ToInt() : 0;
+// The command line's export reads these two alone, without an application: an item it cannot
+// use counts as the shipped 0.
+static int ZeroToTwoItem(const String& text, int k) {
+    const String item = Item(c_MyApp::ConfigTextItems(text), k);
+    return item == "0" || item == "1" || item == "2" ? item.ToInt() : 0;
 }
+
+int c_MyApp::SeparationIn(const String& text) { return ZeroToTwoItem(text, kSeparationItem); }
+
+int c_MyApp::FilterModelIn(const String& text) { return ZeroToTwoItem(text, kFilterModelItem); }
 
 String c_MyApp::UserSettingsText() {
     Array<String> items(kUserItems);
@@ -174,6 +184,7 @@ String c_MyApp::UserSettingsText() {
     items[kReleaseEndsPreviewItem] = String::FromInt(releaseEndsPreview);
     items[kSongBufferItem] = String::FromInt(songBufferMs);
     items[kDeviceBufferItem] = String::FromInt(deviceBufferMs);
+    items[kFilterModelItem] = String::FromInt(filterModel);
     userConfigItems = items;
     return Join(items, kUserItems);
 }

@@ -33,6 +33,10 @@ struct PlayState {
     int playMilliseconds = 0;       // song time the player has played since the start
     int interpolation = 1;          // 1: the player smooths between sample points; 0: crisp. Playback and the WAV export use it
     int stereoSeparation = 0;       // 0, 1, 2: player separation 0, 64, 128
+    // The output filter model (audio/output_filter.h): 0 off, 1 the earlier boards', 2 the later
+    // boards'. Playback and every export use it (remembered).
+    int filterModel = 0;
+    int filterOn = 0;               // 0/1: the model's switchable filter as heard now (the song's E0x); 0 while stopped
     PlayChannel channel[4];         // the song's channels 1..4
 
     // ---- Where playback starts and what the view does meanwhile ---------------------

@@ -15,6 +15,7 @@
 
 #include "audio/audio_device.h"
 #include "audio/mod_player.h"
+#include "audio/output_filter.h"
 #include "tracker/song/messages.h"
 #include "tracker/song/mod_effects.h"
 #include "tracker/song/starting_tempo.h"
@@ -114,6 +115,7 @@ int PlayControl::SetTransport(int rewind, int edit, int playing, int record, con
         play.loopModule.clear();
         play.playingRow = 0;
         play.playTempo = 0;
+        play.filterOn = 0;
     }
     if (record != kKeep) play.recording = record;
     if (playing == 1 && !StartPlayback()) {
@@ -136,6 +138,7 @@ int PlayControl::StopAll() {
 int PlayControl::StartPlayback() {
     StopSampleChannels();
     SetInterpolation(play.interpolation == 1);
+    SetFilterModel(play.filterModel);
     // Every change of the song moves its revision: the bytes loaded ahead at this revision are
     // the song's, and building them again would only cost the start its time.
     const bool prepared = history.Revision() == play.preparedRevision && ModulePrepared();
@@ -368,6 +371,14 @@ int PlayControl::ToggleInterpolation() {
     return 0;
 }
 
+int PlayControl::CycleFilterModel() {
+    play.filterModel = (play.filterModel + 1) % kFilterModels;
+    SetFilterModel(play.filterModel);
+    const char* const said[kFilterModels] = {msg::kFilterOff, msg::kFilterEarlyBoards, msg::kFilterLaterBoards};
+    status.statusText = said[play.filterModel];
+    return 0;
+}
+
 int PlayControl::CycleStereoSeparation() {
     play.stereoSeparation += 1;
     if (play.stereoSeparation == 3) play.stereoSeparation = 0;
@@ -409,6 +420,7 @@ int PlayControl::FollowPlayback() {
     play.tick = s.tick;
     if (s.speed > 0 && s.speed < 32) play.speed = s.speed;
     play.playTempo = s.tempo;
+    play.filterOn = s.filterOn ? 1 : 0;
     play.playMilliseconds = s.milliseconds;
     for (int k = 0; k < 4; ++k) FollowChannel(play.channel[k], s.channels[k], song.sampleFinetune);
     return 0;

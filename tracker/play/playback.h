@@ -63,4 +63,5 @@ struct PlayControl {
     int ChangeStartingTempo(int tempoCommand, int delta);  // 0 speed, 1 tempo; while stopped
     int CycleStereoSeparation();           // the caller remembers it in the settings
     int ToggleInterpolation();             // smooth or crisp replay, said on the status line
+    int CycleFilterModel();                // off, earlier boards, later boards in turn, said on the status line; the caller remembers it
 };

@@ -13,6 +13,15 @@ String Tempo(int tempo) { return String("TEMPO ") + String::FromInt(tempo) + Str
 
 String Exporting(int percent) { return String("EXPORTING ") + String::FromInt(percent) + String("%"); }
 
+String Bounced(int quieterDb) {
+    if (quieterDb <= 0) return String("BOUNCED...");
+    return String("BOUNCED -") + String::FromInt(quieterDb > 99 ? 99 : quieterDb) + String(" DB");
+}
+
+String ExportingStem(int channel, int percent) {
+    return String("CHANNEL ") + String::FromInt(channel) + String(": ") + String::FromInt(percent) + String("%");
+}
+
 // Past 9999 the word NOTES would not fit the field.
 String Stayed(int notes) {
     const char* words = notes == 1 ? " NOTE STAYED" : notes <= 9999 ? " NOTES STAYED" : " STAYED...";

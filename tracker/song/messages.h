@@ -52,6 +52,10 @@ constexpr int kStatusWidth = 17;  // characters of the status field at panel (88
     X(kPlayFailed, "PLAY FAILED...")                                                            \
     X(kSmoothReplay, "SMOOTH REPLAY...")                                                        \
     X(kCrispReplay, "CRISP REPLAY...")                                                          \
+    X(kFilterOff, "FILTER OFF...")       /* the output filter model, Shift+F4 */                \
+    X(kFilterEarlyBoards, "FILTER 4.4 KHZ")                                                     \
+    X(kFilterLaterBoards, "FILTER 34 KHZ")                                                      \
+    X(kBounceFailed, "BOUNCE FAILED...") /* the rows rendered into a slot, Ctrl+Shift+B */      \
     X(kNotOverTheSong, "NOT OVER THE SONG")                                                     \
     X(kExportFailed, "EXPORT FAILED...")                                                        \
     X(kExportStopped, "EXPORT STOPPED")                                                         \
@@ -144,7 +148,8 @@ constexpr int kStatusWidth = 17;  // characters of the status field at panel (88
     X(kStepFadeIn, "FADE IN")              \
     X(kStepFadeOut, "FADE OUT")            \
     X(kStepDraw, "DRAW")                   \
-    X(kStepLoop, "LOOP")
+    X(kStepLoop, "LOOP")                   \
+    X(kStepBounce, "BOUNCE")
 
 // X(name, code) for every rule of the compatibility check, in its order (compat_check.h). A cell's
 // finding shows its place and the code, "P03 R12 C2 SP+TP"; an empty code shows the cell's
@@ -184,6 +189,8 @@ inline constexpr const char* kFindingCodes[] = {QH_FINDING_CODES(QH_LIST_TEXT)};
 #undef QH_STATUS_TEXTS
 
 String Exporting(int percent);      // "EXPORTING 42%": an export under way
+String ExportingStem(int channel, int percent);  // "CHANNEL 2: 42%": stems under way, 42 % of all four
+String Bounced(int quieterDb);      // "BOUNCED...", or "BOUNCED -6 DB" when it had to be turned down to fit 8 bits
 String Stayed(int notes);           // "3 NOTES STAYED": notes a transposition could not move
 String Solo(int channel);           // "SOLO CHANNEL 2": channel 1..4 alone is heard
 String Speed(int speed);            // "SPEED 07": the song's starting speed was set

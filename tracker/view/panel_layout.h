@@ -142,6 +142,9 @@ inline constexpr PanelText kSpeedTempoText {"speed and tempo",  204, 45, 6};
 inline constexpr PanelText kEditStepText   {"edit step",         164, 45, 4};
 // The compatibility check's count of findings, on the same line at the window's right.
 inline constexpr PanelText kFindingCountText {"compatibility findings", 260, 45, 5};
+// The output filter model on the window's bottom line ("F4.4K", "F34K"; nothing when off), a
+// "+" after it while the song's switchable filter is heard on.
+inline constexpr PanelText kFilterText       {"output filter",    124, 90, 6};
 
 // A muted channel's box and digit, over its mute button (kMuteButtons) from 3 pixels in to the
 // panel's right edge.

@@ -83,6 +83,13 @@ int PanelView::DrawPanelValues(int shownSpeed, int shownTempo, int findings) con
                panel::kSpeedTempoText);
     DrawTextAt(TextLine().Add("ST").AddDecimal(editor.editStep).PadLeft(2, 2).ToString(), panel::kEditStepText);
     DrawTextAt(msg::FindingCount(findings), panel::kFindingCountText);
+    if (play.filterModel != 0) {
+        const char* const model[3] = {"", "F4.4K", "F34K"};
+        TextLine filter;
+        filter.Add(model[play.filterModel % 3]);
+        if (play.playing == 1 && play.filterOn == 1) filter.Add('+');
+        DrawTextAt(filter.ToString(), panel::kFilterText);
+    }
     return 0;
 }
 

@@ -888,6 +888,50 @@ TEST(MutesAndStereo, FunctionKeysReachThePlayer) {
     EXPECT_EQ(separation, (std::vector<int>{1064, 2128, 0}));
 }
 
+// Ctrl+Shift+B renders the selection's rows and channels, or the whole shown pattern, into the
+// current sample; not while a name is typed, nor from the sample editor.
+TEST(BounceKey, CtrlShiftBBouncesTheSelectionOrTheShownPattern) {
+    EditorFixture f;
+    std::string square(256, '\0');
+    for (int i = 0; i < 256; ++i) square[size_t(i)] = char((i / 8) % 2 ? -40 : 40);
+    f.app.sampleData[1] = String::FromBytes(square.data(), square.size());
+    f.app.sampleLength[1] = 256;
+    f.app.sampleRepeatLength[1] = 256;
+    f.app.SetCell(1, 2, {25, 1, 0, 0});
+    f.app.currentSample = 5;
+    f.app.selectionShown = 1;  // rows 2..5 of channels 2 and 3
+    f.app.selectionAnchorRow = 2, f.app.selectionAnchorColumn = 4;
+    f.app.selectionEndRow = 5, f.app.selectionEndColumn = 9;
+    f.app.titleEdit = 1;
+    f.Chord({kKeyLeftCtrl, kKeyShift}, 'B', 'B');
+    EXPECT_EQ(f.app.sampleLength[5], 0) << "typing the title";
+    f.app.titleEdit = 0;
+    f.Chord({kKeyLeftCtrl, kKeyShift}, 'B', 'B');
+    EXPECT_EQ(f.app.sampleNames[5].EncodeUtf8(), "BOUNCE P00 R02-05 C2-3");
+    EXPECT_EQ(f.app.sampleLength[5], 4014);  // 4 rows of 6 ticks: 21,168 frames at 44.1 kHz
+    f.app.selectionShown = 0;
+    f.app.currentSample = 6;
+    f.Chord({kKeyLeftCtrl, kKeyShift}, 'B', 'B');
+    EXPECT_EQ(f.app.sampleNames[6].EncodeUtf8(), "BOUNCE P00 R00-3F C1-4");
+}
+
+// Shift+F4 steps through the output filter models and leaves the separation alone; F4 alone
+// leaves the model alone.
+TEST(MutesAndStereo, ShiftF4CyclesTheFilterModelsAndF4StaysTheSeparation) {
+    EditorFixture f;
+    ASSERT_EQ(f.app.filterModel, 0);
+    std::vector<std::string> said;
+    for (int i = 0; i < 3; ++i) {
+        f.Chord({kKeyShift}, kKeyF4);
+        said.push_back(std::to_string(f.app.filterModel) + " " + f.app.statusText.EncodeUtf8());
+    }
+    EXPECT_EQ(said, (std::vector<std::string>{"1 FILTER 4.4 KHZ", "2 FILTER 34 KHZ", "0 FILTER OFF..."}));
+    EXPECT_EQ(f.app.stereoSeparation, 0);
+    f.Tap(kKeyF4);
+    EXPECT_EQ(f.app.stereoSeparation, 1);
+    EXPECT_EQ(f.app.filterModel, 0);
+}
+
 TEST(MutesAndStereo, TheKeyLeftOfOneSwitchesSmoothAndCrispReplayButNotInAName) {
     EditorFixture f;
     ASSERT_EQ(f.app.interpolation, 1);
@@ -920,7 +964,8 @@ TEST(DiskButtons, EachAsksWithItsTitleFilterAndFolder) {
         {[](EditorFixture& f) { f.ClickWide(244, 22); }, "Enter Filename to save file!", "WAV", {"*.wav"}, true},
         {[](EditorFixture& f) { f.ClickWide(287, 111); }, "Select a File to Load!", "Samples",
          {"*.wav", "*.aif", "*.aiff", "*.aifc", "*.flac", "*.ogg", "*.oga", "*.mp3", "*.8svx", "*.iff", "*.svx"}, false},
-        {[](EditorFixture& f) { f.Tap(kKeyF3); }, "Export the Song as WAV!", "Files", {"*.wav"}, true},
+        {[](EditorFixture& f) { f.Tap(kKeyF3); }, "Export the Song!", "WAV", {"*.wav"}, true},
+        {[](EditorFixture& f) { f.Chord({kKeyShift}, kKeyF3); }, "Export the Song's Channels!", "WAV", {"*.wav"}, true},
     };
     // The first time every chooser opens in the home folder (there is no Music folder in it).
     TempFolder home;
@@ -940,6 +985,14 @@ TEST(DiskButtons, EachAsksWithItsTitleFilterAndFolder) {
         ASSERT_FALSE(r.filters.empty());
         EXPECT_EQ(r.filters[0].name, c.filterName);
         EXPECT_EQ(r.filters[0].patterns, c.patterns);
+        if (std::string(c.title).rfind("Export", 0) == 0) {
+            // Every kind the export writes, and a name after the song.
+            ASSERT_EQ(r.filters.size(), 4u);
+            EXPECT_EQ(r.filters[1].patterns, std::vector<std::string>{"*.flac"});
+            EXPECT_EQ(r.filters[2].patterns, std::vector<std::string>{"*.ogg"});
+            EXPECT_EQ(r.filters[3].patterns, std::vector<std::string>{"*.mp3"});
+            EXPECT_EQ(r.name, "untitled");
+        }
     }
     if (oldHome) setenv("HOME", savedHome.c_str(), 1);
 }

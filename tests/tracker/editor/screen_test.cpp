@@ -63,6 +63,22 @@ TEST_F(Screen, EditStepShowsTwoDigitsFrom0To16) {
     }
 }
 
+// The output filter model on the scope window's bottom line, with "+" while the song's
+// switchable filter is heard on; nothing when the model is off.
+TEST_F(Screen, FilterModelShowsOnlyWhenChosen) {
+    struct Case { int model, playing, filterOn; const char* text; };
+    const Case cases[] = {
+        {0, 1, 1, "<none>"}, {1, 0, 0, "F4.4K"}, {2, 0, 0, "F34K"}, {1, 1, 1, "F4.4K+"}, {2, 0, 1, "F34K"},
+    };
+    for (const Case& c : cases) {
+        app.filterModel = c.model;
+        app.playing = c.playing;
+        app.filterOn = c.filterOn;
+        EXPECT_EQ(TextAt(Frame(), 124, 90), c.text) << c.model << " " << c.playing << " " << c.filterOn;
+    }
+    app.playing = 0;
+}
+
 // Over the pattern area, after the meters and the cursor: a box, its first line saying how to
 // scroll and close it and which lines are shown, then the lines from helpTop.
 TEST_F(Screen, HelpPageCoversThePatternAreaWithTheKeyListFromItsTopLine) {

@@ -30,6 +30,9 @@ std::vector<std::string> EveryStatusText() {
     std::vector<std::string> texts(std::begin(msg::kStatusTexts), std::end(msg::kStatusTexts));
     for (int percent = 0; percent <= 100; ++percent) texts.push_back(Utf8(msg::Exporting(percent)));
     for (int channel = 1; channel <= 4; ++channel) texts.push_back(Utf8(msg::Solo(channel)));
+    for (int channel = 1; channel <= 4; ++channel)
+        for (int percent = 0; percent <= 100; ++percent) texts.push_back(Utf8(msg::ExportingStem(channel, percent)));
+    for (int quieter = 0; quieter <= 120; ++quieter) texts.push_back(Utf8(msg::Bounced(quieter)));
     for (int speed = 1; speed <= 31; ++speed) texts.push_back(Utf8(msg::Speed(speed)));
     for (int tempo = 32; tempo <= 255; ++tempo) texts.push_back(Utf8(msg::Tempo(tempo)));
     texts.push_back(Utf8(msg::Undone(nullptr)));

@@ -146,9 +146,10 @@ TEST(UserSettings, SavedAndReadBackWithTheUsersOwnColoursKept) {
     app.songFolder = FromUtf8("/home/u/My Songs");
     app.sampleFolder = FromUtf8("/x;y");
     app.editStep = 16;
+    app.filterModel = 2;
     app.SaveUserSettings();
     const std::string written = ReadText(t / ".config/quillharbour/config.ini");
-    EXPECT_EQ(written, "3;\n1,2,3;\n;\n;\n;\n;\n;\n;\n;\n2;\n/home/u/My%20Songs;\n/x%3By;\n1;\n16;\n;\n48;\n0;\n0;\n12;\n12\n");
+    EXPECT_EQ(written, "3;\n1,2,3;\n;\n;\n;\n;\n;\n;\n;\n2;\n/home/u/My%20Songs;\n/x%3By;\n1;\n16;\n;\n48;\n0;\n0;\n12;\n12;\n2\n");
     struct stat st {};
     ASSERT_EQ(stat((t / ".config/quillharbour").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u) << "the settings folder is the user's alone";
@@ -160,6 +161,7 @@ TEST(UserSettings, SavedAndReadBackWithTheUsersOwnColoursKept) {
     EXPECT_EQ(again.scale, 3);
     EXPECT_EQ(again.stereoSeparation, 2);
     EXPECT_EQ(again.editStep, 16);
+    EXPECT_EQ(again.filterModel, 2);
     EXPECT_EQ(Utf8(again.songFolder), "/home/u/My Songs");
     EXPECT_EQ(Utf8(again.sampleFolder), "/x;y");
     EXPECT_EQ(Utf8(again.configList0[0]) + "," + Utf8(again.configList0[2]), "1,3");
@@ -295,31 +297,35 @@ TEST(UserSettings, WhatCannotBeUsedIsNamedWithTheFileSaidOnceAndNotWrittenBack) 
     };
     const Case cases[] = {
         {"clean, tabs for spaces", "\t3\t;\n\t1,2,3;;;;;;;;\t2", {}, "QUILLHARBOUR V1.0",
-         "2;\n1,2,3;\n;\n;\n;\n;\n;\n;\n;\n2;\n;\n;\n1;\n1;\n;\n48;\n0;\n0;\n12;\n12\n"},
+         "2;\n1,2,3;\n;\n;\n;\n;\n;\n;\n;\n2;\n;\n;\n1;\n1;\n;\n48;\n0;\n0;\n12;\n12;\n0\n"},
         {"follow off", "2;;;;;;;;;0;;;0", {}, "QUILLHARBOUR V1.0",
-         "2;\n;\n;\n;\n;\n;\n;\n;\n;\n0;\n;\n;\n0;\n1;\n;\n48;\n0;\n0;\n12;\n12\n"},
+         "2;\n;\n;\n;\n;\n;\n;\n;\n;\n0;\n;\n;\n0;\n1;\n;\n48;\n0;\n0;\n12;\n12;\n0\n"},
         {"unusable colours, scale, separation, follow and edit step", "0;1,2;4,5,6;;;;;300,0,0;;7;;;on;17",
          {"scale \"0\"", "colour 1 ", "colour 7 ", "stereo separation \"7\"", "edit step \"17\"", "follow \"on\""},
-         "SETTINGS REPLACED", "2;\n;\n4,5,6;\n;\n;\n;\n;\n;\n;\n0;\n;\n;\n1;\n1;\n;\n48;\n0;\n0;\n12;\n12\n"},
+         "SETTINGS REPLACED", "2;\n;\n4,5,6;\n;\n;\n;\n;\n;\n;\n0;\n;\n;\n1;\n1;\n;\n48;\n0;\n0;\n12;\n12;\n0\n"},
         {"an edit step of 0", "2;;;;;;;;;1;;;1;0", {}, "QUILLHARBOUR V1.0",
-         "2;\n;\n;\n;\n;\n;\n;\n;\n;\n1;\n;\n;\n1;\n0;\n;\n48;\n0;\n0;\n12;\n12\n"},
+         "2;\n;\n;\n;\n;\n;\n;\n;\n;\n1;\n;\n;\n1;\n0;\n;\n48;\n0;\n0;\n12;\n12;\n0\n"},
         {"MIDI port, note of C-1 and velocity", "2;;;;;;;;;1;;;;;Key%20Station;36;1", {}, "QUILLHARBOUR V1.0",
-         "2;\n;\n;\n;\n;\n;\n;\n;\n;\n1;\n;\n;\n1;\n1;\nKey%20Station;\n36;\n1;\n0;\n12;\n12\n"},
+         "2;\n;\n;\n;\n;\n;\n;\n;\n;\n1;\n;\n;\n1;\n1;\nKey%20Station;\n36;\n1;\n0;\n12;\n12;\n0\n"},
         {"unusable MIDI note of C-1 and velocity", "0;;;;;;;;;1;;;;;kbd;93;2",
          {"scale \"0\"", "MIDI note of C-1 \"93\"", "MIDI velocity \"2\""}, "SETTINGS REPLACED",
-         "2;\n;\n;\n;\n;\n;\n;\n;\n;\n1;\n;\n;\n1;\n1;\nkbd;\n48;\n0;\n0;\n12;\n12\n"},
+         "2;\n;\n;\n;\n;\n;\n;\n;\n;\n1;\n;\n;\n1;\n1;\nkbd;\n48;\n0;\n0;\n12;\n12;\n0\n"},
         {"a released key ends its preview", "2;;;;;;;;;1;;;;;;;;1", {}, "QUILLHARBOUR V1.0",
-         "2;\n;\n;\n;\n;\n;\n;\n;\n;\n1;\n;\n;\n1;\n1;\n;\n48;\n0;\n1;\n12;\n12\n"},
+         "2;\n;\n;\n;\n;\n;\n;\n;\n;\n1;\n;\n;\n1;\n1;\n;\n48;\n0;\n1;\n12;\n12;\n0\n"},
         {"an unusable release switch", "0;;;;;;;;;1;;;;;;;;yes", {"scale \"0\"", "release ends preview \"yes\""}, "SETTINGS REPLACED",
-         "2;\n;\n;\n;\n;\n;\n;\n;\n;\n1;\n;\n;\n1;\n1;\n;\n48;\n0;\n0;\n12;\n12\n"},
+         "2;\n;\n;\n;\n;\n;\n;\n;\n;\n1;\n;\n;\n1;\n1;\n;\n48;\n0;\n0;\n12;\n12;\n0\n"},
         {"buffers for a slow machine", "2;;;;;;;;;1;;;;;;;;;40;100", {}, "QUILLHARBOUR V1.0",
-         "2;\n;\n;\n;\n;\n;\n;\n;\n;\n1;\n;\n;\n1;\n1;\n;\n48;\n0;\n0;\n40;\n100\n"},
+         "2;\n;\n;\n;\n;\n;\n;\n;\n;\n1;\n;\n;\n1;\n1;\n;\n48;\n0;\n0;\n40;\n100;\n0\n"},
         {"unusable buffers", "0;;;;;;;;;1;;;;;;;;;1;251",
          {"scale \"0\"", "song buffer (ms) \"1\"", "device buffer (ms) \"251\""},
-         "SETTINGS REPLACED", "2;\n;\n;\n;\n;\n;\n;\n;\n;\n1;\n;\n;\n1;\n1;\n;\n48;\n0;\n0;\n12;\n12\n"},
+         "SETTINGS REPLACED", "2;\n;\n;\n;\n;\n;\n;\n;\n;\n1;\n;\n;\n1;\n1;\n;\n48;\n0;\n0;\n12;\n12;\n0\n"},
         {"a MIDI note of C-1 below 0", "0;;;;;;;;;1;;;;;;-1", {"scale \"0\"", "MIDI note of C-1 \"-1\""},
          "SETTINGS REPLACED",
-         "2;\n;\n;\n;\n;\n;\n;\n;\n;\n1;\n;\n;\n1;\n1;\n;\n48;\n0;\n0;\n12;\n12\n"},
+         "2;\n;\n;\n;\n;\n;\n;\n;\n;\n1;\n;\n;\n1;\n1;\n;\n48;\n0;\n0;\n12;\n12;\n0\n"},
+        {"the later boards' filter model", "2;;;;;;;;;1;;;;;;;;;;;2", {}, "QUILLHARBOUR V1.0",
+         "2;\n;\n;\n;\n;\n;\n;\n;\n;\n1;\n;\n;\n1;\n1;\n;\n48;\n0;\n0;\n12;\n12;\n2\n"},
+        {"an unusable filter model", "2;;;;;;;;;1;;;;;;;;;;;3", {"filter model \"3\""}, "SETTINGS REPLACED",
+         "2;\n;\n;\n;\n;\n;\n;\n;\n;\n1;\n;\n;\n1;\n1;\n;\n48;\n0;\n0;\n12;\n12;\n0\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
@@ -336,9 +342,10 @@ TEST(UserSettings, WhatCannotBeUsedIsNamedWithTheFileSaidOnceAndNotWrittenBack) 
             if (line.rfind(file + ": ", 0) == 0) named.push_back(line);
         ASSERT_EQ(named.size(), c.named.size()) << testing::PrintToString(ConsoleCapture::Lines());
         for (size_t k = 0; k < named.size(); ++k) EXPECT_EQ(named[k].find(file + ": " + c.named[k]), 0u) << named[k];
-        // The file the scale came from, named if it does not fit the screen.
+        // The file the scale came from, named if it does not fit the screen: the shipped one
+        // when the user's scale could not be used.
         const std::string scaleFile = Utf8(app.scaleFile);
-        if (c.named.empty()) {
+        if (c.named.empty() || c.named[0].rfind("scale ", 0) != 0) {
             EXPECT_EQ(scaleFile, file);
         } else {
             EXPECT_EQ(scaleFile.substr(scaleFile.size() - 16), "/data/config.ini") << "the shipped file's";

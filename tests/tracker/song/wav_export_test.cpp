@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdint>
 #include <fstream>
 #include <sstream>
@@ -14,7 +15,7 @@
 #include "tests/support/console_capture.h"
 #include "tests/tracker/song/fake_dialogs.h"
 #include "tracker/app/my_app.h"
-#include "tracker/play/wav_export.h"
+#include "tracker/play/song_export.h"
 
 namespace {
 
@@ -32,6 +33,12 @@ struct Wav {
     std::vector<int16_t> samples;  // interleaved left, right
     long Frames() const { return long(samples.size() / 2); }
     // Root mean square of one side (0 left, 1 right) or both (-1), 0..1.
+    // Root mean square of the left side's steps from frame to frame: its high frequencies.
+    double StepRms() const {
+        double sum = 0;
+        for (size_t i = 2; i < samples.size(); i += 2) sum += double(samples[i] - samples[i - 2]) * (samples[i] - samples[i - 2]);
+        return samples.size() > 2 ? std::sqrt(sum / double(samples.size() / 2 - 1)) / 32768.0 : 0;
+    }
     double Rms(int side = -1) const {
         double sum = 0;
         long n = 0;
@@ -137,6 +144,24 @@ TEST(WavExport, MutesAndStereoSeparationAreThePanels) {
     Wav wide = Export(app, t / "wide.wav");
     EXPECT_GT(wide.Rms(0), 0.01);
     EXPECT_LT(wide.Rms(1), wide.Rms(0) / 2);
+}
+
+// The square wave's edges are its high frequencies (the smooth replay has already rounded them
+// a little): the earlier boards' 4.4 kHz low-pass rounds them off further, the later boards'
+// 34 kHz one hardly.
+TEST(WavExport, TheFilterModelIsThePanels) {
+    ConsoleCapture quiet;
+    TempFolder t;
+    c_MyApp& app = SquareSong();
+    const double open = Export(app, t / "open.wav").StepRms();
+    app.filterModel = 1;
+    const double early = Export(app, t / "early.wav").StepRms();
+    app.filterModel = 2;
+    const double later = Export(app, t / "later.wav").StepRms();
+    std::printf("steps' RMS: open %.5f, 4.4 kHz %.5f, 34 kHz %.5f\n", open, early, later);
+    EXPECT_LT(early, 0.9 * open);
+    EXPECT_LT(later, open);
+    EXPECT_GT(later, 0.97 * open);
 }
 
 TEST(WavExport, CancelledOrUnwritableExportsLeaveTheOldFile) {
