@@ -20,7 +20,7 @@ const int kRenderRate = 44100;  // the export's, so a bounce and an export of th
 const int kPiece = 128;         // frames between two looks at the row being rendered
 // Frames at the render's rate that fill the longest slot, and a piece more for the converter.
 const long kMostFrames =
-    long(double(sample_files::kMaxSampleBytes) * kRenderRate / sample_files::kC2Rate) + 2 * kPiece;
+    long(double(Song::kMaxSampleBytes) * kRenderRate / Song::kC2Rate) + 2 * kPiece;
 
 bool Inside(const BounceArea& a, int position, int row) {
     return position == a.position && row >= a.firstRow && row <= a.lastRow;
@@ -60,10 +60,10 @@ bool RenderBounce(Song& song, const PlayState& play, const BounceArea& area, Bou
     if (end >= 0) mono.resize(size_t(std::min<long>(end, long(mono.size()))));
 
     // The slot's rate, to an even count of bytes.
-    const double ratio = double(sample_files::kC2Rate) / kRenderRate;
+    const double ratio = double(Song::kC2Rate) / kRenderRate;
     long bytes = 2 * std::lround(double(mono.size()) * ratio / 2);
-    if (bytes > sample_files::kMaxSampleBytes) {
-        bytes = sample_files::kMaxSampleBytes;
+    if (bytes > Song::kMaxSampleBytes) {
+        bytes = Song::kMaxSampleBytes;
         out->cut = true;
     }
     std::vector<float> slot;
