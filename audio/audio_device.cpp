@@ -60,10 +60,8 @@ void LayerDevicePeriod() {
         }
         text += "\n";
     }
-    // Real-time scheduling for OpenAL's mixer where the user may have it, as for the song's thread:
-    // a starved mixer catches up in a burst that empties a short queue.
     text += "[general]\nperiod_size = " + std::to_string(devicePeriod.frames) +
-            "\nperiods = " + std::to_string(devicePeriod.periods) + "\nrt-prio = 1\n";
+            "\nperiods = " + std::to_string(devicePeriod.periods) + "\n";
     const std::string path = layer.ToFileName();
     FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) return;

@@ -21,8 +21,6 @@
 #include <AL/alc.h>
 #include <AL/alext.h>
 #include <mikmod.h>
-#include <pthread.h>
-#include <sched.h>
 
 #include <algorithm>
 #include <atomic>
@@ -241,11 +239,6 @@ void ServiceClock() {
 }
 
 void Run() {
-    // Real-time scheduling where the user may have it (a JACK user's limits usually grant it):
-    // then a busy machine cannot starve the queue. Without the right the thread runs as any other.
-    sched_param realtime{};
-    realtime.sched_priority = 10;
-    pthread_setschedparam(pthread_self(), SCHED_FIFO, &realtime);
     // Half a block between passes: the queue never falls more than a block and a half short of
     // full, and the thread wakes about twice a block rather than spinning on the source.
     const auto pause = std::chrono::microseconds(std::max<int64_t>(500, int64_t(sizes.blockFrames) * 500000 / rate));

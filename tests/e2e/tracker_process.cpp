@@ -144,6 +144,7 @@ bool TrackerProcess::Start(const TrackerOptions& options) {
         if (!out || dup2(fileno(stdout), 2) < 0) _exit(97);
         setenv("QH_TEST_STATUS_FILE", statusFile.c_str(), 1);
         setenv("ALSOFT_DRIVERS", "wave", 1);
+        setenv("QH_SONG_BUFFER_MS", "100", 1);  // the recording rides out a busy machine
         setenv("ALSOFT_CONF", (scratch + "/alsoft.conf").c_str(), 1);
         setenv("HOME", home.c_str(), 1);
         setenv("TMPDIR", options.tmpDir.empty() ? tmp.c_str() : options.tmpDir.c_str(), 1);

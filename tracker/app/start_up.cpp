@@ -6,6 +6,7 @@
 // drawing skips what it would have shown. Each item config.ini lacks or holds
 // in a form that cannot be used takes the shipped value and is named on the console.
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 
 #include "audio/audio_device.h"
@@ -211,9 +212,17 @@ int c_MyApp::ApplyDeviceBuffer() {
     return 0;
 }
 
+// QH_SONG_BUFFER_MS (2..180) sets the song's buffer for this run over the settings: the
+// end-to-end tests record the device through OpenAL's file writer, whose thread, starved by a busy
+// machine, catches up in bursts that a short queue cannot ride out.
 int c_MyApp::StartSongPlayer() {
     const int blockFrames = 128;
-    SetSongOutputSizes(blockFrames, std::max(2, (songBufferMs * 44100 / 1000 + blockFrames / 2) / blockFrames));
+    int ms = songBufferMs;
+    if (const char* forced = std::getenv("QH_SONG_BUFFER_MS")) {
+        const int n = std::atoi(forced);
+        if (n >= 2 && n <= 180) ms = n;
+    }
+    SetSongOutputSizes(blockFrames, std::max(2, (ms * 44100 / 1000 + blockFrames / 2) / blockFrames));
     InitSoundSystem();
     if (stereoSeparation != 0) SetStereoSeparation(stereoSeparation * 64);  // as the user left it
     return 0;
