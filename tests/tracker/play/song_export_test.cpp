@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -131,7 +132,8 @@ TEST(StemExport, TheFourChannelsSumToTheMix) {
     TempFolder t;
     Song& song = DefaultSong();
     // A song of its own: E0x switching the filter, a pattern loop, a jump back that ends it.
-    Song& loops = *new Song();
+    const std::unique_ptr<Song> loopsOwner(new Song());  // freed at the end, as the sanitizers ask
+    Song& loops = *loopsOwner;
     loops.ClearSamples();
     loops.ClearPatterns();
     loops.sampleData[1] = song.sampleData[1];
