@@ -215,7 +215,7 @@ TEST(ModuleRoundTrip, TheRestartByteALoadedSongHadIsWrittenBack) {
         {"the last position", 3, 2, 0, 2},
         {"0x78, many trackers' byte for none", 3, 0x78, 0, 0x78},
         {"0x78 in a long song", 100, 0x78, 0, 0x78},
-        {"127, ProTracker's byte for none", 3, 127, 0, 127},
+        {"127, the byte for none this program writes", 3, 127, 0, 127},
         {"127 naming the last of 128 positions", 128, 127, 0, 127},
         {"a position past the song's end", 3, 3, 0, 3},
         {"255", 1, 255, 0, 255},
